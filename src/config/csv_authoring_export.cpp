@@ -1,0 +1,162 @@
+// The authoring export: a downloaded worksheet becomes rows, the packed form and a readable dump.
+// It runs at authoring time only (tools/sheetpack); the game reads what it writes.
+#include "config/atomic_file.h"
+#include "config/csv_loader.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr std::string_view kNullCell = "NULL";
+constexpr std::size_t kRowRuleLength = 68;
+
+void Report(std::string* o_error, std::string i_reason)
+{
+    if (o_error) *o_error = std::move(i_reason);
+}
+
+// The JSON text of each element of an array, as the download package's array-to-strings helper gives it.
+std::vector<std::string> ElementTexts(const nlohmann::json& i_array)
+{
+    std::vector<std::string> texts;
+    texts.reserve(i_array.size());
+    for (const auto& element : i_array)
+        texts.push_back(element.dump());
+    return texts;
+}
+
+// Steps 3 and 4 of ParseWebRequestResponse on the JSON text of each row.
+CSVLoader::Rows ExportRows(const std::vector<std::string>& i_lines)
+{
+    CSVLoader::Rows rows;
+    if (i_lines.size() <= 1) return rows;
+
+    const std::vector<std::string_view> header = CSVLoader::SplitFields(i_lines[0]);
+    std::vector<std::string> names;
+    names.reserve(header.size());
+    for (const auto& name : header)
+        names.emplace_back(CSVLoader::Trim(name));
+    // The last non-repeated value written, per column name: a repeated name shares one slot.
+    std::vector<std::size_t> slot(names.size());
+    for (std::size_t j = 0; j < names.size(); ++j)
+        slot[j] = static_cast<std::size_t>(std::find(names.begin(), names.end(), names[j]) - names.begin());
+    std::vector<std::string> lastValue(names.size());
+
+    for (std::size_t i = 1; i < i_lines.size(); ++i) {
+        const std::vector<std::string_view> cells = CSVLoader::SplitFields(i_lines[i]);
+        if (cells.empty()) continue;
+        const std::string_view first = CSVLoader::Trim(cells[0]);
+        if (first.empty() || first == kNullCell) break;
+
+        CSVData row;
+        const std::size_t count = std::min(names.size(), cells.size());
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::string& name = names[j];
+            if (name.empty()) break;
+            if (name.front() == '*') continue; // a comment column
+            const std::string cell(CSVLoader::Trim(cells[j]));
+            std::string& last = lastValue[slot[j]];
+            if (cell.empty()) {
+                last.clear();
+                row.Set(name, cell);
+            } else if (!rows.empty() && cell == last) {
+                row.Set(name, std::string(CSVLoader::RepeatString));
+            } else {
+                last = cell;
+                row.Set(name, cell);
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
+std::optional<CSVLoader::ExportedSheet> CSVLoader::ParseWebRequestResponse(const std::string& i_worksheetName,
+                                                                           std::string_view i_rawJson,
+                                                                           std::string* o_error)
+{
+    const std::string what = "worksheet \"" + i_worksheetName + "\": ";
+    const nlohmann::json document = nlohmann::json::parse(i_rawJson, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        Report(o_error, what + "the response is not a JSON object");
+        return std::nullopt;
+    }
+    ExportedSheet sheet{"Data/" + i_worksheetName, {}};
+    const auto values = document.find("values");
+    // The spreadsheet service leaves "values" out for a worksheet without cells.
+    if (values == document.end()) return sheet;
+    if (!values->is_array()) {
+        Report(o_error, what + "member \"values\" is not an array of rows");
+        return std::nullopt;
+    }
+    sheet.rows = ExportRows(ElementTexts(*values));
+    if (o_error) o_error->clear();
+    return sheet;
+}
+
+std::string CSVLoader::GetSaveString(const Rows& i_rows)
+{
+    // The header comes from row 0: without rows there is nothing to write, and callers refuse.
+    if (i_rows.empty()) return {};
+    const std::vector<std::string> names = i_rows[0].GetKeys();
+    std::string text;
+    for (std::size_t j = 0; j < names.size(); ++j) {
+        if (j > 0) text += EntrySeparatorUtf8;
+        text += names[j];
+    }
+    text += LineSeparatorUtf8;
+    for (const CSVData& row : i_rows) {
+        for (const std::string& name : names) {
+            text += row[name];
+            text += EntrySeparatorUtf8;
+        }
+        text += LineSeparatorUtf8;
+    }
+    return text;
+}
+
+std::string CSVLoader::SaveTxtString(const Rows& i_rows)
+{
+    std::string text;
+    for (const CSVData& row : i_rows) {
+        bool firstColumn = true;
+        for (const auto& [name, value] : row.Items()) {
+            const std::string_view shown = value.empty() ? kNullCell : std::string_view(value);
+            if (firstColumn) {
+                text.append(name).append(": ").append(shown).append("\n");
+                firstColumn = false;
+            } else {
+                text.append("\t").append(name).append(":").append(shown).append("\n");
+            }
+        }
+        text.append(kRowRuleLength, '-').append("\n");
+    }
+    return text;
+}
+
+bool CSVLoader::SaveToBinary(const std::string& i_dataFolder, const std::string& i_path, const Rows& i_rows)
+{
+    if (i_rows.empty()) return false; // GetSaveString needs a row; an empty worksheet cannot be exported
+    const std::filesystem::path target =
+        std::filesystem::path(i_dataFolder) / "Resources" / (i_path + "Binary.bytes");
+    // A failed packed write does not stop the dump: the dump is for people; the result reports both.
+    const bool packed = Config::WriteFileAtomically(target, GetSaveString(i_rows));
+    const bool dump = SaveToTxt(i_dataFolder, i_path, i_rows);
+    return packed && dump;
+}
+
+bool CSVLoader::SaveToTxt(const std::string& i_dataFolder, const std::string& i_path, const Rows& i_rows)
+{
+    const std::filesystem::path target =
+        std::filesystem::path(i_dataFolder) / "Editor Default Resources" / (i_path + ".txt");
+    return Config::WriteFileAtomically(target, SaveTxtString(i_rows));
+}
+
+std::vector<std::string> CSVLoader::ToStringArray(std::string_view i_jsonArray)
+{
+    const nlohmann::json array = nlohmann::json::parse(i_jsonArray, nullptr, false);
+    if (array.is_discarded() || !array.is_array()) return {};
+    return ElementTexts(array);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Engine {
+class Runtime;
+class Scene;
+} // namespace Engine
+
+// Registers every scene of the game with the engine, by number.
+void RegisterGameScenes(Engine::Runtime& i_runtime);
+
+// The scene builders, one per scene.
+void BuildBootScene(Engine::Scene& i_scene);
+void BuildMainScene(Engine::Scene& i_scene);
