@@ -3,7 +3,8 @@
 #include "engine/memory_preferences_store.h"
 #include "engine/sqlite/sqlite_preferences_store.h"
 
-#include <iostream>
+#include "engine/debug.h"
+
 #include <mutex>
 #include <utility>
 
@@ -29,8 +30,8 @@ template <typename Fn> void Write(const char* i_verb, const std::string* i_key, 
     Facade& facade = State();
     std::lock_guard lock(facade.mutex);
     if (i_write(*facade.store)) return;
-    std::cerr << "[PlayerPrefs] could not " << i_verb << (i_key ? " \"" + *i_key + "\"" : std::string())
-              << ": " << facade.store->LastError() << '\n';
+    Debug::LogError(std::string("[PlayerPrefs] could not ") + i_verb +
+                    (i_key ? " \"" + *i_key + "\"" : std::string()) + ": " + facade.store->LastError());
 }
 
 template <typename Fn> auto Read(Fn&& i_read)
@@ -124,8 +125,8 @@ bool PlayerPrefs::OpenFile(const std::filesystem::path& i_file)
     std::string error;
     std::unique_ptr<SqlitePreferencesStore> store = SqlitePreferencesStore::Open(i_file, &error);
     if (!store) {
-        std::cerr << "[PlayerPrefs] cannot use " << i_file << ": " << error
-                  << "; preferences are kept in memory for this session\n";
+        Debug::LogError("[PlayerPrefs] cannot use " + i_file.string() + ": " + error +
+                        "; preferences are kept in memory for this session");
         return false;
     }
     Use(std::move(store));

@@ -235,7 +235,11 @@ bool RoutineScheduler::IsDue(const RoutineState& i_state, bool i_endOfFrame, uin
     }
 }
 
-void RoutineScheduler::ResumeDue()
+void RoutineScheduler::ResumeDue() { ResumePass(false); }
+
+void RoutineScheduler::ResumeEndOfFrame() { ResumePass(true); }
+
+void RoutineScheduler::ResumePass(bool i_endOfFrame)
 {
     const uint64_t passTick = Tick();
     // Routines started during this pass wait for the next one.
@@ -246,22 +250,7 @@ void RoutineScheduler::ResumeDue()
             Finish(*state);
             continue;
         }
-        if (IsDue(*state, false, passTick)) Step(state);
-    }
-    Reap();
-}
-
-void RoutineScheduler::ResumeEndOfFrame()
-{
-    const uint64_t passTick = Tick();
-    const std::vector<std::shared_ptr<RoutineState>> snapshot = states;
-    for (const auto& state : snapshot) {
-        if (state->finished || state->running) continue;
-        if (state->ownerLife && !state->ownerLife->alive) {
-            Finish(*state);
-            continue;
-        }
-        if (IsDue(*state, true, passTick)) Step(state);
+        if (IsDue(*state, i_endOfFrame, passTick)) Step(state);
     }
     Reap();
 }

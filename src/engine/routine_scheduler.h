@@ -49,6 +49,7 @@ public:
     uint64_t Tick() { return ++tick; }
 
 private:
+    void ResumePass(bool i_endOfFrame);
     bool IsDue(const RoutineState& i_state, bool i_endOfFrame, uint64_t i_passTick) const;
     // Resumes the innermost frame and unwinds finished nested frames.
     void Step(const std::shared_ptr<RoutineState>& i_state);

@@ -1,5 +1,6 @@
 #include "config/csv_loader.h"
 #include "config/csv_loading_manager.h"
+#include "config/csv_model.h"
 #include "engine/debug.h"
 #include "engine/headless/headless_loop.h"
 
@@ -124,4 +125,27 @@ TEST_F(SheetLoadingTest, ManagerFinishesWhenEverySheetHasReportedBack)
     EXPECT_TRUE(manager->loadingFinished);
     EXPECT_NE(CSVLoader::GetCsvSheet("Slot1-Symbols"), nullptr);
     EXPECT_TRUE(Debug::HasLine("Sheets loaded: 1 of 12"));
+}
+
+TEST_F(SheetLoadingTest, ModelLoaderMakesOneRecordPerCachedRow)
+{
+    struct Prize : CsvModel
+    {
+        std::string name;
+        int coins = 0;
+        CsvModel& LoadData(const CSVData& i_row) override
+        {
+            name = i_row["Name"];
+            coins = std::stoi(i_row["Coins"]);
+            return *this;
+        }
+    };
+    Write("Prizes.csv", "Name,Coins\nsmall,10\nbig,500\n");
+    Load("Prizes");
+    loop->RunFrames(2);
+    const std::vector<Prize> prizes = CsvModelLoader::LoadModel<Prize>("Prizes");
+    ASSERT_EQ(prizes.size(), 2u);
+    EXPECT_EQ(prizes[1].name, "big");
+    EXPECT_EQ(prizes[1].coins, 500);
+    EXPECT_TRUE(CsvModelLoader::LoadModel<Prize>("NotLoaded").empty());
 }

@@ -1,4 +1,5 @@
 #include "engine/memory_preferences_store.h"
+#include "engine/debug.h"
 #include "engine/player_prefs.h"
 #include "engine/sqlite/sqlite_preferences_store.h"
 
@@ -102,6 +103,11 @@ enum class Backend
     Memory,
     File,
 };
+
+void PrintTo(Backend i_backend, std::ostream* o_out)
+{
+    *o_out << (i_backend == Backend::File ? "File" : "Memory");
+}
 
 class PlayerPrefsBackend : public PlayerPrefsTest, public ::testing::WithParamInterface<Backend>
 {
@@ -288,6 +294,24 @@ TEST_F(PlayerPrefsTest, CreatesItsFoldersAndTakesAnEmptyFileAsNew)
     }
 }
 
+TEST_F(PlayerPrefsTest, TakesSpecialNamesAsPlainFiles)
+{
+    // SQLite would otherwise hold ":memory:" in memory and report every write as stored.
+    const fs::path previous = fs::current_path();
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    {
+        std::string error;
+        auto store = SqlitePreferencesStore::Open(":memory:", &error);
+        EXPECT_TRUE(store && store->SetInt("coins", 3)) << error;
+    }
+    std::string error;
+    auto reopened = SqlitePreferencesStore::Open(folder / ":memory:", &error);
+    fs::current_path(previous);
+    ASSERT_TRUE(reopened) << error;
+    EXPECT_EQ(reopened->GetInt("coins", 0), 3);
+}
+
 TEST_F(PlayerPrefsTest, RefusesForeignOrDamagedFilesAndLeavesThemAsTheyWere)
 {
     std::string error;
@@ -333,9 +357,10 @@ TEST_F(PlayerPrefsTest, RefusesForeignOrDamagedFilesAndLeavesThemAsTheyWere)
         EXPECT_NE(error.find(item.reason), std::string::npos) << error;
         EXPECT_EQ(ReadBytes(file), item.bytes);
 
-        ::testing::internal::CaptureStderr();
+        Debug::ClearCaptured();
         EXPECT_FALSE(PlayerPrefs::OpenFile(file));
-        const std::string logged = ::testing::internal::GetCapturedStderr();
+        std::string logged;
+        for (const LogLine& line : Debug::CapturedLines()) logged += line.text + "\n";
         EXPECT_NE(logged.find(file.string()), std::string::npos) << logged;
         EXPECT_NE(logged.find(item.reason), std::string::npos) << logged;
         // The session goes on in memory and the file keeps what it had.

@@ -309,15 +309,15 @@ std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const std::
     if (i_file.empty()) return fail("no preferences file was given");
     // Absolute, so that SQLite never reads a name such as ":memory:" as anything but a file.
     std::error_code pathError;
-    const fs::path file = fs::absolute(i_file, pathError);
+    const fs::path path = fs::absolute(i_file, pathError);
     if (pathError) return fail("cannot be located: " + pathError.message());
-    const fs::path folder = file.parent_path();
+    const fs::path folder = path.parent_path();
     fs::create_directories(folder, pathError);
     if (pathError) return fail("cannot create the folder " + folder.string() + ": " + pathError.message());
-    if (!PeekHeader(file, &error)) return fail(error);
+    if (!PeekHeader(path, &error)) return fail(error);
 
     auto connection = std::make_unique<Connection>();
-    const int code = sqlite3_open_v2(file.c_str(), &connection->database.handle,
+    const int code = sqlite3_open_v2(path.c_str(), &connection->database.handle,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) return fail("cannot be opened: " + Message(connection->database.handle, code));
     sqlite3* db = connection->database.handle;
@@ -325,21 +325,21 @@ std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const std::
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    // Until the file proves ours, closing must not fold a write-ahead log found beside it into it. Without
-    // one, closing may tidy away the empty log and index that reading a WAL-mode file creates.
+    // Until the path proves ours, closing must not fold a write-ahead log found beside it into it. Without
+    // one, closing may tidy away the empty log and index that reading a WAL-mode path creates.
     std::error_code logError;
-    const bool foundLog = fs::file_size(fs::path(file) += "-wal", logError) > 0 && !logError;
+    const bool foundLog = fs::file_size(fs::path(path) += "-wal", logError) > 0 && !logError;
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, foundLog ? 1 : 0, nullptr);
     if (!Exec(db, "PRAGMA synchronous = FULL", &error)) return fail("cannot be configured: " + error);
 
     const std::optional<Contents> contents = Inspect(db, &error);
     if (!contents) return fail(error);
-    // Created in rollback-journal mode, so the header that marks the file ours is in the file itself.
+    // Created in rollback-journal mode, so the header that marks the path ours is in the path itself.
     if (*contents == Contents::Empty && !Create(db, &error)) return fail("cannot be created: " + error);
     MemoryPreferencesStore cache;
     if (!LoadRows(db, cache, &error)) return fail(error);
 
-    // Only now that the file has proved ours may its header change.
+    // Only now that the path has proved ours may its header change.
     const std::optional<std::string> mode = QueryText(db, "PRAGMA journal_mode = WAL", &error);
     if (!mode) return fail("cannot switch to write-ahead logging: " + error);
     if (*mode != "wal") return fail("cannot switch to write-ahead logging (the mode stays " + *mode + ")");
@@ -354,7 +354,7 @@ std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const std::
         return fail("cannot prepare its statements: " + error);
 
     return std::unique_ptr<SqlitePreferencesStore>(
-        new SqlitePreferencesStore(file, std::move(connection), std::move(cache)));
+        new SqlitePreferencesStore(path, std::move(connection), std::move(cache)));
 }
 
 SqlitePreferencesStore::SqlitePreferencesStore(std::filesystem::path i_file,

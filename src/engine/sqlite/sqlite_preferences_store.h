@@ -37,6 +37,7 @@ public:
     bool DeleteAll() override;
 
     std::string LastError() const override { return lastError; }
+    // The file as an absolute path.
     const std::filesystem::path& File() const { return file; }
 
 private:
