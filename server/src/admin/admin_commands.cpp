@@ -1,0 +1,94 @@
+#include "admin/admin_commands.h"
+
+#include "common/time_text.h"
+
+#include <nlohmann/json.hpp>
+
+namespace ReelvaultServer {
+
+int AdminCommands::SetBarred(const std::string& i_userId, bool i_barred)
+{
+    auto changed = storage.SetBarred(i_userId, i_barred);
+    if (!changed) {
+        out << "storage failed: " << changed.Error().message << "\n";
+        return 1;
+    }
+    if (!*changed) {
+        out << "no player " << i_userId << "\n";
+        return 1;
+    }
+    out << "player " << i_userId << (i_barred ? " barred" : " unbarred") << "\n";
+    return 0;
+}
+
+int AdminCommands::CreditVault(const std::string& i_userId, int64_t i_amount, const std::string& i_note)
+{
+    if (i_amount <= 0) {
+        out << "the amount must be above 0\n";
+        return 1;
+    }
+    MoveRequest move;
+    move.userId = i_userId;
+    move.reason = "admin-credit";
+    move.detail = nlohmann::json{{"note", i_note}}.dump();
+    move.legs = {{{"", AccountKind::Issuance}, -i_amount}, {{i_userId, AccountKind::Vault}, i_amount}};
+    move.now = clock();
+    auto outcome = storage.Move(move);
+    if (!outcome) {
+        out << "storage failed: " << outcome.Error().message << "\n";
+        return 1;
+    }
+    switch (outcome->status) {
+    case MoveStatus::Applied:
+        out << "credited " << i_amount << " to the vault of " << i_userId << " (entry " << outcome->entryId
+            << "); vault " << outcome->balances.vault << "\n";
+        return 0;
+    case MoveStatus::UnknownPlayer: out << "no player " << i_userId << "\n"; return 1;
+    case MoveStatus::BalanceLimit: out << "the vault would exceed its largest balance\n"; return 1;
+    default: out << "the ledger refused the credit\n"; return 1;
+    }
+}
+
+int AdminCommands::Show(const std::string& i_userId, int64_t i_limit)
+{
+    auto player = storage.FindPlayer(i_userId);
+    auto balances = storage.GetBalances(i_userId);
+    auto journal = storage.Journal(i_userId, std::nullopt, i_limit);
+    if (!player || !balances || !journal) {
+        out << "storage failed\n";
+        return 1;
+    }
+    if (!*player) {
+        out << "no player " << i_userId << "\n";
+        return 1;
+    }
+    out << "player " << i_userId << (player->value().barred ? " (barred)" : "") << ", country "
+        << player->value().countryIso << ", since " << FormatUtc(player->value().createdAt) << "\n";
+    out << "  vault  " << balances->vault << "\n  wallet " << balances->wallet << "\n";
+    out << "journal (newest first, at most " << i_limit << "):\n";
+    for (const auto& entry : *journal) {
+        out << "  #" << entry.id << " " << FormatUtc(entry.createdAt) << " " << entry.reason << " " << entry.detail;
+        for (const auto& leg : entry.legs)
+            out << " " << (leg.account.owner.empty() ? "system" : "player") << ":" << AccountKindName(leg.account.kind)
+                << (leg.amount > 0 ? " +" : " ") << leg.amount;
+        out << "\n";
+    }
+    return 0;
+}
+
+int AdminCommands::Check()
+{
+    auto report = storage.CheckInvariants();
+    if (!report) {
+        out << "storage failed: " << report.Error().message << "\n";
+        return 1;
+    }
+    out << report->entries << " journal entries, " << report->accounts << " accounts; credited " << report->credited
+        << ", held " << report->held << ", paid out " << report->paidOut << "\n";
+    for (const auto& problem : report->problems)
+        out << "PROBLEM: " << problem << "\n";
+    out << (report->Ok() ? "ledger ok\n" : "ledger broken\n");
+    return report->Ok() ? 0 : 2;
+}
+
+} // namespace ReelvaultServer

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/clock.h"
+#include "storage/storage.h"
+
+#include <ostream>
+
+namespace ReelvaultServer {
+
+// `reelvault-server admin ...`: each command prints what it did and returns the process's exit code
+// (0 done, 1 refused or failed, 2 the ledger check found problems).
+class AdminCommands
+{
+public:
+    AdminCommands(Storage& i_storage, std::ostream& i_out, Clock i_clock = SystemUnixSeconds)
+        : storage(i_storage), out(i_out), clock(std::move(i_clock))
+    {
+    }
+
+    int SetBarred(const std::string& i_userId, bool i_barred);
+    int CreditVault(const std::string& i_userId, int64_t i_amount, const std::string& i_note);
+    int Show(const std::string& i_userId, int64_t i_limit);
+    int Check();
+
+private:
+    Storage& storage;
+    std::ostream& out;
+    Clock clock;
+};
+
+} // namespace ReelvaultServer

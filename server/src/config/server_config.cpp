@@ -1,0 +1,144 @@
+#include "config/server_config.h"
+
+#include <toml++/toml.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace ReelvaultServer {
+namespace {
+
+class Reader
+{
+public:
+    explicit Reader(const toml::table& i_root) : root(i_root) {}
+
+    void Text(const char* i_path, std::string& o_value, bool i_required)
+    {
+        auto node = root.at_path(i_path);
+        if (!node) {
+            if (i_required) missing.push_back(i_path);
+            return;
+        }
+        if (auto value = node.value<std::string>(); value && (!i_required || !value->empty()))
+            o_value = *value;
+        else
+            wrong.push_back(std::string(i_path) + " must be a non-empty text");
+    }
+
+    template <class Int>
+    void Number(const char* i_path, Int& o_value, bool i_required, int64_t i_min, int64_t i_max)
+    {
+        auto node = root.at_path(i_path);
+        if (!node) {
+            if (i_required) missing.push_back(i_path);
+            return;
+        }
+        auto value = node.value<int64_t>();
+        if (!node.is_integer() || !value || *value < i_min || *value > i_max) {
+            wrong.push_back(std::string(i_path) + " must be a whole number from " + std::to_string(i_min) + " to " +
+                            std::to_string(i_max));
+            return;
+        }
+        o_value = static_cast<Int>(*value);
+    }
+
+    void Flag(const char* i_path, bool& o_value)
+    {
+        auto node = root.at_path(i_path);
+        if (!node) return;
+        if (auto value = node.value<bool>(); value && node.is_boolean())
+            o_value = *value;
+        else
+            wrong.push_back(std::string(i_path) + " must be true or false");
+    }
+
+    std::vector<std::string> missing;
+    std::vector<std::string> wrong;
+
+private:
+    const toml::table& root;
+};
+
+std::string Resolve(const std::string& i_path, const std::string& i_baseFolder)
+{
+    if (i_path.empty()) return i_path;
+    std::filesystem::path path(i_path);
+    if (path.is_absolute() || i_baseFolder.empty()) return i_path;
+    return (std::filesystem::path(i_baseFolder) / path).lexically_normal().string();
+}
+
+} // namespace
+
+Result<ServerConfig> ParseServerConfig(const std::string& i_text, const std::string& i_baseFolder)
+{
+    toml::table root;
+    try {
+        root = toml::parse(i_text);
+    } catch (const toml::parse_error& error) {
+        std::ostringstream text;
+        text << "configuration is not valid TOML: " << error.description() << " (line " << error.source().begin.line
+             << ")";
+        return Failure{text.str()};
+    }
+
+    constexpr int64_t int32Max = 2147483647;
+    ServerConfig config;
+    Reader reader(root);
+    reader.Text("listen.address", config.listen.address, false);
+    reader.Number("listen.port", config.listen.port, false, 0, 65535);
+    reader.Number("listen.threads", config.listen.threads, false, 1, 4096);
+    reader.Text("listen.tls_cert", config.listen.tlsCert, false);
+    reader.Text("listen.tls_key", config.listen.tlsKey, false);
+    reader.Flag("listen.plain_http", config.listen.plainHttp);
+    reader.Number("listen.max_body_bytes", config.listen.maxBodyBytes, false, 1024, int64_t{1} << 30);
+    reader.Text("storage.kind", config.storage.kind, false);
+    reader.Text("storage.path", config.storage.path, true);
+    reader.Number("storage.busy_timeout_ms", config.storage.busyTimeoutMs, false, 0, 600000);
+    reader.Text("auth.api_key", config.auth.apiKey, true);
+    reader.Text("auth.app_token", config.auth.appToken, true);
+    reader.Text("auth.partner_secret", config.auth.partnerSecret, true);
+    reader.Text("rewards.currency", config.rewards.currency, false);
+    reader.Number("rewards.impression_vouchers", config.rewards.impressionVouchers, true, 1, int32Max);
+    reader.Number("rewards.welcome_bonus_vouchers", config.rewards.welcomeBonusVouchers, true, 1, int32Max);
+    reader.Number("rewards.impression_daily_cap", config.rewards.impressionDailyCap, true, 0, int32Max);
+    reader.Number("rewards.offerwall_report_max_vouchers", config.rewards.offerwallReportMaxVouchers, true, 1,
+                  int32Max);
+    reader.Text("players.country_iso", config.players.countryIso, true);
+    reader.Number("players.profile_max_bytes", config.players.profileMaxBytes, true, 2, int64_t{1} << 26);
+    reader.Number("ledger.repeat_window_seconds", config.ledger.repeatWindowSeconds, false, 0, 86400 * 7);
+    reader.Number("ledger.wallet_log_limit", config.ledger.walletLogLimit, false, 1, 100000);
+
+    if (config.storage.kind != "sqlite") reader.wrong.push_back("storage.kind must be \"sqlite\"");
+    bool hasCert = !config.listen.tlsCert.empty() && !config.listen.tlsKey.empty();
+    if (!hasCert && !config.listen.plainHttp)
+        reader.wrong.push_back("listen.tls_cert and listen.tls_key are required (plain_http = true is for tests)");
+
+    if (!reader.missing.empty() || !reader.wrong.empty()) {
+        std::string text = "configuration refused:";
+        for (const auto& key : reader.missing)
+            text += "\n  missing setting " + key;
+        for (const auto& problem : reader.wrong)
+            text += "\n  " + problem;
+        return Failure{text};
+    }
+
+    config.listen.tlsCert = Resolve(config.listen.tlsCert, i_baseFolder);
+    config.listen.tlsKey = Resolve(config.listen.tlsKey, i_baseFolder);
+    config.storage.path = Resolve(config.storage.path, i_baseFolder);
+    return config;
+}
+
+Result<ServerConfig> LoadServerConfig(const std::string& i_path)
+{
+    std::ifstream file(i_path, std::ios::binary);
+    if (!file) return Failure{"cannot read configuration file " + i_path};
+    std::stringstream text;
+    text << file.rdbuf();
+    auto folder = std::filesystem::absolute(i_path).parent_path().string();
+    return ParseServerConfig(text.str(), folder);
+}
+
+} // namespace ReelvaultServer

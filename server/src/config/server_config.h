@@ -1,0 +1,68 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ReelvaultServer {
+
+// Everything the back end is told by its TOML file. Keys, tokens, secrets and voucher amounts have no
+// built-in value: a file without them is refused.
+struct ServerConfig
+{
+    struct Listen
+    {
+        std::string address = "127.0.0.1";
+        int port = 8443;
+        int threads = 96; // each keep-alive connection holds a thread while it is open
+        std::string tlsCert;
+        std::string tlsKey;
+        bool plainHttp = false; // tests only: the game speaks HTTPS
+        int64_t maxBodyBytes = 1 << 20;
+    };
+    struct Storage
+    {
+        std::string kind = "sqlite";
+        std::string path;
+        int busyTimeoutMs = 5000;
+    };
+    struct Auth
+    {
+        std::string apiKey;
+        std::string appToken;
+        std::string partnerSecret; // the offerwall vendor's HMAC key
+    };
+    struct Rewards
+    {
+        std::string currency = "coins";
+        int64_t impressionVouchers = 0;
+        int64_t welcomeBonusVouchers = 0;
+        int64_t impressionDailyCap = 0;
+        int64_t offerwallReportMaxVouchers = 0;
+    };
+    struct Players
+    {
+        std::string countryIso;
+        int64_t profileMaxBytes = 0;
+    };
+    struct Ledger
+    {
+        // Covers the game's whole retry ladder after a 5xx: waits of 5+25+125+625 s and five 15 s attempts.
+        int64_t repeatWindowSeconds = 900;
+        int64_t walletLogLimit = 100;
+    };
+
+    Listen listen;
+    Storage storage;
+    Auth auth;
+    Rewards rewards;
+    Players players;
+    Ledger ledger;
+};
+
+// Relative paths in the file are taken from the file's own folder.
+Result<ServerConfig> LoadServerConfig(const std::string& i_path);
+Result<ServerConfig> ParseServerConfig(const std::string& i_text, const std::string& i_baseFolder);
+
+} // namespace ReelvaultServer

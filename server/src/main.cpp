@@ -1,0 +1,99 @@
+// reelvault-server: serve the game's back end, or run an admin command on its database.
+#include "admin/admin_commands.h"
+#include "config/server_config.h"
+#include "http/api_server.h"
+#include "storage/open_storage.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+using namespace ReelvaultServer;
+
+namespace {
+
+int Serve(const ServerConfig& i_config, Storage& i_storage)
+{
+    // Blocked before any thread starts, so only the waiter below ever takes these signals.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    ApiServer server(i_config, i_storage);
+    auto port = server.Bind();
+    if (!port) {
+        std::fprintf(stderr, "reelvault-server: %s\n", port.Error().message.c_str());
+        return 1;
+    }
+    std::printf("reelvault-server listening on %s://%s:%d\n", server.UsesTls() ? "https" : "http",
+                i_config.listen.address.c_str(), *port);
+    std::fflush(stdout);
+
+    std::thread waiter([&] {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        server.Stop();
+    });
+    bool served = server.Run();
+    // Wake the waiter when the server ended by itself.
+    if (!served) pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    return served ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Reelvault's reference back end"};
+    app.require_subcommand(0, 1);
+    app.fallthrough(); // "admin --config FILE bar ID" reads as well as "--config FILE admin bar ID"
+    std::string configPath;
+    app.add_option("--config", configPath, "the TOML configuration file")->required();
+
+    auto admin = app.add_subcommand("admin", "change or inspect the database");
+    admin->require_subcommand(1);
+    std::string userId;
+    int64_t amount = 0;
+    int64_t limit = 50;
+    std::string note;
+    auto bar = admin->add_subcommand("bar", "bar a player: the time service answers 403");
+    bar->add_option("user", userId, "user id")->required();
+    auto unbar = admin->add_subcommand("unbar", "lift a bar");
+    unbar->add_option("user", userId, "user id")->required();
+    auto credit = admin->add_subcommand("credit", "credit vouchers to a player's vault");
+    credit->add_option("user", userId, "user id")->required();
+    credit->add_option("amount", amount, "vouchers")->required();
+    credit->add_option("--note", note, "why, kept in the journal");
+    auto show = admin->add_subcommand("show", "a player's accounts and journal");
+    show->add_option("user", userId, "user id")->required();
+    show->add_option("--limit", limit, "journal entries to show");
+    auto check = admin->add_subcommand("check", "check the ledger's invariants over the whole database");
+
+    CLI11_PARSE(app, argc, argv);
+
+    auto config = LoadServerConfig(configPath);
+    if (!config) {
+        std::fprintf(stderr, "reelvault-server: %s\n", config.Error().message.c_str());
+        return 1;
+    }
+    auto storage = OpenStorage(config->storage);
+    if (!storage) {
+        std::fprintf(stderr, "reelvault-server: %s\n", storage.Error().message.c_str());
+        return 1;
+    }
+    if (!admin->parsed()) return Serve(*config, **storage);
+
+    AdminCommands commands(**storage, std::cout);
+    if (bar->parsed()) return commands.SetBarred(userId, true);
+    if (unbar->parsed()) return commands.SetBarred(userId, false);
+    if (credit->parsed()) return commands.CreditVault(userId, amount, note);
+    if (show->parsed()) return commands.Show(userId, limit);
+    if (check->parsed()) return commands.Check();
+    return 1;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "services/service_context.h"
+#include "http/answer.h"
+
+namespace httplib { struct Request; }
+
+namespace ReelvaultServer {
+
+// Where the offerwall vendor's server reports play time it pays for. It signs the raw body with the
+// shared partner secret (hex HMAC-SHA256 in X-Signature); a report id is credited once however often the
+// vendor resends it.
+class PartnerService
+{
+public:
+    static constexpr const char* SignatureHeader = "X-Signature";
+
+    explicit PartnerService(ServiceContext i_context) : context(i_context) {}
+
+    Answer OfferwallPlaytime(const httplib::Request& i_request) const;
+
+private:
+    ServiceContext context;
+};
+
+} // namespace ReelvaultServer

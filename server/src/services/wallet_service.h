@@ -1,0 +1,33 @@
+#pragma once
+
+#include "services/identity.h"
+
+namespace ReelvaultServer {
+
+// The wallet/vault and reward endpoints. Every voucher that moves is one journal entry; the moves the game
+// may send again after a 5xx carry a repeat key (player, path, body) so the repeat gets the first answer.
+class WalletService
+{
+public:
+    explicit WalletService(ServiceContext i_context) : context(i_context), identity(i_context) {}
+
+    Answer WalletBalance(const httplib::Request& i_request) const;
+    Answer VaultBalance(const httplib::Request& i_request) const;
+    Answer Transfer(const httplib::Request& i_request) const;
+    Answer Impression(const httplib::Request& i_request) const;
+    Answer WelcomeBonus(const httplib::Request& i_request) const;
+    Answer PendingOfferwall(const httplib::Request& i_request) const;
+    Answer AcknowledgeOfferwall(const httplib::Request& i_request) const;
+    Answer WalletLog(const httplib::Request& i_request) const;
+
+private:
+    nlohmann::json BalanceJson(int64_t i_amount) const;
+    MoveRequest Credit(const PlayerRecord& i_player, const httplib::Request& i_request, const char* i_reason,
+                       int64_t i_amount) const;
+    Answer AnswerFor(const MoveOutcome& i_outcome) const;
+
+    ServiceContext context;
+    Identity identity;
+};
+
+} // namespace ReelvaultServer

@@ -1,0 +1,432 @@
+#include "storage/sqlite_storage.h"
+
+#include "common/time_text.h"
+#include "storage/sqlite_batcher.h"
+
+
+#include <limits>
+#include <set>
+
+namespace ReelvaultServer {
+namespace {
+
+// Each entry moves the schema one version up; a database is never opened by a server older than it.
+const char* const Migrations[] = {
+    R"sql(
+    CREATE TABLE players(
+        user_id TEXT PRIMARY KEY,
+        secret_hash TEXT NOT NULL,
+        barred INTEGER NOT NULL DEFAULT 0,
+        country_iso TEXT NOT NULL,
+        created_at INTEGER NOT NULL,
+        profile TEXT,
+        offerwall_seen INTEGER NOT NULL DEFAULT 0,
+        offerwall_acked INTEGER NOT NULL DEFAULT 0,
+        offerwall_acked_at INTEGER NOT NULL DEFAULT 0);
+    CREATE TABLE accounts(
+        id INTEGER PRIMARY KEY,
+        owner TEXT NOT NULL,
+        kind TEXT NOT NULL,
+        balance INTEGER NOT NULL DEFAULT 0,
+        UNIQUE(owner, kind),
+        CHECK(kind = 'issuance' OR balance >= 0));
+    CREATE TABLE journal(
+        id INTEGER PRIMARY KEY,
+        created_at INTEGER NOT NULL,
+        user_id TEXT NOT NULL,
+        reason TEXT NOT NULL,
+        detail TEXT NOT NULL);
+    CREATE INDEX journal_by_reason ON journal(user_id, reason, created_at);
+    CREATE TABLE postings(
+        entry_id INTEGER NOT NULL REFERENCES journal(id),
+        account_id INTEGER NOT NULL REFERENCES accounts(id),
+        amount INTEGER NOT NULL CHECK(amount != 0),
+        PRIMARY KEY(entry_id, account_id));
+    CREATE INDEX postings_by_account ON postings(account_id, entry_id);
+    CREATE TABLE claims(
+        user_id TEXT NOT NULL,
+        claim TEXT NOT NULL,
+        entry_id INTEGER NOT NULL REFERENCES journal(id),
+        PRIMARY KEY(user_id, claim));
+    CREATE TABLE answers(
+        user_id TEXT NOT NULL,
+        endpoint TEXT NOT NULL,
+        body_hash TEXT NOT NULL,
+        created_at INTEGER NOT NULL,
+        status INTEGER NOT NULL,
+        body TEXT NOT NULL,
+        entry_id INTEGER NOT NULL REFERENCES journal(id),
+        PRIMARY KEY(user_id, endpoint, body_hash));
+    INSERT INTO accounts(owner, kind, balance) VALUES ('', 'issuance', 0), ('', 'payouts', 0);
+    )sql",
+};
+
+constexpr int64_t PlayerBalanceMax = std::numeric_limits<int32_t>::max(); // the game reads 32-bit amounts
+
+Result<Done> Migrate(SqliteConnection& i_db)
+{
+    try {
+        i_db.Exec("BEGIN IMMEDIATE");
+        auto query = i_db.Prepare("PRAGMA user_version");
+        int64_t version = query.Step() ? query.Int(0) : 0;
+        query.Run();
+        int64_t known = static_cast<int64_t>(std::size(Migrations));
+        if (version > known) {
+            i_db.Exec("ROLLBACK");
+            return Failure{"database schema version " + std::to_string(version) + " is newer than this server's " +
+                           std::to_string(known)};
+        }
+        for (int64_t next = version; next < known; ++next)
+            i_db.Exec(Migrations[next]);
+        i_db.Exec("PRAGMA user_version = " + std::to_string(known));
+        i_db.Exec("COMMIT");
+    } catch (const SqliteError& error) {
+        return Failure{std::string("schema migration failed: ") + error.what(), error.transient};
+    }
+    return Done{};
+}
+
+Balances ReadBalances(SqliteConnection& i_db, const std::string& i_userId)
+{
+    Balances balances;
+    auto query = i_db.Prepare("SELECT kind, balance FROM accounts WHERE owner = ?1 AND kind IN ('vault', 'wallet')");
+    query.Bind(1, i_userId);
+    while (query.Step())
+        (query.Text(0) == "vault" ? balances.vault : balances.wallet) = query.Int(1);
+    return balances;
+}
+
+bool PlayerExists(SqliteConnection& i_db, const std::string& i_userId)
+{
+    auto query = i_db.Prepare("SELECT 1 FROM players WHERE user_id = ?1");
+    query.Bind(1, i_userId);
+    return query.Step();
+}
+
+MoveOutcome Refusal(MoveStatus i_status)
+{
+    MoveOutcome outcome;
+    outcome.status = i_status;
+    return outcome;
+}
+
+bool LegsAreValid(const std::vector<Leg>& i_legs)
+{
+    if (i_legs.size() < 2) return false;
+    std::set<std::pair<std::string, int>> accounts;
+    int64_t sum = 0;
+    for (const auto& leg : i_legs) {
+        if (leg.amount == 0 || leg.amount > PlayerBalanceMax || leg.amount < -PlayerBalanceMax) return false;
+        if (!accounts.emplace(leg.account.owner, static_cast<int>(leg.account.kind)).second) return false;
+        sum += leg.amount;
+    }
+    return sum == 0;
+}
+
+Result<MoveOutcome> ApplyMove(SqliteConnection& i_db, const MoveRequest& i_move, bool& o_keep)
+{
+    MoveOutcome outcome;
+    if (i_move.repeat) {
+        auto query = i_db.Prepare("SELECT status, body, entry_id FROM answers WHERE user_id = ?1 AND endpoint = ?2 "
+                                  "AND body_hash = ?3 AND created_at >= ?4");
+        query.Bind(1, i_move.userId).Bind(2, i_move.repeat->endpoint).Bind(3, i_move.repeat->bodyHash);
+        query.Bind(4, i_move.now - i_move.repeat->windowSeconds);
+        if (query.Step()) {
+            outcome.status = MoveStatus::Repeat;
+            outcome.answer = {static_cast<int>(query.Int(0)), query.Text(1)};
+            outcome.entryId = query.Int(2);
+            outcome.balances = ReadBalances(i_db, i_move.userId);
+            return outcome;
+        }
+    }
+    if (!PlayerExists(i_db, i_move.userId)) return Refusal(MoveStatus::UnknownPlayer);
+    if (!LegsAreValid(i_move.legs)) return Refusal(MoveStatus::Invalid);
+    if (i_move.onceKey) {
+        auto query = i_db.Prepare("SELECT 1 FROM claims WHERE user_id = ?1 AND claim = ?2");
+        query.Bind(1, i_move.userId).Bind(2, *i_move.onceKey);
+        if (query.Step()) return Refusal(MoveStatus::AlreadyDone);
+    }
+    if (i_move.dailyLimit) {
+        auto query = i_db.Prepare(
+            "SELECT COUNT(*) FROM journal WHERE user_id = ?1 AND reason = ?2 AND created_at >= ?3");
+        query.Bind(1, i_move.userId).Bind(2, i_move.reason).Bind(3, StartOfUtcDay(i_move.now));
+        if (query.Step() && query.Int(0) >= *i_move.dailyLimit) return Refusal(MoveStatus::LimitReached);
+    }
+
+    struct Target
+    {
+        int64_t accountId;
+        int64_t newBalance;
+        int64_t amount;
+    };
+    std::vector<Target> targets;
+    for (const auto& leg : i_move.legs) {
+        auto query = i_db.Prepare("SELECT id, balance FROM accounts WHERE owner = ?1 AND kind = ?2");
+        query.Bind(1, leg.account.owner).Bind(2, std::string(AccountKindName(leg.account.kind)));
+        if (!query.Step()) return Refusal(MoveStatus::Invalid);
+        int64_t balance = query.Int(1) + leg.amount;
+        bool contra = leg.account.kind == AccountKind::Issuance;
+        bool player = leg.account.kind == AccountKind::Vault || leg.account.kind == AccountKind::Wallet;
+        if (!contra && balance < 0) return Refusal(MoveStatus::Insufficient);
+        if (player && balance > PlayerBalanceMax) return Refusal(MoveStatus::BalanceLimit);
+        targets.push_back({query.Int(0), balance, leg.amount});
+    }
+
+    {
+        auto query = i_db.Prepare("INSERT INTO journal(created_at, user_id, reason, detail) VALUES (?1, ?2, ?3, ?4)");
+        query.Bind(1, i_move.now).Bind(2, i_move.userId).Bind(3, i_move.reason).Bind(4, i_move.detail);
+        query.Run();
+        outcome.entryId = i_db.LastInsertId();
+    }
+    for (const auto& target : targets) {
+        auto posting = i_db.Prepare("INSERT INTO postings(entry_id, account_id, amount) VALUES (?1, ?2, ?3)");
+        posting.Bind(1, outcome.entryId).Bind(2, target.accountId).Bind(3, target.amount);
+        posting.Run();
+        auto update = i_db.Prepare("UPDATE accounts SET balance = ?1 WHERE id = ?2");
+        update.Bind(1, target.newBalance).Bind(2, target.accountId);
+        update.Run();
+    }
+    if (i_move.onceKey) {
+        auto query = i_db.Prepare("INSERT INTO claims(user_id, claim, entry_id) VALUES (?1, ?2, ?3)");
+        query.Bind(1, i_move.userId).Bind(2, *i_move.onceKey).Bind(3, outcome.entryId);
+        query.Run();
+    }
+    outcome.balances = ReadBalances(i_db, i_move.userId);
+    outcome.answer = i_move.answer ? i_move.answer(outcome.balances) : StoredAnswer{200, "{}"};
+    if (i_move.repeat) {
+        auto query = i_db.Prepare("INSERT OR REPLACE INTO answers(user_id, endpoint, body_hash, created_at, status, "
+                                  "body, entry_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        query.Bind(1, i_move.userId).Bind(2, i_move.repeat->endpoint).Bind(3, i_move.repeat->bodyHash);
+        query.Bind(4, i_move.now).Bind(5, int64_t{outcome.answer.status}).Bind(6, outcome.answer.body);
+        query.Bind(7, outcome.entryId);
+        query.Run();
+    }
+    outcome.status = MoveStatus::Applied;
+    o_keep = true;
+    return outcome;
+}
+
+void ReadLegs(SqliteConnection& i_db, JournalEntry& io_entry)
+{
+    auto query = i_db.Prepare("SELECT a.owner, a.kind, p.amount FROM postings p JOIN accounts a ON a.id = "
+                              "p.account_id WHERE p.entry_id = ?1 ORDER BY p.amount");
+    query.Bind(1, io_entry.id);
+    while (query.Step())
+        io_entry.legs.push_back(
+            {{query.Text(0), AccountKindFromName(query.Text(1)).value_or(AccountKind::Issuance)}, query.Int(2)});
+}
+
+} // namespace
+
+struct SqliteStorage::Impl
+{
+    explicit Impl(std::unique_ptr<SqliteConnection> i_writer, const std::string& i_path, int i_busyTimeoutMs)
+        : batcher(std::move(i_writer), i_path, i_busyTimeoutMs)
+    {
+    }
+    SqliteBatcher batcher;
+};
+
+Result<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::string& i_path, int i_busyTimeoutMs)
+{
+    auto writer = SqliteConnection::Open(i_path, i_busyTimeoutMs, false);
+    if (!writer) return writer.Error();
+    if (auto migrated = Migrate(**writer); !migrated) return migrated.Error();
+    auto impl = std::make_unique<Impl>(std::move(*writer), i_path, i_busyTimeoutMs);
+    return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(impl)));
+}
+
+SqliteStorage::SqliteStorage(std::unique_ptr<Impl> i_impl) : impl(std::move(i_impl)) {}
+SqliteStorage::~SqliteStorage() = default;
+
+Result<Done> SqliteStorage::CreatePlayer(const PlayerRecord& i_player)
+{
+    return impl->batcher.WriteResult<Done>([&](SqliteConnection& i_db, bool& o_keep) -> Result<Done> {
+        if (PlayerExists(i_db, i_player.userId)) return Failure{"player " + i_player.userId + " exists"};
+        auto insert = i_db.Prepare(
+            "INSERT INTO players(user_id, secret_hash, barred, country_iso, created_at, offerwall_acked_at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
+        insert.Bind(1, i_player.userId).Bind(2, i_player.secretHash).Bind(3, int64_t{i_player.barred});
+        insert.Bind(4, i_player.countryIso).Bind(5, i_player.createdAt);
+        insert.Run();
+        auto accounts = i_db.Prepare("INSERT INTO accounts(owner, kind) VALUES (?1, 'vault'), (?1, 'wallet')");
+        accounts.Bind(1, i_player.userId);
+        accounts.Run();
+        o_keep = true;
+        return Done{};
+    });
+}
+
+Result<std::optional<PlayerRecord>> SqliteStorage::FindPlayer(const std::string& i_userId)
+{
+    using Found = std::optional<PlayerRecord>;
+    return impl->batcher.ReadResult<Found>([&](SqliteConnection& i_db) -> Result<Found> {
+        auto query = i_db.Prepare(
+            "SELECT secret_hash, barred, country_iso, created_at FROM players WHERE user_id = ?1");
+        query.Bind(1, i_userId);
+        if (!query.Step()) return Found{};
+        return Found{PlayerRecord{i_userId, query.Text(0), query.Int(1) != 0, query.Text(2), query.Int(3)}};
+    });
+}
+
+Result<bool> SqliteStorage::SetBarred(const std::string& i_userId, bool i_barred)
+{
+    return impl->batcher.WriteResult<bool>([&](SqliteConnection& i_db, bool& o_keep) -> Result<bool> {
+        if (!PlayerExists(i_db, i_userId)) return false;
+        auto query = i_db.Prepare("UPDATE players SET barred = ?1 WHERE user_id = ?2");
+        query.Bind(1, int64_t{i_barred}).Bind(2, i_userId);
+        query.Run();
+        o_keep = true;
+        return true;
+    });
+}
+
+Result<std::optional<std::string>> SqliteStorage::LoadProfile(const std::string& i_userId)
+{
+    using Found = std::optional<std::string>;
+    return impl->batcher.ReadResult<Found>([&](SqliteConnection& i_db) -> Result<Found> {
+        auto query = i_db.Prepare("SELECT profile FROM players WHERE user_id = ?1");
+        query.Bind(1, i_userId);
+        if (!query.Step() || query.IsNull(0)) return Found{};
+        return Found{query.Text(0)};
+    });
+}
+
+Result<Done> SqliteStorage::SaveProfile(const std::string& i_userId, const std::string& i_profile)
+{
+    return impl->batcher.WriteResult<Done>([&](SqliteConnection& i_db, bool& o_keep) -> Result<Done> {
+        auto query = i_db.Prepare("UPDATE players SET profile = ?1 WHERE user_id = ?2");
+        query.Bind(1, i_profile).Bind(2, i_userId);
+        query.Run();
+        o_keep = true;
+        return Done{};
+    });
+}
+
+Result<Balances> SqliteStorage::GetBalances(const std::string& i_userId)
+{
+    return impl->batcher.ReadResult<Balances>(
+        [&](SqliteConnection& i_db) -> Result<Balances> { return ReadBalances(i_db, i_userId); });
+}
+
+Result<MoveOutcome> SqliteStorage::Move(const MoveRequest& i_move)
+{
+    return impl->batcher.WriteResult<MoveOutcome>(
+        [&](SqliteConnection& i_db, bool& o_keep) { return ApplyMove(i_db, i_move, o_keep); });
+}
+
+Result<std::vector<JournalEntry>> SqliteStorage::Journal(const std::string& i_userId,
+                                                         std::optional<AccountKind> i_onlyAccount, int64_t i_limit)
+{
+    using Entries = std::vector<JournalEntry>;
+    return impl->batcher.ReadResult<Entries>([&](SqliteConnection& i_db) -> Result<Entries> {
+        Entries entries;
+        {
+            auto query = i_db.Prepare(
+                "SELECT j.id, j.created_at, j.reason, j.detail FROM journal j WHERE j.user_id = ?1 AND (?2 = '' OR "
+                "EXISTS (SELECT 1 FROM postings p JOIN accounts a ON a.id = p.account_id WHERE p.entry_id = j.id "
+                "AND a.owner = ?1 AND a.kind = ?2)) ORDER BY j.id DESC LIMIT ?3");
+            query.Bind(1, i_userId).Bind(2, std::string(i_onlyAccount ? AccountKindName(*i_onlyAccount) : ""));
+            query.Bind(3, i_limit);
+            while (query.Step())
+                entries.push_back({query.Int(0), query.Int(1), i_userId, query.Text(2), query.Text(3), {}});
+        }
+        for (auto& entry : entries)
+            ReadLegs(i_db, entry);
+        return entries;
+    });
+}
+
+Result<OfferwallAggregate> SqliteStorage::ReadOfferwall(const std::string& i_userId, bool i_markSeen, int64_t i_now)
+{
+    return impl->batcher.WriteResult<OfferwallAggregate>(
+        [&](SqliteConnection& i_db, bool& o_keep) -> Result<OfferwallAggregate> {
+            auto player = i_db.Prepare("SELECT offerwall_acked, offerwall_acked_at FROM players WHERE user_id = ?1");
+            player.Bind(1, i_userId);
+            if (!player.Step()) return Failure{"no player " + i_userId};
+            int64_t acked = player.Int(0);
+            OfferwallAggregate aggregate{0, player.Int(1), i_now};
+            auto sum = i_db.Prepare(
+                "SELECT COALESCE(SUM(p.amount), 0), COALESCE(MAX(j.id), 0) FROM journal j JOIN postings p ON "
+                "p.entry_id = j.id JOIN accounts a ON a.id = p.account_id WHERE j.user_id = ?1 AND j.reason = ?2 "
+                "AND j.id > ?3 AND a.owner = ?1 AND a.kind = 'vault'");
+            sum.Bind(1, i_userId).Bind(2, std::string(OfferwallReason)).Bind(3, acked);
+            sum.Step();
+            aggregate.vouchers = sum.Int(0);
+            int64_t lastId = sum.Int(1);
+            if (i_markSeen && lastId > acked) {
+                auto mark = i_db.Prepare("UPDATE players SET offerwall_seen = ?1 WHERE user_id = ?2");
+                mark.Bind(1, lastId).Bind(2, i_userId);
+                mark.Run();
+                o_keep = true;
+            }
+            return aggregate;
+        });
+}
+
+Result<Done> SqliteStorage::AcknowledgeOfferwall(const std::string& i_userId, int64_t i_now)
+{
+    return impl->batcher.WriteResult<Done>([&](SqliteConnection& i_db, bool& o_keep) -> Result<Done> {
+        auto query = i_db.Prepare("UPDATE players SET offerwall_acked = offerwall_seen, offerwall_acked_at = ?1 "
+                                  "WHERE user_id = ?2 AND offerwall_seen > offerwall_acked");
+        query.Bind(1, i_now).Bind(2, i_userId);
+        query.Run();
+        o_keep = true;
+        return Done{};
+    });
+}
+
+Result<InvariantReport> SqliteStorage::CheckInvariants()
+{
+    return impl->batcher.ReadResult<InvariantReport>([&](SqliteConnection& i_db) -> Result<InvariantReport> {
+        InvariantReport report;
+        {
+            auto query = i_db.Prepare(
+                "SELECT entry_id, SUM(amount) FROM postings GROUP BY entry_id HAVING SUM(amount) != 0 LIMIT 20");
+            while (query.Step())
+                report.problems.push_back("journal entry " + std::to_string(query.Int(0)) + " does not balance (" +
+                                          std::to_string(query.Int(1)) + ")");
+        }
+        {
+            auto query = i_db.Prepare("SELECT id FROM journal WHERE id NOT IN (SELECT entry_id FROM postings "
+                                      "GROUP BY entry_id HAVING COUNT(*) >= 2) LIMIT 20");
+            while (query.Step())
+                report.problems.push_back("journal entry " + std::to_string(query.Int(0)) +
+                                          " has fewer than two legs");
+        }
+        {
+            auto query = i_db.Prepare(
+                "SELECT a.owner, a.kind, a.balance, COALESCE((SELECT SUM(p.amount) FROM postings p WHERE "
+                "p.account_id = a.id), 0) AS journal FROM accounts a WHERE a.balance != journal OR (a.kind != "
+                "'issuance' AND a.balance < 0) OR (a.kind IN ('vault', 'wallet') AND a.balance > ?1) LIMIT 20");
+            query.Bind(1, PlayerBalanceMax);
+            while (query.Step())
+                report.problems.push_back("account " + query.Text(1) + " of '" + query.Text(0) + "' holds " +
+                                          std::to_string(query.Int(2)) + " but its journal sums to " +
+                                          std::to_string(query.Int(3)) + " (or it is out of range)");
+        }
+        {
+            auto query = i_db.Prepare(
+                "SELECT COALESCE(SUM(CASE WHEN kind = 'issuance' THEN -balance END), 0), COALESCE(SUM(CASE WHEN "
+                "kind IN ('vault', 'wallet') THEN balance END), 0), COALESCE(SUM(CASE WHEN kind = 'payouts' THEN "
+                "balance END), 0), COUNT(*) FROM accounts");
+            query.Step();
+            report.credited = query.Int(0);
+            report.held = query.Int(1);
+            report.paidOut = query.Int(2);
+            report.accounts = query.Int(3);
+        }
+        {
+            auto query = i_db.Prepare("SELECT COUNT(*) FROM journal");
+            query.Step();
+            report.entries = query.Int(0);
+        }
+        if (report.held + report.paidOut != report.credited)
+            report.problems.push_back("players hold " + std::to_string(report.held) + " and " +
+                                      std::to_string(report.paidOut) + " were paid out, but " +
+                                      std::to_string(report.credited) + " were credited");
+        return report;
+    });
+}
+
+} // namespace ReelvaultServer

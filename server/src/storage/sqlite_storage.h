@@ -1,0 +1,40 @@
+#pragma once
+
+#include "storage/storage.h"
+
+#include <memory>
+
+namespace ReelvaultServer {
+
+// The embedded backend: one WAL database file. Writes go through one writer thread that commits every
+// batch of waiting requests in one durable transaction (each request in its own savepoint), so many
+// durable moves share one fsync; reads use a pool of their own connections.
+class SqliteStorage final : public Storage
+{
+public:
+    static constexpr int SchemaVersion = 1;
+
+    static Result<std::unique_ptr<SqliteStorage>> Open(const std::string& i_path, int i_busyTimeoutMs);
+    ~SqliteStorage() override;
+
+    Result<Done> CreatePlayer(const PlayerRecord& i_player) override;
+    Result<std::optional<PlayerRecord>> FindPlayer(const std::string& i_userId) override;
+    Result<bool> SetBarred(const std::string& i_userId, bool i_barred) override;
+    Result<std::optional<std::string>> LoadProfile(const std::string& i_userId) override;
+    Result<Done> SaveProfile(const std::string& i_userId, const std::string& i_profile) override;
+    Result<Balances> GetBalances(const std::string& i_userId) override;
+    Result<MoveOutcome> Move(const MoveRequest& i_move) override;
+    Result<std::vector<JournalEntry>> Journal(const std::string& i_userId, std::optional<AccountKind> i_onlyAccount,
+                                              int64_t i_limit) override;
+    Result<OfferwallAggregate> ReadOfferwall(const std::string& i_userId, bool i_markSeen, int64_t i_now) override;
+    Result<Done> AcknowledgeOfferwall(const std::string& i_userId, int64_t i_now) override;
+    Result<InvariantReport> CheckInvariants() override;
+
+    struct Impl;
+
+private:
+    explicit SqliteStorage(std::unique_ptr<Impl> i_impl);
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace ReelvaultServer

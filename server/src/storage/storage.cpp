@@ -1,0 +1,23 @@
+#include "storage/storage.h"
+
+namespace ReelvaultServer {
+
+const char* AccountKindName(AccountKind i_kind)
+{
+    switch (i_kind) {
+    case AccountKind::Vault: return "vault";
+    case AccountKind::Wallet: return "wallet";
+    case AccountKind::Issuance: return "issuance";
+    case AccountKind::Payouts: return "payouts";
+    }
+    return "unknown";
+}
+
+std::optional<AccountKind> AccountKindFromName(const std::string& i_name)
+{
+    for (auto kind : {AccountKind::Vault, AccountKind::Wallet, AccountKind::Issuance, AccountKind::Payouts})
+        if (i_name == AccountKindName(kind)) return kind;
+    return std::nullopt;
+}
+
+} // namespace ReelvaultServer

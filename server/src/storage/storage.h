@@ -1,0 +1,163 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ReelvaultServer {
+
+// The journal reason of offerwall credits, which the offerwall aggregate sums.
+inline constexpr const char* OfferwallReason = "offerwall";
+
+// Player accounts (vault, wallet) and the two system accounts: issuance, the contra account every credit
+// comes from (the one account allowed below zero), and payouts, where cashed-out vouchers end.
+enum class AccountKind
+{
+    Vault,
+    Wallet,
+    Issuance,
+    Payouts
+};
+
+const char* AccountKindName(AccountKind i_kind);
+std::optional<AccountKind> AccountKindFromName(const std::string& i_name);
+
+struct AccountRef
+{
+    std::string owner; // the user id; empty for system accounts
+    AccountKind kind = AccountKind::Vault;
+};
+
+struct Leg
+{
+    AccountRef account;
+    int64_t amount = 0;
+};
+
+struct Balances
+{
+    int64_t vault = 0;
+    int64_t wallet = 0;
+};
+
+struct PlayerRecord
+{
+    std::string userId;
+    std::string secretHash;
+    bool barred = false;
+    std::string countryIso;
+    int64_t createdAt = 0;
+};
+
+struct JournalEntry
+{
+    int64_t id = 0;
+    int64_t createdAt = 0;
+    std::string userId;
+    std::string reason;
+    std::string detail; // JSON object text
+    std::vector<Leg> legs;
+};
+
+// An HTTP answer kept with the move that produced it, so a repeat is answered exactly as the first.
+struct StoredAnswer
+{
+    int status = 200;
+    std::string body;
+};
+
+// One journal entry with its legs and the rules it must pass, applied atomically or not at all.
+struct MoveRequest
+{
+    struct Repeat
+    {
+        std::string endpoint;
+        std::string bodyHash;
+        int64_t windowSeconds = 0;
+    };
+
+    std::string userId;
+    std::string reason;
+    std::string detail = "{}";
+    std::vector<Leg> legs; // distinct accounts, non-zero amounts summing to zero
+    int64_t now = 0;
+    std::optional<std::string> onceKey;       // the move happens at most once per player and key
+    std::optional<Repeat> repeat;             // a repeat inside the window is answered from the stored answer
+    std::optional<int64_t> dailyLimit;        // entries of this reason per player and UTC day
+    std::function<StoredAnswer(const Balances&)> answer; // built from the balances after the move
+};
+
+enum class MoveStatus
+{
+    Applied,
+    Repeat,
+    UnknownPlayer,
+    Insufficient,
+    AlreadyDone,
+    LimitReached,
+    BalanceLimit,
+    Invalid
+};
+
+struct MoveOutcome
+{
+    MoveStatus status = MoveStatus::Invalid;
+    int64_t entryId = 0;
+    Balances balances;
+    StoredAnswer answer;
+};
+
+struct OfferwallAggregate
+{
+    int64_t vouchers = 0;
+    int64_t start = 0; // the last acknowledgement (or the install)
+    int64_t end = 0;
+};
+
+struct InvariantReport
+{
+    std::vector<std::string> problems;
+    int64_t credited = 0; // minus the issuance account
+    int64_t held = 0;     // over all player accounts
+    int64_t paidOut = 0;
+    int64_t entries = 0;
+    int64_t accounts = 0;
+    bool Ok() const { return problems.empty(); }
+};
+
+// The one storage interface: every backend keeps these operations atomic and durable before they return.
+class Storage
+{
+public:
+    virtual ~Storage() = default;
+
+    virtual Result<Done> CreatePlayer(const PlayerRecord& i_player) = 0;
+    virtual Result<std::optional<PlayerRecord>> FindPlayer(const std::string& i_userId) = 0;
+    // False when there is no such player.
+    virtual Result<bool> SetBarred(const std::string& i_userId, bool i_barred) = 0;
+
+    virtual Result<std::optional<std::string>> LoadProfile(const std::string& i_userId) = 0;
+    virtual Result<Done> SaveProfile(const std::string& i_userId, const std::string& i_profile) = 0;
+
+    virtual Result<Balances> GetBalances(const std::string& i_userId) = 0;
+    virtual Result<MoveOutcome> Move(const MoveRequest& i_move) = 0;
+    // Newest first; i_onlyAccount keeps the entries that touch that account of the player.
+    virtual Result<std::vector<JournalEntry>> Journal(const std::string& i_userId,
+                                                      std::optional<AccountKind> i_onlyAccount,
+                                                      int64_t i_limit) = 0;
+
+    // Offerwall credits since the last acknowledgement; i_markSeen remembers how far this answer went, and
+    // an acknowledgement consumes exactly that far, so credits arriving in between stay pending.
+    virtual Result<OfferwallAggregate> ReadOfferwall(const std::string& i_userId, bool i_markSeen,
+                                                     int64_t i_now) = 0;
+    virtual Result<Done> AcknowledgeOfferwall(const std::string& i_userId, int64_t i_now) = 0;
+
+    virtual Result<InvariantReport> CheckInvariants() = 0;
+};
+
+} // namespace ReelvaultServer

@@ -1,0 +1,195 @@
+#include "server_fixture.h"
+
+#include "common/crypto.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ReelvaultServer::Testing {
+
+TempFolder::TempFolder()
+{
+    std::random_device random;
+    path = std::filesystem::temp_directory_path() / ("reelvault-server-test-" + std::to_string(random()));
+    std::filesystem::create_directories(path);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string ConfigText(const std::filesystem::path& i_database, int i_port)
+{
+    return "[listen]\naddress = \"127.0.0.1\"\nport = " + std::to_string(i_port) +
+           "\nthreads = 48\nplain_http = true\n"
+           "[storage]\npath = \"" +
+           i_database.string() +
+           "\"\n"
+           "[auth]\napi_key = \"" +
+           ApiKey + "\"\napp_token = \"" + AppToken + "\"\npartner_secret = \"" + PartnerSecret +
+           "\"\n"
+           "[rewards]\nimpression_vouchers = 250\nwelcome_bonus_vouchers = 50000\nimpression_daily_cap = 40\n"
+           "offerwall_report_max_vouchers = 1000000\n"
+           "[players]\ncountry_iso = \"DE\"\nprofile_max_bytes = 4096\n";
+}
+
+ServerConfig TestConfig(const std::filesystem::path& i_database)
+{
+    auto config = ParseServerConfig(ConfigText(i_database), "");
+    EXPECT_TRUE(config.Ok()) << config.Error().message;
+    return *config;
+}
+
+httplib::Headers AppHeaders()
+{
+    return {{"X-Api-Key", ApiKey}, {"X-App-Token", AppToken}, {"X-Client-Token", AppToken}};
+}
+
+httplib::Headers PlayerHeaders(const Player& i_player)
+{
+    auto headers = AppHeaders();
+    headers.emplace("X-User-Id", i_player.userId);
+    headers.emplace("X-User-Uuid", i_player.userId);
+    headers.emplace("X-Device-Secret", i_player.secret);
+    return headers;
+}
+
+Player Install(httplib::Client& i_client)
+{
+    auto result = i_client.Post("/attribution/v1/install", AppHeaders(), "{}", "application/json");
+    if (!result || result->status != 200) {
+        ADD_FAILURE() << "install refused";
+        return {};
+    }
+    auto body = nlohmann::json::parse(result->body);
+    return {body["userId"].get<std::string>(), body["deviceSecret"].get<std::string>()};
+}
+
+std::string SignedReport(const std::string& i_body)
+{
+    return HmacSha256Hex(PartnerSecret, i_body);
+}
+
+httplib::Result PostReport(httplib::Client& i_client, const std::string& i_reportId, const std::string& i_userId,
+                           int64_t i_vouchers)
+{
+    auto body = nlohmann::json{{"reportId", i_reportId}, {"userId", i_userId}, {"vouchers", i_vouchers},
+                               {"playSeconds", 60}}
+                    .dump();
+    return i_client.Post("/partner/v1/offerwall/playtime", {{"X-Signature", SignedReport(body)}}, body,
+                         "application/json");
+}
+
+nlohmann::json Json(const httplib::Result& i_result)
+{
+    if (!i_result) return nullptr;
+    return nlohmann::json::parse(i_result->body, nullptr, false);
+}
+
+InProcessServer::InProcessServer(ServerConfig i_config) : config(std::move(i_config))
+{
+    auto opened = SqliteStorage::Open(config.storage.path, config.storage.busyTimeoutMs);
+    if (!opened) throw std::runtime_error(opened.Error().message);
+    storage = std::move(*opened);
+    server = std::make_unique<ApiServer>(config, *storage, [this] { return now.load(); });
+    auto bound = server->Bind();
+    if (!bound) throw std::runtime_error(bound.Error().message);
+    port = *bound;
+    thread = std::thread([this] { server->Run(); });
+    while (!server->IsRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+InProcessServer::~InProcessServer()
+{
+    server->Stop();
+    thread.join();
+}
+
+httplib::Client InProcessServer::Client() const
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(15);
+    return client;
+}
+
+std::filesystem::path ServerBinary()
+{
+    return std::filesystem::path(REELVAULT_BINARY_DIR) / "reelvault-server";
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (pid > 0) Kill();
+}
+
+int ServerProcess::Start(const std::filesystem::path& i_config)
+{
+    output.clear();
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return 0;
+    pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        auto binary = ServerBinary().string();
+        auto config = i_config.string();
+        execl(binary.c_str(), binary.c_str(), "--config", config.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    outFd = pipeFds[0];
+    // The first line says where it listens; anything else before the pipe closes is the reason it did not.
+    char buffer[512];
+    while (output.find('\n') == std::string::npos) {
+        auto got = read(outFd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        output.append(buffer, static_cast<std::size_t>(got));
+    }
+    auto colon = output.rfind(':', output.find('\n'));
+    if (output.rfind("reelvault-server listening on ", 0) != 0 || colon == std::string::npos) return 0;
+    return std::stoi(output.substr(colon + 1));
+}
+
+void ServerProcess::Kill()
+{
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+    close(outFd);
+}
+
+int ServerProcess::Stop()
+{
+    if (pid <= 0) return -1;
+    kill(pid, SIGTERM);
+    return Wait();
+}
+
+int ServerProcess::Wait()
+{
+    if (pid <= 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    char buffer[512];
+    ssize_t got;
+    while ((got = read(outFd, buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<std::size_t>(got));
+    close(outFd);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace ReelvaultServer::Testing

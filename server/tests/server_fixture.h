@@ -1,0 +1,99 @@
+#pragma once
+
+// Shared pieces of the back-end tests: a temporary folder, a configuration, a real server on loopback
+// (in this process, or the built binary in a child process), and a player issued by the install endpoint.
+#include "config/server_config.h"
+#include "http/api_server.h"
+#include "storage/sqlite_storage.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace ReelvaultServer::Testing {
+
+inline constexpr const char* ApiKey = "0f6c1d2e-3a4b-4c5d-8e9f-a0b1c2d3e4f5";
+inline constexpr const char* AppToken = "8d3c0b7e4f1a9c2d5e8f0a3b6c9d2e5f8a1b4c7d0e3f6a9b2c5d8e1f4a7b0c3d";
+inline constexpr const char* PartnerSecret = "partner-secret-for-tests";
+
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::filesystem::path& Path() const { return path; }
+
+private:
+    std::filesystem::path path;
+};
+
+// The TOML text of a complete plain-HTTP configuration; i_extra is appended (later keys of a table
+// cannot repeat, so tests that change a value write their own text).
+std::string ConfigText(const std::filesystem::path& i_database, int i_port = 0);
+ServerConfig TestConfig(const std::filesystem::path& i_database);
+
+struct Player
+{
+    std::string userId;
+    std::string secret;
+};
+
+httplib::Headers PlayerHeaders(const Player& i_player);
+httplib::Headers AppHeaders();
+// A new player from the install endpoint; fails the test when the server refuses.
+Player Install(httplib::Client& i_client);
+std::string SignedReport(const std::string& i_body);
+// POSTs a signed offerwall report crediting i_vouchers to i_userId.
+httplib::Result PostReport(httplib::Client& i_client, const std::string& i_reportId, const std::string& i_userId,
+                           int64_t i_vouchers);
+nlohmann::json Json(const httplib::Result& i_result);
+
+// The API server in a thread of this process, over its own database, with a clock the test moves.
+class InProcessServer
+{
+public:
+    explicit InProcessServer(ServerConfig i_config);
+    explicit InProcessServer(const TempFolder& i_folder) : InProcessServer(TestConfig(i_folder.Path() / "db.sqlite")) {}
+    ~InProcessServer();
+
+    httplib::Client Client() const;
+    int Port() const { return port; }
+    Storage& Store() { return *storage; }
+    ServerConfig& Config() { return config; }
+    std::atomic<int64_t> now{1'700'000'000};
+
+private:
+    ServerConfig config;
+    std::unique_ptr<SqliteStorage> storage;
+    std::unique_ptr<ApiServer> server;
+    std::thread thread;
+    int port = 0;
+};
+
+// The built reelvault-server binary, started with a configuration file; Kill() is a SIGKILL.
+class ServerProcess
+{
+public:
+    ServerProcess() = default;
+    ~ServerProcess();
+    // The port it listens on, or 0 when it did not start (its output then is in Output()).
+    int Start(const std::filesystem::path& i_config);
+    void Kill();
+    int Stop(); // SIGTERM; the exit status
+    int Wait(); // the exit status once it ended by itself
+    const std::string& Output() const { return output; }
+
+private:
+    int pid = -1;
+    int outFd = -1;
+    std::string output;
+};
+
+std::filesystem::path ServerBinary();
+
+} // namespace ReelvaultServer::Testing

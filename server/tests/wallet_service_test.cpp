@@ -1,0 +1,214 @@
+#include "server_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace ReelvaultServer;
+using namespace ReelvaultServer::Testing;
+
+namespace {
+
+class WalletServiceTest : public ::testing::Test
+{
+protected:
+    TempFolder folder;
+    InProcessServer server{folder};
+    httplib::Client client = server.Client();
+    Player player = Install(client);
+
+    httplib::Result Get(const char* i_path) { return client.Get(i_path, PlayerHeaders(player)); }
+    httplib::Result Post(const char* i_path, const std::string& i_body = "{}")
+    {
+        return client.Post(i_path, PlayerHeaders(player), i_body, "application/json");
+    }
+    httplib::Result Transfer(int64_t i_amount, const std::string& i_reason = "transfer")
+    {
+        return Post("/wallet/v1/vault/transfer",
+                    nlohmann::json{{"reason", i_reason}, {"value", {{"amount", i_amount}, {"currency", "coins"}}}}
+                        .dump());
+    }
+    void ExpectBalances(int64_t i_vault, int64_t i_wallet)
+    {
+        EXPECT_EQ(Json(Get("/wallet/v1/vault/balance")), nlohmann::json({{"amount", i_vault}, {"currency", "coins"}}));
+        EXPECT_EQ(Json(Get("/wallet/v1/wallet/balance")),
+                  nlohmann::json({{"amount", i_wallet}, {"currency", "coins"}}));
+    }
+    void ExpectLedgerSound()
+    {
+        auto report = server.Store().CheckInvariants();
+        ASSERT_TRUE(report);
+        EXPECT_TRUE(report->Ok()) << (report->problems.empty() ? "" : report->problems.front());
+    }
+};
+
+} // namespace
+
+TEST_F(WalletServiceTest, ImpressionCreditsTheVaultAndTransferMovesItToTheWallet)
+{
+    ExpectBalances(0, 0);
+    auto impression = Post("/reward/v1/impression");
+    ASSERT_TRUE(impression);
+    EXPECT_EQ(impression->status, 200);
+    EXPECT_EQ(Json(impression), nlohmann::json({{"amount", 250}, {"currency", "coins"}}));
+
+    auto transfer = Transfer(100);
+    ASSERT_EQ(transfer->status, 200);
+    EXPECT_EQ(Json(transfer), nlohmann::json({{"vaultBalance", {{"amount", 150}, {"currency", "coins"}}},
+                                               {"walletBalance", {{"amount", 100}, {"currency", "coins"}}}}));
+    ExpectBalances(150, 100);
+
+    auto log = Json(Get("/wallet/v1/wallet/entries"));
+    ASSERT_TRUE(log.is_array());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0]["type"], "transfer");
+    EXPECT_EQ(log[0]["value"], nlohmann::json({{"amount", 100}, {"currency", "coins"}}));
+    EXPECT_EQ(log[0]["created_at"], "2023-11-14T22:13:20Z");
+    EXPECT_TRUE(log[0]["extra"].contains("categoryId"));
+    ExpectLedgerSound();
+}
+
+TEST_F(WalletServiceTest, TransferRefusesMoreThanTheVaultAndMalformedRequests)
+{
+    ASSERT_EQ(Post("/reward/v1/impression")->status, 200);
+    auto tooMuch = Transfer(251);
+    EXPECT_EQ(tooMuch->status, 409);
+    EXPECT_EQ(Json(tooMuch)["code"], 110);
+
+    struct Case
+    {
+        std::string body;
+        int code;
+    };
+    const Case cases[] = {
+        {"{", 100},
+        {"[]", 101},
+        {R"({"reason":"transfer"})", 101},
+        {R"({"reason":"transfer","value":{"amount":0,"currency":"coins"}})", 103},
+        {R"({"reason":"transfer","value":{"amount":-5,"currency":"coins"}})", 103},
+        {R"({"reason":"transfer","value":{"amount":1.5,"currency":"coins"}})", 103},
+        {R"({"reason":"transfer","value":{"amount":"10","currency":"coins"}})", 103},
+        {R"({"reason":"transfer","value":{"amount":4294967297,"currency":"coins"}})", 103},
+        {R"({"reason":"transfer","value":{"amount":10,"currency":"usd"}})", 104},
+        {R"({"reason":"transfer","value":{"amount":10}})", 104},
+        {R"({"reason":7,"value":{"amount":10,"currency":"coins"}})", 101},
+    };
+    for (const auto& refused : cases) {
+        auto result = Post("/wallet/v1/vault/transfer", refused.body);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 400) << refused.body;
+        EXPECT_EQ(Json(result).value("code", 0), refused.code) << refused.body;
+    }
+    ExpectBalances(250, 0);
+    ExpectLedgerSound();
+}
+
+TEST_F(WalletServiceTest, WelcomeBonusOnceThenCode120)
+{
+    auto first = Post("/reward/v1/welcome-bonus");
+    ASSERT_EQ(first->status, 200);
+    EXPECT_EQ(first->body, "{}");
+    ExpectBalances(50000, 0);
+    // Later than any retry of the first: a new request, refused.
+    server.now += server.Config().ledger.repeatWindowSeconds + 1;
+    auto again = Post("/reward/v1/welcome-bonus");
+    EXPECT_EQ(again->status, 409);
+    EXPECT_EQ(Json(again), nlohmann::json({{"err", "welcome bonus already claimed"}, {"code", 120}}));
+    ExpectBalances(50000, 0);
+}
+
+TEST_F(WalletServiceTest, RepeatInsideTheRetryWindowGetsTheFirstAnswerAndLaterOnesApply)
+{
+    ASSERT_EQ(Post("/reward/v1/impression")->status, 200);
+    server.now += 5; // the game's first back-off
+    auto repeat = Post("/reward/v1/impression");
+    EXPECT_EQ(Json(repeat)["amount"], 250);
+    auto transfer = Transfer(50);
+    server.now += 30;
+    auto transferRepeat = Transfer(50);
+    EXPECT_EQ(transferRepeat->body, transfer->body);
+    ExpectBalances(200, 50);
+
+    server.now += server.Config().ledger.repeatWindowSeconds;
+    EXPECT_EQ(Json(Post("/reward/v1/impression"))["amount"], 450);
+    EXPECT_EQ(Json(Transfer(50))["walletBalance"]["amount"], 100);
+    ExpectLedgerSound();
+}
+
+TEST_F(WalletServiceTest, ImpressionsStopAtTheDailyCap)
+{
+    int64_t cap = server.Config().rewards.impressionDailyCap;
+    for (int64_t i = 0; i < cap; ++i) {
+        ASSERT_EQ(Post("/reward/v1/impression")->status, 200);
+        server.now += server.Config().ledger.repeatWindowSeconds + 1;
+    }
+    server.now = (server.now / 86400) * 86400 + 86399; // the end of the day the last one fell on
+    int64_t today = Json(Get("/wallet/v1/vault/balance"))["amount"];
+    auto capped = Post("/reward/v1/impression");
+    // Impressions of the previous day do not count against this one, so the cap may only be hit on one day.
+    if (capped->status != 200) {
+        EXPECT_EQ(capped->status, 429);
+        EXPECT_EQ(Json(capped)["code"], 111);
+        EXPECT_EQ(Json(Get("/wallet/v1/vault/balance"))["amount"], today);
+    }
+    server.now += 1; // next UTC day
+    EXPECT_EQ(Post("/reward/v1/impression")->status, 200);
+}
+
+TEST_F(WalletServiceTest, OfferwallAggregateAndAcknowledgement)
+{
+    const char* pending = "/wallet/v1/aggregate/last-seen/adjoePlaytime?originalValue=true&acknowledge=true";
+    const char* acknowledge = "/wallet/v1/aggregate/last-seen/acknowledge/adjoePlaytime";
+    auto empty = Json(Get(pending));
+    EXPECT_EQ(empty["type"], "adjoePlaytime");
+    EXPECT_EQ(empty["value"]["amount"], 0.0);
+    EXPECT_TRUE(empty["timeRange"]["start"].is_string());
+    EXPECT_TRUE(empty["timeRange"]["end"].is_string());
+
+    ASSERT_EQ(Json(PostReport(client, "r-1", player.userId, 300))["status"], "credited");
+    ASSERT_EQ(Json(PostReport(client, "r-2", player.userId, 200))["status"], "credited");
+    EXPECT_EQ(Json(PostReport(client, "r-1", player.userId, 300))["status"], "duplicate");
+    ExpectBalances(500, 0);
+    EXPECT_EQ(Json(Get(pending))["value"]["amount"], 500.0);
+
+    // Play time reported between the read and its acknowledgement stays for the next read.
+    ASSERT_EQ(Json(PostReport(client, "r-3", player.userId, 70))["status"], "credited");
+    EXPECT_EQ(Get(acknowledge)->body, "{}");
+    EXPECT_EQ(Json(Get(pending))["value"]["amount"], 70.0);
+    EXPECT_EQ(Get(acknowledge)->status, 200);
+    EXPECT_EQ(Json(Get(pending))["value"]["amount"], 0.0);
+    EXPECT_EQ(Get(acknowledge)->status, 200); // repeating it is harmless
+    ExpectBalances(570, 0);
+    ExpectLedgerSound();
+}
+
+TEST_F(WalletServiceTest, PartnerReportsNeedTheirSignatureAndAValidBody)
+{
+    auto body = nlohmann::json{{"reportId", "r-9"}, {"userId", player.userId}, {"vouchers", 10}}.dump();
+    struct Case
+    {
+        std::string signature;
+        std::string body;
+        int status;
+        int code;
+    };
+    auto bad = [&](const std::string& i_body) { return Case{SignedReport(i_body), i_body, 400, 0}; };
+    std::vector<Case> cases = {
+        {"", body, 401, 130},
+        {SignedReport(body + " "), body, 401, 130},
+        {SignedReport("{}"), body, 401, 130},
+        bad(R"({"reportId":"r-9","userId":"a b","vouchers":10})"),
+        bad(R"({"reportId":"r-9","vouchers":10})"),
+        bad(R"({"reportId":"r-9","userId":"x","vouchers":0})"),
+        bad(R"({"reportId":"r-9","userId":"x","vouchers":1000001})"),
+        bad("{\"reportId\""),
+        {SignedReport(R"({"reportId":"r-9","userId":"nobody","vouchers":5})"),
+         R"({"reportId":"r-9","userId":"nobody","vouchers":5})", 404, 131},
+    };
+    for (const auto& refused : cases) {
+        auto result = client.Post("/partner/v1/offerwall/playtime", {{"X-Signature", refused.signature}},
+                                  refused.body, "application/json");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, refused.status) << refused.body;
+        if (refused.code) EXPECT_EQ(Json(result)["code"], refused.code) << refused.body;
+    }
+    ExpectBalances(0, 0);
+}

@@ -1,0 +1,106 @@
+#include "config/app_settings.h"
+
+#include "config/atomic_file.h"
+#include "platform/device_folders.h"
+
+#include <toml++/toml.h>
+
+#include <cstdlib>
+
+namespace Config {
+namespace {
+
+struct Key
+{
+    const char* table;
+    const char* name;
+    std::string AppSettings::*field;
+};
+
+const Key requiredKeys[] = {
+    {"service", "root_url", &AppSettings::serviceRootUrl},
+    {"service", "api_key", &AppSettings::apiKey},
+    {"service", "app_token", &AppSettings::appToken},
+    {"profile", "pass_phrase", &AppSettings::profilePassPhrase},
+    {"app", "package_identifier", &AppSettings::packageIdentifier},
+    {"app", "version", &AppSettings::version},
+};
+
+std::string Where(std::string_view i_source, const toml::source_region& i_region)
+{
+    return std::string(i_source) + ":" + std::to_string(i_region.begin.line) + ":" +
+           std::to_string(i_region.begin.column);
+}
+
+AppSettingsResult Fail(std::string i_error) { return {std::nullopt, std::move(i_error)}; }
+
+bool PrintableAscii(std::string_view i_text)
+{
+    for (unsigned char c : i_text)
+        if (c < 0x20 || c > 0x7e) return false;
+    return true;
+}
+
+std::string Masked(const std::string& i_secret) { return "<" + std::to_string(i_secret.size()) + " characters>"; }
+
+} // namespace
+
+std::string AppSettings::Describe() const
+{
+    return "service " + serviceRootUrl + ", api key " + Masked(apiKey) + ", app token " + Masked(appToken) +
+           ", profile pass phrase " + Masked(profilePassPhrase) + ", package " + packageIdentifier + " " + version;
+}
+
+AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_sourceName)
+{
+    toml::table root;
+    try {
+        root = toml::parse(i_text, i_sourceName);
+    } catch (const toml::parse_error& error) {
+        // Only the position: the description can quote the text around it, which may be a secret.
+        return Fail(Where(i_sourceName, error.source()) + ": not valid TOML");
+    }
+
+    AppSettings settings;
+    for (const Key& key : requiredKeys) {
+        const std::string dotted = std::string(key.table) + "." + key.name;
+        const toml::node* node = root[key.table][key.name].node();
+        if (!node) return Fail(std::string(i_sourceName) + ": missing " + dotted);
+        const auto value = node->value<std::string>();
+        if (!node->is_string() || !value) return Fail(Where(i_sourceName, node->source()) + ": " + dotted + " must be a string");
+        if (value->empty()) return Fail(Where(i_sourceName, node->source()) + ": " + dotted + " is empty");
+        settings.*key.field = *value;
+    }
+    if (!PrintableAscii(settings.profilePassPhrase))
+        return Fail(std::string(i_sourceName) + ": profile.pass_phrase must be printable ASCII");
+
+    for (auto [name, field] : {std::pair{"data", &AppSettings::dataFolder}, std::pair{"cache", &AppSettings::cacheFolder}}) {
+        const toml::node* node = root["folders"][name].node();
+        if (!node) continue;
+        if (!node->is_string()) return Fail(Where(i_sourceName, node->source()) + ": folders." + name + " must be a string");
+        settings.*field = *node->value<std::string>();
+    }
+    return {std::move(settings), {}};
+}
+
+AppSettingsResult LoadAppSettings(const std::filesystem::path& i_file)
+{
+    std::string text;
+    if (!ReadWholeFile(i_file, text)) return Fail(i_file.string() + ": cannot read the settings file");
+    return ParseAppSettings(text, i_file.string());
+}
+
+std::filesystem::path DefaultAppSettingsPath()
+{
+    const char* overridden = std::getenv("REELVAULT_CONFIG");
+    if (overridden && *overridden) return overridden;
+    return "reelvault.toml";
+}
+
+void ApplyDeviceFolders(const AppSettings& i_settings)
+{
+    if (!i_settings.dataFolder.empty()) Platform::DeviceFolders::SetPersistentDataPath(i_settings.dataFolder);
+    if (!i_settings.cacheFolder.empty()) Platform::DeviceFolders::SetTemporaryCachePath(i_settings.cacheFolder);
+}
+
+} // namespace Config

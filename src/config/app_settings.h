@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Config {
+
+// The settings of one installation, read from reelvault.toml:
+//
+//   [service]  root_url, api_key, app_token
+//   [profile]  pass_phrase          (of the keyed local copy of the profile)
+//   [app]      package_identifier, version
+//   [folders]  data, cache          (optional; move the device folders)
+//
+// Every key, token and pass phrase lives here, none in the code. Describe() masks the secrets; nothing
+// else prints them.
+struct AppSettings
+{
+    std::string serviceRootUrl;
+    std::string apiKey;
+    std::string appToken;
+    std::string profilePassPhrase;
+    std::string packageIdentifier;
+    std::string version;
+    std::filesystem::path dataFolder;  // empty: the platform default
+    std::filesystem::path cacheFolder; // empty: the platform default
+
+    // A one-line summary safe for logs: the secrets show only their length.
+    std::string Describe() const;
+};
+
+struct AppSettingsResult
+{
+    std::optional<AppSettings> settings;
+    std::string error; // why there are none: names the file, the key and the line, never a value
+};
+
+AppSettingsResult LoadAppSettings(const std::filesystem::path& i_file);
+AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_sourceName);
+
+// Where reelvault.toml is looked for: $REELVAULT_CONFIG, else the working folder.
+std::filesystem::path DefaultAppSettingsPath();
+
+// Moves the device folders where the settings say (leaves the defaults otherwise).
+void ApplyDeviceFolders(const AppSettings& i_settings);
+
+} // namespace Config

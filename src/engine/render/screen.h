@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/math.h"
+#include "engine/render/sprite.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine {
+
+class RenderDevice;
+class Runtime;
+class Texture;
+class Screen;
+
+// How world units (y up, as the game's positions are written) land on the canvas.
+struct WorldView
+{
+    Vec2 center;                // the world point at the middle of the canvas
+    float pixelsPerUnit = 100;  // canvas units per world unit
+    Vec2 canvasSize{1080, 1920};
+
+    Vec2 WorldToCanvas(Vec2 p) const
+    {
+        return {canvasSize.x / 2 + (p.x - center.x) * pixelsPerUnit,
+                canvasSize.y / 2 - (p.y - center.y) * pixelsPerUnit};
+    }
+    Vec2 CanvasToWorld(Vec2 p) const
+    {
+        return {center.x + (p.x - canvasSize.x / 2) / pixelsPerUnit,
+                center.y - (p.y - canvasSize.y / 2) / pixelsPerUnit};
+    }
+};
+
+// Something drawn in world space, ordered by sorting layer, then order, then when it was enabled.
+class WorldDrawable
+{
+public:
+    virtual ~WorldDrawable() = default;
+    virtual int drawLayer() const = 0;
+    virtual int drawOrder() const = 0;
+    virtual void DrawWorld(Screen& i_screen) = 0;
+};
+
+// A screen-space layer (a UI canvas): drawn after the world unless it asks to be behind it.
+class ScreenLayer
+{
+public:
+    virtual ~ScreenLayer() = default;
+    virtual int layerOrder() const = 0;
+    virtual bool behindWorld() const { return false; }
+    virtual void DrawLayer(Screen& i_screen) = 0;
+};
+
+// The frame's drawing: at the engine's render phase it clears, draws the screen layers behind the world,
+// the world, the layers in front, writes any capture that is due, and presents.
+class Screen
+{
+public:
+    Screen(Runtime& i_runtime, RenderDevice& i_device);
+    ~Screen();
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    static Screen* Current();
+
+    RenderDevice& device() { return renderDevice; }
+    // The texture of a sprite, loaded on first use; none when its file is missing (logged once).
+    Texture* Resolve(const Sprite& i_sprite);
+    void DrawFrame();
+
+    // Written right after the first frame drawn at or after that game time (Time::time()).
+    void CaptureAt(double i_gameTime, std::filesystem::path i_file, std::function<void(bool)> i_done = {});
+    bool capturePending() const { return !captures.empty(); }
+
+    static void Register(WorldDrawable* i_drawable);
+    static void Unregister(WorldDrawable* i_drawable);
+    static void Register(ScreenLayer* i_layer);
+    static void Unregister(ScreenLayer* i_layer);
+
+    Color clearColor = Color::FromBytes(12, 8, 28);
+    WorldView world;
+    int64_t framesDrawn = 0;
+
+private:
+    struct Capture
+    {
+        double at;
+        std::filesystem::path file;
+        std::function<void(bool)> done;
+    };
+
+    Runtime& runtime;
+    RenderDevice& renderDevice;
+    int hook = 0;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textures;
+    std::vector<Capture> captures;
+};
+
+} // namespace Engine

@@ -1,0 +1,127 @@
+#include "persistence/local_file_path_assistant.h"
+
+#include "config/atomic_file.h"
+#include "engine/runtime.h"
+#include "persistence/encrypt_save_job.h"
+#include "persistence/gzip_member.h"
+#include "persistence/path_write_order.h"
+#include "persistence/string_cipher.h"
+#include "platform/device_folders.h"
+#include "platform/thread_pool.h"
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+bool StartsWithGzipSignature(const std::string& i_bytes)
+{
+    return i_bytes.size() >= 3 && static_cast<unsigned char>(i_bytes[0]) == 0x1f &&
+           static_cast<unsigned char>(i_bytes[1]) == 0x8b && static_cast<unsigned char>(i_bytes[2]) == 0x08;
+}
+
+void RemoveQuietly(const std::string& i_path)
+{
+    std::error_code ec;
+    std::filesystem::remove(i_path, ec);
+}
+
+} // namespace
+
+std::optional<std::string> LocalFilePathAssistant::GetFilePath(FilePath i_folder)
+{
+    switch (i_folder) {
+    case FilePath::SaveFolder:
+    case FilePath::ContentFolder:
+        return Platform::DeviceFolders::PersistentDataPath().string();
+    case FilePath::CacheFolder:
+        return Platform::DeviceFolders::TemporaryCachePath().string();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> LocalFilePathAssistant::FullPath(const std::string& i_fileName, FilePath i_folder)
+{
+    const auto folder = GetFilePath(i_folder);
+    // No folder must not become a file at the root of the file system.
+    if (!folder || folder->empty()) return std::nullopt;
+    return *folder + "/" + i_fileName + FileExtension;
+}
+
+std::optional<std::string> LocalFilePathAssistant::LoadFile(const std::string& i_fileName, FilePath i_folder,
+                                                            const std::string& i_cypherKey)
+{
+    const auto path = FullPath(i_fileName, i_folder);
+    if (!path) return std::nullopt;
+    return LoadFileInternal(*path, i_cypherKey);
+}
+
+void LocalFilePathAssistant::LoadFileThreaded(const std::string& i_fileName, FilePath i_folder,
+                                              const std::string& i_cypherKey, LoadCallback i_callback)
+{
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    const auto path = FullPath(i_fileName, i_folder);
+    if (!runtime) {
+        // No frame loop to hand the answer to: answer on the caller's thread.
+        if (i_callback) i_callback(path ? LoadFileInternal(*path, i_cypherKey) : std::nullopt);
+        return;
+    }
+    Platform::ThreadPool::Shared().Enqueue([runtime, path, key = i_cypherKey, callback = std::move(i_callback)] {
+        auto text = path ? LoadFileInternal(*path, key) : std::nullopt;
+        runtime->Post([callback, text = std::move(text)] {
+            if (callback) callback(text);
+        });
+    });
+}
+
+void LocalFilePathAssistant::SaveFile(const std::string& i_fileName, const std::string& i_fileContent,
+                                      FilePath i_folder, const std::string& i_cypherKey)
+{
+    const auto path = FullPath(i_fileName, i_folder);
+    if (!path) return;
+    auto job = std::make_shared<EncryptSaveJob>(*path, i_fileContent, i_cypherKey);
+    job->Start([] {});
+}
+
+void LocalFilePathAssistant::DeleteFile(const std::string& i_fileName, FilePath i_folder)
+{
+    const auto path = FullPath(i_fileName, i_folder);
+    if (!path) return;
+    Persistence::PathWriteOrder::Exclusive(*path, [&path] { RemoveQuietly(*path); });
+}
+
+std::optional<std::string> LocalFilePathAssistant::DecodeKeyed(const std::string& i_bytes,
+                                                               const std::string& i_passPhrase)
+{
+    const auto payload = StringCipher::Decrypt(i_bytes, i_passPhrase);
+    if (!payload || payload->size() < 4) return std::nullopt;
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length |= uint32_t(static_cast<unsigned char>((*payload)[i])) << (8 * i);
+    if (length > static_cast<uint32_t>(INT32_MAX)) return std::nullopt; // a negative length
+    return Persistence::InflateGzipPrefix(std::string_view(*payload).substr(4), length);
+}
+
+std::optional<std::string> LocalFilePathAssistant::LoadFileInternal(const std::string& i_fullPath,
+                                                                    const std::string& i_passPhrase)
+{
+    std::optional<std::string> result;
+    // Under the path's lock: a save landing between the read and a delete must not be deleted.
+    Persistence::PathWriteOrder::Exclusive(i_fullPath, [&] {
+        std::error_code ec;
+        if (!std::filesystem::exists(i_fullPath, ec)) return;
+        std::string bytes;
+        if (!Config::ReadWholeFile(i_fullPath, bytes)) return; // unreadable (say a folder): leave it alone
+        if (i_passPhrase.empty()) {
+            if (bytes.empty())
+                RemoveQuietly(i_fullPath);
+            else
+                result = std::move(bytes);
+            return;
+        }
+        if (!StartsWithGzipSignature(bytes)) result = DecodeKeyed(bytes, i_passPhrase);
+        if (!result) RemoveQuietly(i_fullPath);
+    });
+    return result;
+}
+

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Persistence {
+
+// Rijndael with a 256-bit block and a 256-bit key (14 rounds). Not AES: AES fixes the block at 128 bits,
+// and the keyed save format needs the 256-bit block, which no maintained library offers.
+class Rijndael256
+{
+public:
+    static constexpr std::size_t BlockSize = 32;
+    static constexpr std::size_t KeySize = 32;
+
+    explicit Rijndael256(const uint8_t* i_key);
+
+    void EncryptBlock(const uint8_t* i_in, uint8_t* o_out) const;
+    void DecryptBlock(const uint8_t* i_in, uint8_t* o_out) const;
+
+    // CBC over whole blocks; io_iv is updated to the last ciphertext block so calls can be chained.
+    void EncryptCbc(uint8_t* io_iv, const uint8_t* i_in, uint8_t* o_out, std::size_t i_blocks) const;
+    void DecryptCbc(uint8_t* io_iv, const uint8_t* i_in, uint8_t* o_out, std::size_t i_blocks) const;
+
+private:
+    static constexpr int Rounds = 14;
+    static constexpr int Columns = 8;
+    std::array<uint32_t, Columns*(Rounds + 1)> encryptKeys{};
+    std::array<uint32_t, Columns*(Rounds + 1)> decryptKeys{};
+};
+
+// CBC with PKCS#7 padding to a multiple of 32 bytes; the output is always at least one block.
+std::string EncryptCbcPkcs7(const uint8_t* i_key, const uint8_t* i_iv, std::string_view i_plain);
+
+// None when the length is not a positive multiple of the block or the padding is malformed (which is how
+// a wrong key shows).
+std::optional<std::string> DecryptCbcPkcs7(const uint8_t* i_key, const uint8_t* i_iv, std::string_view i_cipher);
+
+} // namespace Persistence

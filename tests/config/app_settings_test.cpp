@@ -1,0 +1,104 @@
+#include "config/app_settings.h"
+
+#include "platform/device_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+const std::string validToml = R"(
+[service]
+root_url = "http://127.0.0.1:8765"
+api_key = "key-SECRET-1"
+app_token = "token-SECRET-2"
+
+[profile]
+pass_phrase = "pp-SECRET-3-abcdefghijklmnopq"
+
+[app]
+package_identifier = "com.reelvault.game"
+version = "0.1.0"
+)";
+
+std::string Without(std::string i_text, const std::string& i_line)
+{
+    i_text.erase(i_text.find(i_line), i_line.size());
+    return i_text;
+}
+
+} // namespace
+
+TEST(AppSettings, ReadsEveryKey)
+{
+    const auto result = Config::ParseAppSettings(validToml, "reelvault.toml");
+    ASSERT_TRUE(result.settings) << result.error;
+    const Config::AppSettings& s = *result.settings;
+    EXPECT_EQ(s.serviceRootUrl, "http://127.0.0.1:8765");
+    EXPECT_EQ(s.apiKey, "key-SECRET-1");
+    EXPECT_EQ(s.appToken, "token-SECRET-2");
+    EXPECT_EQ(s.profilePassPhrase, "pp-SECRET-3-abcdefghijklmnopq");
+    EXPECT_EQ(s.packageIdentifier, "com.reelvault.game");
+    EXPECT_EQ(s.version, "0.1.0");
+    EXPECT_TRUE(s.dataFolder.empty());
+    const std::string described = s.Describe();
+    EXPECT_EQ(described.find("SECRET"), std::string::npos) << described;
+    EXPECT_NE(described.find("http://127.0.0.1:8765"), std::string::npos);
+}
+
+TEST(AppSettings, ClearErrorsThatNeverShowSecrets)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* errorMentions;
+    };
+    const Case cases[] = {
+        {"missing key", Without(validToml, "app_token = \"token-SECRET-2\"\n"), "missing service.app_token"},
+        {"missing table", Without(validToml, "[profile]\npass_phrase = \"pp-SECRET-3-abcdefghijklmnopq\"\n"),
+         "missing profile.pass_phrase"},
+        {"malformed", "[service\nroot_url = \"SECRET\"", "not valid TOML"},
+        {"unterminated secret", "[service]\napi_key = \"SECRET-unterminated\n", "not valid TOML"},
+        {"empty", "", "missing service.root_url"},
+    };
+    for (const Case& c : cases) {
+        const auto result = Config::ParseAppSettings(c.text, "reelvault.toml");
+        EXPECT_FALSE(result.settings) << c.what;
+        EXPECT_NE(result.error.find(c.errorMentions), std::string::npos) << c.what << ": " << result.error;
+        EXPECT_EQ(result.error.find("SECRET"), std::string::npos) << c.what << ": " << result.error;
+    }
+
+    std::string numeric = validToml;
+    numeric.replace(numeric.find("\"0.1.0\""), 7, "1");
+    auto result = Config::ParseAppSettings(numeric, "reelvault.toml");
+    EXPECT_FALSE(result.settings);
+    EXPECT_NE(result.error.find("app.version must be a string"), std::string::npos) << result.error;
+
+    std::string unprintable = validToml;
+    unprintable.replace(unprintable.find("pp-SECRET"), 2, "\\u00e9");
+    result = Config::ParseAppSettings(unprintable, "reelvault.toml");
+    EXPECT_NE(result.error.find("printable ASCII"), std::string::npos) << result.error;
+
+    result = Config::LoadAppSettings("/nonexistent/reelvault.toml");
+    EXPECT_FALSE(result.settings);
+    EXPECT_NE(result.error.find("cannot read"), std::string::npos);
+}
+
+TEST(AppSettings, FoldersMoveTheDeviceFolders)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("rv-settings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "reelvault.toml";
+    std::ofstream(file) << validToml << "[folders]\ndata = \"" << (folder / "data").string() << "\"\n";
+    const auto result = Config::LoadAppSettings(file);
+    ASSERT_TRUE(result.settings) << result.error;
+    Config::ApplyDeviceFolders(*result.settings);
+    EXPECT_EQ(Platform::DeviceFolders::PersistentDataPath(), folder / "data");
+    EXPECT_NE(Platform::DeviceFolders::TemporaryCachePath(), folder / "data") << "the cache keeps its default";
+    Platform::DeviceFolders::SetPersistentDataPath({});
+    std::filesystem::remove_all(folder);
+}

@@ -1,0 +1,130 @@
+#include "persistence/save_object.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace {
+
+std::vector<std::string> KeysOf(const std::string& i_json)
+{
+    std::vector<std::string> keys;
+    const auto json = nlohmann::ordered_json::parse(i_json);
+    for (const auto& item : json.items()) keys.push_back(item.key());
+    return keys;
+}
+
+} // namespace
+
+TEST(SaveObject, WritesEveryKeyInOrderWithSubRecordsNeverNull)
+{
+    SaveObject save;
+    save.isPaypalAuth() = true;
+    save.uri = "http://service/user/v1/profile";
+    save.PiggyBankSave().LastFilledTime() = 4102444800; // past 32 bits: written in full
+    const std::string json = save.ToJson();
+    EXPECT_EQ(KeysOf(json), (std::vector<std::string>{"countryIso", "wb", "disz", "dailyRewardSave", "snd", "ageCheck",
+                                                      "rateSave", "pgs", "eventsSave", "puzzleSave", "timedBonusSave"}));
+    EXPECT_EQ(json.find("ipa"), std::string::npos);
+    EXPECT_EQ(json.find("uri"), std::string::npos);
+    EXPECT_EQ(json.find("null"), std::string::npos);
+    EXPECT_NE(json.find("\"pgs\":{\"axp\":0,\"pib\":0,\"lft\":4102444800,\"lst\":-1,\"oc\":0,\"od\":false}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"disz\":{\"lastTimeAwarded\":0}"), std::string::npos) << "absent: the empty form";
+    EXPECT_NE(json.find("\"timedBonusSave\":{\"lastSeen\":0,\"lastAppear\":0,\"lastReward\":-1}"), std::string::npos);
+
+    const auto reread = SaveObject::FromJson(json);
+    ASSERT_TRUE(reread);
+    EXPECT_FALSE(reread->ipa) << "the PayPal login is per run";
+    EXPECT_EQ(reread->pgs->lft, 4102444800);
+}
+
+TEST(SaveObject, GettersCreateSubRecordsWithTheirDefaults)
+{
+    SaveObject save;
+    EXPECT_EQ(save.DailyIncentiveSave(), nullptr) << "returned as it is";
+    EXPECT_EQ(save.RateSave().lastSeen, -1);
+    EXPECT_EQ(save.RateSave().userLastSeen.Get(), -1);
+    EXPECT_EQ(save.PiggyBankSave().lft, -1);
+    EXPECT_EQ(save.PiggyBankSave().lst, -1);
+    EXPECT_EQ(save.PuzzleSave().lastUnlock, -1);
+    EXPECT_EQ(save.DailyRewardSave().nextRewardTime, -1);
+    EXPECT_EQ(save.TimedBonusSave().lastReward, -1);
+    EXPECT_EQ(save.trackingSave().ftueSpinNumber, 0);
+    ::PiggyBankSave* first = &save.PiggyBankSave();
+    EXPECT_EQ(&save.PiggyBankSave(), first) << "stored, not made anew";
+}
+
+TEST(SaveObject, RateMirrorGoesThroughTheHooks)
+{
+    SaveObject save;
+    save.RateSave().userHasRated = true;
+    save.RateSave().userDontAsk = true;
+    save.RateSave().userLastSeen = ProtectedLong(1709294400);
+    save.RateSave().hasRated = false; // stale persisted field: the mirror wins
+    const std::string json = save.ToJson();
+    EXPECT_NE(json.find("\"rateSave\":{\"hasRated\":true,\"askLater\":false,\"dontAsk\":true,\"lastSeen\":1709294400}"),
+              std::string::npos)
+        << json;
+
+    const auto reread = SaveObject::FromJson(json);
+    ASSERT_TRUE(reread && reread->rateSave);
+    EXPECT_TRUE(reread->rateSave->userHasRated);
+    EXPECT_FALSE(reread->rateSave->userAskLater);
+    EXPECT_TRUE(reread->rateSave->userDontAsk);
+    EXPECT_EQ(reread->rateSave->userLastSeen.Get(), reread->rateSave->lastSeen);
+    EXPECT_FALSE(reread->rateSave->weAreUsingRatePopup);
+}
+
+TEST(SaveObject, ReadsWhatIsThereAndCreatesTheRestEmpty)
+{
+    const auto save = SaveObject::FromJson(
+        R"({"countryIso":"DE","wb":true,"future":{"x":1},"snd":true,
+            "eventsSave":{"ftueSpinNumber":7,"payoutRedeems":2,"unknown":true},
+            "timedBonusSave":{"lastSeen":1700000000},"puzzleSave":null})");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->countryIso, "DE");
+    EXPECT_TRUE(save->wb);
+    EXPECT_TRUE(save->snd);
+    EXPECT_FALSE(save->ageCheck);
+    ASSERT_TRUE(save->pgs) << "a missing pgs is created";
+    EXPECT_EQ(save->pgs->axp, 0);
+    EXPECT_EQ(save->pgs->pib, 0);
+    EXPECT_EQ(save->pgs->lft, 0);
+    EXPECT_EQ(save->pgs->lst, 0);
+    EXPECT_EQ(save->pgs->oc, 0);
+    EXPECT_FALSE(save->pgs->od);
+    EXPECT_EQ(save->eventsSave->ftueSpinNumber, 7);
+    EXPECT_EQ(save->eventsSave->payoutRedeems, 2);
+    EXPECT_EQ(save->timedBonusSave->lastSeen, 1700000000);
+    EXPECT_EQ(save->timedBonusSave->lastAppear, 0) << "absent key keeps the created value";
+    EXPECT_EQ(save->timedBonusSave->lastReward, -1);
+    ASSERT_TRUE(save->puzzleSave && save->disz && save->dailyRewardSave && save->rateSave);
+    EXPECT_EQ(save->disz->lastTimeAwarded, 0);
+}
+
+TEST(SaveObject, MalformedProfilesAreErrorsNotGuesses)
+{
+    const char* cases[] = {
+        "",
+        "{",
+        "[1,2]",
+        "\"text\"",
+        R"({"wb":"yes"})",
+        R"({"pgs":{"pib":1.5}})",
+        R"({"pgs":{"pib":3000000000}})",
+        R"({"pgs":[]})",
+        R"({"eventsSave":{"firstCoinFill":1}})",
+        R"({"countryIso":5})",
+    };
+    for (const char* text : cases) {
+        std::string error;
+        EXPECT_FALSE(SaveObject::FromJson(text, &error)) << text;
+        EXPECT_NE(error.find("profile JSON"), std::string::npos) << text;
+    }
+    std::string error;
+    SaveObject::FromJson(R"({"pgs":{"pib":1.5}})", &error);
+    EXPECT_NE(error.find("pgs.pib"), std::string::npos) << error;
+}
