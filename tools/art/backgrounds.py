@@ -9,7 +9,7 @@ import random
 
 import cairo
 
-from common import lin, mix, rad, rgb, save, sparkle, star_pts, poly
+from common import lin, poly, rad, rgb, save, sparkle
 
 W, H = 1080, 1920
 

@@ -9,8 +9,8 @@ import math
 import cairo
 
 from common import (GOLD_METAL, GOLD_TEXT, ellipse, finish_sticker, gloss, label, lin, mix,
-                    motion_blur_vertical, new, poly, rad, rgb, rrect, save, source, sparkle,
-                    star_pts)
+                    motion_blur_vertical, new, poly, rad, rrect, save, source, sparkle,
+                    star_pts, text_path)
 
 S = 256
 
@@ -346,7 +346,6 @@ def seven(ctx):
     ctx.save()
     ctx.translate(128, 136)
     ctx.transform(cairo.Matrix(1, 0, -0.12, 1, 0, 0))
-    from common import text_path
     text_path(ctx, "7", 0, 0, 250)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     ctx.set_line_width(20)
@@ -486,12 +485,8 @@ def ring(ctx):
 
 def crown(ctx):
     crown_shape(ctx, 128, 136, 1.0)
-    gloss_rect = (28, 70, 200, 60)
-    ctx.save()
     sparkle(ctx, 98, 96, 16)
     sparkle(ctx, 186, 70, 12)
-    ctx.restore()
-    del gloss_rect
 
 
 def ruby(ctx):
