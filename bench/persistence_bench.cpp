@@ -25,7 +25,8 @@ std::string RandomBytes(std::size_t i_count)
 {
     std::mt19937_64 rng(1);
     std::string out(i_count, '\0');
-    for (auto& c : out) c = static_cast<char>(rng());
+    for (auto& c : out)
+        c = static_cast<char>(rng());
     return out;
 }
 
@@ -34,7 +35,8 @@ std::string ProfileText()
 {
     std::string text = "{\"countryIso\":\"DE\",\"wb\":true,\"events\":[";
     for (int i = 0; text.size() < 10 * 1024; ++i)
-        text += "{\"id\":" + std::to_string(i) + ",\"ts\":" + std::to_string(1709294400 + i * 37) + ",\"ok\":true},";
+        text += "{\"id\":" + std::to_string(i) + ",\"ts\":" + std::to_string(1709294400 + i * 37) +
+                ",\"ok\":true},";
     text.back() = ']';
     return text + "}";
 }
@@ -74,7 +76,8 @@ void McryptCbc(benchmark::State& state, bool i_encrypt)
     std::string key = RandomBytes(32);
     std::string data = RandomBytes(MiB);
     char iv[32] = {};
-    MCRYPT module = mcrypt_module_open(const_cast<char*>("rijndael-256"), nullptr, const_cast<char*>("cbc"), nullptr);
+    MCRYPT module =
+        mcrypt_module_open(const_cast<char*>("rijndael-256"), nullptr, const_cast<char*>("cbc"), nullptr);
     mcrypt_generic_init(module, key.data(), 32, iv);
     for (auto _ : state) {
         if (i_encrypt)
@@ -97,7 +100,8 @@ void OpensslAes256Cbc(benchmark::State& state)
     std::string out(MiB + 32, '\0');
     unsigned char iv[16] = {};
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()), iv);
+    EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                       iv);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     for (auto _ : state) {
         int written = 0;
@@ -114,8 +118,8 @@ void KeyDerivation(benchmark::State& state)
 {
     const std::string salt = RandomBytes(32);
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            StringCipher::DeriveKey("Kq7#pW2m!Zr9@xL4$vN6^bT8&cY3*d", reinterpret_cast<const uint8_t*>(salt.data())));
+        benchmark::DoNotOptimize(StringCipher::DeriveKey("Kq7#pW2m!Zr9@xL4$vN6^bT8&cY3*d",
+                                                         reinterpret_cast<const uint8_t*>(salt.data())));
 }
 BENCHMARK(KeyDerivation)->Name("pbkdf2_hmac_sha1_1000_iterations")->Unit(benchmark::kMicrosecond);
 
@@ -167,7 +171,8 @@ void KeyedLoad(benchmark::State& state)
     auto job = std::make_shared<EncryptSaveJob>(path, ProfileText(), "Kq7#pW2m!Zr9@xL4$vN6^bT8&cY3*d");
     job->Run();
     for (auto _ : state)
-        benchmark::DoNotOptimize(LocalFilePathAssistant::LoadFileInternal(path, "Kq7#pW2m!Zr9@xL4$vN6^bT8&cY3*d"));
+        benchmark::DoNotOptimize(
+            LocalFilePathAssistant::LoadFileInternal(path, "Kq7#pW2m!Zr9@xL4$vN6^bT8&cY3*d"));
 }
 BENCHMARK(KeyedLoad)->Name("keyed_load_10KB_profile")->Unit(benchmark::kMicrosecond);
 

@@ -15,15 +15,18 @@ using namespace ReelvaultServer;
 
 namespace {
 
-int Serve(const ServerConfig& i_config, Storage& i_storage)
+sigset_t StopSignals()
 {
-    // Blocked before any thread starts, so only the waiter below ever takes these signals.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
 
+int Serve(const ServerConfig& i_config, Storage& i_storage)
+{
+    sigset_t signals = StopSignals();
     ApiServer server(i_config, i_storage);
     auto port = server.Bind();
     if (!port) {
@@ -76,6 +79,10 @@ int main(int argc, char** argv)
     auto check = admin->add_subcommand("check", "check the ledger's invariants over the whole database");
 
     CLI11_PARSE(app, argc, argv);
+
+    // Blocked before any thread starts (storage starts its writer), so only Serve's waiter takes them.
+    sigset_t signals = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     auto config = LoadServerConfig(configPath);
     if (!config) {

@@ -70,7 +70,8 @@ TEST(Identity, RefusesEveryEndpointWithoutTheRightCredentials)
         {"user id with a slash", with(PlayerHeaders(alice), "X-User-Id", "abc/def")},
         {"user id too long", with(PlayerHeaders(alice), "X-User-Id", std::string(129, 'a'))},
         {"no device secret", without(PlayerHeaders(alice), "X-Device-Secret")},
-        {"another player's id with this player's secret", with(PlayerHeaders(alice), "X-User-Id", bob.userId)},
+        {"another player's id with this player's secret",
+         with(PlayerHeaders(alice), "X-User-Id", bob.userId)},
         {"a wrong secret", with(PlayerHeaders(alice), "X-Device-Secret", std::string(64, '0'))},
         {"an id nobody was issued", with(PlayerHeaders(alice), "X-User-Id", "never-installed")},
     };

@@ -78,12 +78,15 @@ std::string SignedReport(const std::string& i_body)
     return HmacSha256Hex(PartnerSecret, i_body);
 }
 
-httplib::Result PostReport(httplib::Client& i_client, const std::string& i_reportId, const std::string& i_userId,
-                           int64_t i_vouchers)
+httplib::Result PostReport(httplib::Client& i_client, const std::string& i_reportId,
+                           const std::string& i_userId, int64_t i_vouchers)
 {
-    auto body = nlohmann::json{{"reportId", i_reportId}, {"userId", i_userId}, {"vouchers", i_vouchers},
-                               {"playSeconds", 60}}
-                    .dump();
+    auto body = nlohmann::json{
+        {"reportId", i_reportId},
+        {"userId", i_userId},
+        {"vouchers", i_vouchers},
+        {"playSeconds",
+         60}}.dump();
     return i_client.Post("/partner/v1/offerwall/playtime", {{"X-Signature", SignedReport(body)}}, body,
                          "application/json");
 }

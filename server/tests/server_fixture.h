@@ -49,8 +49,8 @@ httplib::Headers AppHeaders();
 Player Install(httplib::Client& i_client);
 std::string SignedReport(const std::string& i_body);
 // POSTs a signed offerwall report crediting i_vouchers to i_userId.
-httplib::Result PostReport(httplib::Client& i_client, const std::string& i_reportId, const std::string& i_userId,
-                           int64_t i_vouchers);
+httplib::Result PostReport(httplib::Client& i_client, const std::string& i_reportId,
+                           const std::string& i_userId, int64_t i_vouchers);
 nlohmann::json Json(const httplib::Result& i_result);
 
 // The API server in a thread of this process, over its own database, with a clock the test moves.
@@ -58,7 +58,10 @@ class InProcessServer
 {
 public:
     explicit InProcessServer(ServerConfig i_config);
-    explicit InProcessServer(const TempFolder& i_folder) : InProcessServer(TestConfig(i_folder.Path() / "db.sqlite")) {}
+    explicit InProcessServer(const TempFolder& i_folder)
+        : InProcessServer(TestConfig(i_folder.Path() / "db.sqlite"))
+    {
+    }
     ~InProcessServer();
 
     httplib::Client Client() const;

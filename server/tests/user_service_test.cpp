@@ -52,7 +52,8 @@ TEST(UserService, NewProfileThenStoredRecordRoundTrips)
 
     // The whole record is kept in the game's key order; the country stays the server's.
     std::string upload = R"({"countryIso":"XX","disz":{"a":1},"pgs":{"pib":12,"od":true},"wb":true})";
-    auto saved = client.Post("/user/v1/profile/edit?view=none", PlayerHeaders(player), upload, "application/json");
+    auto saved =
+        client.Post("/user/v1/profile/edit?view=none", PlayerHeaders(player), upload, "application/json");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->status, 200);
     EXPECT_EQ(saved->body, "{}");
@@ -66,8 +67,9 @@ TEST(UserService, ProfileEditRefusesWhatIsNotAnObjectOrTooLargeAndKeepsTheOldRec
     InProcessServer server(folder);
     auto client = server.Client();
     Player player = Install(client);
-    ASSERT_EQ(client.Post("/user/v1/profile/edit?view=none", PlayerHeaders(player), R"({"wb":true})",
-                          "application/json")
+    ASSERT_EQ(client
+                  .Post("/user/v1/profile/edit?view=none", PlayerHeaders(player), R"({"wb":true})",
+                        "application/json")
                   ->status,
               200);
 

@@ -22,13 +22,15 @@ protected:
     }
     httplib::Result Transfer(int64_t i_amount, const std::string& i_reason = "transfer")
     {
-        return Post("/wallet/v1/vault/transfer",
-                    nlohmann::json{{"reason", i_reason}, {"value", {{"amount", i_amount}, {"currency", "coins"}}}}
-                        .dump());
+        return Post(
+            "/wallet/v1/vault/transfer",
+            nlohmann::json{{"reason", i_reason}, {"value", {{"amount", i_amount}, {"currency", "coins"}}}}
+                .dump());
     }
     void ExpectBalances(int64_t i_vault, int64_t i_wallet)
     {
-        EXPECT_EQ(Json(Get("/wallet/v1/vault/balance")), nlohmann::json({{"amount", i_vault}, {"currency", "coins"}}));
+        EXPECT_EQ(Json(Get("/wallet/v1/vault/balance")),
+                  nlohmann::json({{"amount", i_vault}, {"currency", "coins"}}));
         EXPECT_EQ(Json(Get("/wallet/v1/wallet/balance")),
                   nlohmann::json({{"amount", i_wallet}, {"currency", "coins"}}));
     }
@@ -53,7 +55,7 @@ TEST_F(WalletServiceTest, ImpressionCreditsTheVaultAndTransferMovesItToTheWallet
     auto transfer = Transfer(100);
     ASSERT_EQ(transfer->status, 200);
     EXPECT_EQ(Json(transfer), nlohmann::json({{"vaultBalance", {{"amount", 150}, {"currency", "coins"}}},
-                                               {"walletBalance", {{"amount", 100}, {"currency", "coins"}}}}));
+                                              {"walletBalance", {{"amount", 100}, {"currency", "coins"}}}}));
     ExpectBalances(150, 100);
 
     auto log = Json(Get("/wallet/v1/wallet/entries"));
@@ -136,20 +138,18 @@ TEST_F(WalletServiceTest, RepeatInsideTheRetryWindowGetsTheFirstAnswerAndLaterOn
 TEST_F(WalletServiceTest, ImpressionsStopAtTheDailyCap)
 {
     int64_t cap = server.Config().rewards.impressionDailyCap;
+    int64_t apart = server.Config().ledger.repeatWindowSeconds + 1;
+    ASSERT_LT(cap * apart, 86400);
+    server.now = (server.now / 86400) * 86400; // a UTC midnight
     for (int64_t i = 0; i < cap; ++i) {
         ASSERT_EQ(Post("/reward/v1/impression")->status, 200);
-        server.now += server.Config().ledger.repeatWindowSeconds + 1;
+        server.now += apart;
     }
-    server.now = (server.now / 86400) * 86400 + 86399; // the end of the day the last one fell on
-    int64_t today = Json(Get("/wallet/v1/vault/balance"))["amount"];
     auto capped = Post("/reward/v1/impression");
-    // Impressions of the previous day do not count against this one, so the cap may only be hit on one day.
-    if (capped->status != 200) {
-        EXPECT_EQ(capped->status, 429);
-        EXPECT_EQ(Json(capped)["code"], 111);
-        EXPECT_EQ(Json(Get("/wallet/v1/vault/balance"))["amount"], today);
-    }
-    server.now += 1; // next UTC day
+    EXPECT_EQ(capped->status, 429);
+    EXPECT_EQ(Json(capped)["code"], 111);
+    ExpectBalances(cap * 250, 0);
+    server.now = (server.now / 86400 + 1) * 86400;
     EXPECT_EQ(Post("/reward/v1/impression")->status, 200);
 }
 
@@ -208,7 +208,9 @@ TEST_F(WalletServiceTest, PartnerReportsNeedTheirSignatureAndAValidBody)
                                   refused.body, "application/json");
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, refused.status) << refused.body;
-        if (refused.code) EXPECT_EQ(Json(result)["code"], refused.code) << refused.body;
+        if (refused.code) {
+            EXPECT_EQ(Json(result)["code"], refused.code) << refused.body;
+        }
     }
     ExpectBalances(0, 0);
 }

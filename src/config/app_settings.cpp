@@ -32,7 +32,10 @@ std::string Where(std::string_view i_source, const toml::source_region& i_region
            std::to_string(i_region.begin.column);
 }
 
-AppSettingsResult Fail(std::string i_error) { return {std::nullopt, std::move(i_error)}; }
+AppSettingsResult Fail(std::string i_error)
+{
+    return {std::nullopt, std::move(i_error)};
+}
 
 bool PrintableAscii(std::string_view i_text)
 {
@@ -41,14 +44,18 @@ bool PrintableAscii(std::string_view i_text)
     return true;
 }
 
-std::string Masked(const std::string& i_secret) { return "<" + std::to_string(i_secret.size()) + " characters>"; }
+std::string Masked(const std::string& i_secret)
+{
+    return "<" + std::to_string(i_secret.size()) + " characters>";
+}
 
 } // namespace
 
 std::string AppSettings::Describe() const
 {
     return "service " + serviceRootUrl + ", api key " + Masked(apiKey) + ", app token " + Masked(appToken) +
-           ", profile pass phrase " + Masked(profilePassPhrase) + ", package " + packageIdentifier + " " + version;
+           ", profile pass phrase " + Masked(profilePassPhrase) + ", package " + packageIdentifier + " " +
+           version;
 }
 
 AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_sourceName)
@@ -67,17 +74,20 @@ AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_s
         const toml::node* node = root[key.table][key.name].node();
         if (!node) return Fail(std::string(i_sourceName) + ": missing " + dotted);
         const auto value = node->value<std::string>();
-        if (!node->is_string() || !value) return Fail(Where(i_sourceName, node->source()) + ": " + dotted + " must be a string");
+        if (!node->is_string() || !value)
+            return Fail(Where(i_sourceName, node->source()) + ": " + dotted + " must be a string");
         if (value->empty()) return Fail(Where(i_sourceName, node->source()) + ": " + dotted + " is empty");
         settings.*key.field = *value;
     }
     if (!PrintableAscii(settings.profilePassPhrase))
         return Fail(std::string(i_sourceName) + ": profile.pass_phrase must be printable ASCII");
 
-    for (auto [name, field] : {std::pair{"data", &AppSettings::dataFolder}, std::pair{"cache", &AppSettings::cacheFolder}}) {
+    for (auto [name, field] :
+         {std::pair{"data", &AppSettings::dataFolder}, std::pair{"cache", &AppSettings::cacheFolder}}) {
         const toml::node* node = root["folders"][name].node();
         if (!node) continue;
-        if (!node->is_string()) return Fail(Where(i_sourceName, node->source()) + ": folders." + name + " must be a string");
+        if (!node->is_string())
+            return Fail(Where(i_sourceName, node->source()) + ": folders." + name + " must be a string");
         settings.*field = *node->value<std::string>();
     }
     return {std::move(settings), {}};
@@ -100,7 +110,8 @@ std::filesystem::path DefaultAppSettingsPath()
 void ApplyDeviceFolders(const AppSettings& i_settings)
 {
     if (!i_settings.dataFolder.empty()) Platform::DeviceFolders::SetPersistentDataPath(i_settings.dataFolder);
-    if (!i_settings.cacheFolder.empty()) Platform::DeviceFolders::SetTemporaryCachePath(i_settings.cacheFolder);
+    if (!i_settings.cacheFolder.empty())
+        Platform::DeviceFolders::SetTemporaryCachePath(i_settings.cacheFolder);
 }
 
 } // namespace Config

@@ -16,6 +16,12 @@ public:
         "SpecialWin_BonusWheel", "PiggyBank",  "PlantGrowing",          "General"};
     // True once every sheet of the list has reported back, present or not.
     bool loadingFinished = false;
+    // The share of the sheets that have reported back, 0..1 (1 when there is nothing to load).
+    float LoadingProgress() const
+    {
+        if (loadingFinished || sheetsToParse.empty()) return 1.0f;
+        return static_cast<float>(reported) / static_cast<float>(sheetsToParse.size());
+    }
 
 protected:
     void OnAwake() override;

@@ -23,13 +23,25 @@ TimerUtility::DateTime TimerUtility::DeviceUtcNow()
     return std::chrono::time_point_cast<Ticks>(std::chrono::system_clock::now());
 }
 
-void TimerUtility::SetUtcSource(UtcSource i_source) { State().utcSource = std::move(i_source); }
+void TimerUtility::SetUtcSource(UtcSource i_source)
+{
+    State().utcSource = std::move(i_source);
+}
 
-void TimerUtility::Reset() { State() = ClockState{}; }
+void TimerUtility::Reset()
+{
+    State() = ClockState{};
+}
 
-TimerUtility::DateTime TimerUtility::CurrentTime() { return DeviceUtcNow() - State().serverTimeUtcOffset; }
+TimerUtility::DateTime TimerUtility::CurrentTime()
+{
+    return DeviceUtcNow() - State().serverTimeUtcOffset;
+}
 
-int64_t TimerUtility::CurrentTs() { return ConvertToTimestamp(CurrentTime()); }
+int64_t TimerUtility::CurrentTs()
+{
+    return ConvertToTimestamp(CurrentTime());
+}
 
 void TimerUtility::SetServerDateTime(DateTime i_serverTime)
 {
@@ -42,7 +54,10 @@ TimerUtility::DateTime TimerUtility::ConvertToDateTime(int64_t i_unixTime)
     return _unixEpoch + std::chrono::seconds(i_unixTime);
 }
 
-int64_t TimerUtility::ConvertToTimestamp(DateTime i_dateTime) { return ConvertToTimestamp(i_dateTime - _unixEpoch); }
+int64_t TimerUtility::ConvertToTimestamp(DateTime i_dateTime)
+{
+    return ConvertToTimestamp(i_dateTime - _unixEpoch);
+}
 
 int64_t TimerUtility::ConvertToTimestamp(TimeSpan i_span)
 {
@@ -83,6 +98,12 @@ std::string TimerUtility::FormatSeconds(int64_t i_seconds, bool i_formatWithDays
     return text;
 }
 
-TimerUtility::DateTime TimerUtility::lastServerTime() { return State().lastServerTime; }
+TimerUtility::DateTime TimerUtility::lastServerTime()
+{
+    return State().lastServerTime;
+}
 
-TimerUtility::TimeSpan TimerUtility::serverTimeUtcOffset() { return State().serverTimeUtcOffset; }
+TimerUtility::TimeSpan TimerUtility::serverTimeUtcOffset()
+{
+    return State().serverTimeUtcOffset;
+}

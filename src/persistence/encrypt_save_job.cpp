@@ -23,7 +23,8 @@ std::optional<std::string> EncryptSaveJob::BuildFileBytes(const std::string& i_f
     const auto length = static_cast<uint32_t>(i_fileContent.size());
     std::string payload;
     payload.reserve(i_fileContent.size() / 2 + 64);
-    for (int shift = 0; shift < 32; shift += 8) payload += static_cast<char>((length >> shift) & 0xff);
+    for (int shift = 0; shift < 32; shift += 8)
+        payload += static_cast<char>((length >> shift) & 0xff);
     if (!Persistence::AppendGzipMember(i_fileContent, payload)) return std::nullopt;
     return StringCipher::Encrypt(payload, i_cypherKey);
 }
@@ -33,6 +34,6 @@ void EncryptSaveJob::ThreadFunction()
     // Failures end the job quietly: the caller asked for no answer and the old file stays intact.
     const auto bytes = BuildFileBytes(fileContent, cypherKey);
     if (!bytes) return;
-    Persistence::PathWriteOrder::WriteIfNewest(fullFilePath, ticket, [this, &bytes] { Config::WriteFileAtomically(fullFilePath, *bytes); });
+    Persistence::PathWriteOrder::WriteIfNewest(
+        fullFilePath, ticket, [this, &bytes] { Config::WriteFileAtomically(fullFilePath, *bytes); });
 }
-

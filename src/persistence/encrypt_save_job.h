@@ -17,7 +17,8 @@ public:
 
     // The bytes this job stores for the text: the text itself, or the keyed container. None when the
     // compression or the cipher failed.
-    static std::optional<std::string> BuildFileBytes(const std::string& i_fileContent, const std::string& i_cypherKey);
+    static std::optional<std::string> BuildFileBytes(const std::string& i_fileContent,
+                                                     const std::string& i_cypherKey);
 
     std::string fullFilePath;
     std::string fileContent;
@@ -29,4 +30,3 @@ protected:
 private:
     uint64_t ticket;
 };
-

@@ -16,7 +16,8 @@ bool AppendGzipMember(std::string_view i_data, std::string& io_out)
 {
     if (i_data.size() > UINT_MAX) return false;
     z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GzipWindowBits, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         return false;
     const std::size_t start = io_out.size();
     const uLong bound = deflateBound(&stream, static_cast<uLong>(i_data.size()));
@@ -40,7 +41,8 @@ std::optional<std::string> InflateGzipPrefix(std::string_view i_member, std::siz
 {
     if (i_member.size() > UINT_MAX) return std::nullopt;
     // Checked up front so that a member for empty text cannot be just any bytes.
-    if (i_member.size() < 3 || i_member.substr(0, 3) != std::string_view("\x1f\x8b\x08", 3)) return std::nullopt;
+    if (i_member.size() < 3 || i_member.substr(0, 3) != std::string_view("\x1f\x8b\x08", 3))
+        return std::nullopt;
     z_stream stream{};
     if (inflateInit2(&stream, GzipWindowBits) != Z_OK) return std::nullopt;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(i_member.data()));

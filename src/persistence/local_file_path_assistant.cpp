@@ -67,12 +67,13 @@ void LocalFilePathAssistant::LoadFileThreaded(const std::string& i_fileName, Fil
         if (i_callback) i_callback(path ? LoadFileInternal(*path, i_cypherKey) : std::nullopt);
         return;
     }
-    Platform::ThreadPool::Shared().Enqueue([runtime, path, key = i_cypherKey, callback = std::move(i_callback)] {
-        auto text = path ? LoadFileInternal(*path, key) : std::nullopt;
-        runtime->Post([callback, text = std::move(text)] {
-            if (callback) callback(text);
+    Platform::ThreadPool::Shared().Enqueue(
+        [runtime, path, key = i_cypherKey, callback = std::move(i_callback)] {
+            auto text = path ? LoadFileInternal(*path, key) : std::nullopt;
+            runtime->Post([callback, text = std::move(text)] {
+                if (callback) callback(text);
+            });
         });
-    });
 }
 
 void LocalFilePathAssistant::SaveFile(const std::string& i_fileName, const std::string& i_fileContent,
@@ -97,7 +98,8 @@ std::optional<std::string> LocalFilePathAssistant::DecodeKeyed(const std::string
     const auto payload = StringCipher::Decrypt(i_bytes, i_passPhrase);
     if (!payload || payload->size() < 4) return std::nullopt;
     uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length |= uint32_t(static_cast<unsigned char>((*payload)[i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        length |= uint32_t(static_cast<unsigned char>((*payload)[i])) << (8 * i);
     if (length > static_cast<uint32_t>(INT32_MAX)) return std::nullopt; // a negative length
     return Persistence::InflateGzipPrefix(std::string_view(*payload).substr(4), length);
 }
@@ -124,4 +126,3 @@ std::optional<std::string> LocalFilePathAssistant::LoadFileInternal(const std::s
     });
     return result;
 }
-

@@ -29,8 +29,8 @@ public:
     static std::optional<std::string> LoadFile(const std::string& i_fileName, FilePath i_folder,
                                                const std::string& i_cypherKey);
     // The callback runs exactly once, on the main thread, in a later frame, also when the text is none.
-    static void LoadFileThreaded(const std::string& i_fileName, FilePath i_folder, const std::string& i_cypherKey,
-                                 LoadCallback i_callback);
+    static void LoadFileThreaded(const std::string& i_fileName, FilePath i_folder,
+                                 const std::string& i_cypherKey, LoadCallback i_callback);
     // Returns at once; the write happens on a pool thread and is never reported.
     static void SaveFile(const std::string& i_fileName, const std::string& i_fileContent, FilePath i_folder,
                          const std::string& i_cypherKey);
@@ -38,9 +38,10 @@ public:
 
     // The load itself: none for a missing, empty, unencrypted-gzip or undecryptable file; the last three
     // are deleted first, so the next save starts from scratch. An empty pass phrase reads plain text.
-    static std::optional<std::string> LoadFileInternal(const std::string& i_fullPath, const std::string& i_passPhrase);
+    static std::optional<std::string> LoadFileInternal(const std::string& i_fullPath,
+                                                       const std::string& i_passPhrase);
 
     // Decodes keyed file bytes; none when they are not a valid container for the pass phrase.
-    static std::optional<std::string> DecodeKeyed(const std::string& i_bytes, const std::string& i_passPhrase);
+    static std::optional<std::string> DecodeKeyed(const std::string& i_bytes,
+                                                  const std::string& i_passPhrase);
 };
-

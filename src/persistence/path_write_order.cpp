@@ -45,7 +45,8 @@ uint64_t PathWriteOrder::TakeTicket(const std::string& i_path)
     return registry.nextTicket++;
 }
 
-bool PathWriteOrder::WriteIfNewest(const std::string& i_path, uint64_t i_ticket, const std::function<void()>& i_write)
+bool PathWriteOrder::WriteIfNewest(const std::string& i_path, uint64_t i_ticket,
+                                   const std::function<void()>& i_write)
 {
     const auto state = StateOf(i_path);
     std::lock_guard lock(state->writeLock);

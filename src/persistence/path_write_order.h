@@ -17,7 +17,8 @@ public:
 
     // Runs i_write under the path's lock when i_ticket is newer than every ticket written so far;
     // false when it was dropped as overtaken.
-    static bool WriteIfNewest(const std::string& i_path, uint64_t i_ticket, const std::function<void()>& i_write);
+    static bool WriteIfNewest(const std::string& i_path, uint64_t i_ticket,
+                              const std::function<void()>& i_write);
 
     // Runs i_work under the path's lock.
     static void Exclusive(const std::string& i_path, const std::function<void()>& i_work);

@@ -17,17 +17,23 @@ int Precision(std::string_view i_format, int i_fallback)
     if (i_format.size() < 2) return i_fallback;
     int value = 0;
     const auto [end, error] = std::from_chars(i_format.data() + 1, i_format.data() + i_format.size(), value);
-    if (error != std::errc() || end != i_format.data() + i_format.size() || value < 0 || value > 99) return i_fallback;
+    if (error != std::errc() || end != i_format.data() + i_format.size() || value < 0 || value > 99)
+        return i_fallback;
     return value;
 }
 
-std::string GroupThousands(std::string i_fixed)
+std::string GroupThousands(const std::string& i_fixed)
 {
     const std::size_t start = (!i_fixed.empty() && i_fixed[0] == '-') ? 1 : 0;
     std::size_t point = i_fixed.find('.');
     if (point == std::string::npos) point = i_fixed.size();
-    for (std::size_t i = point; i > start + 3; i -= 3) i_fixed.insert(i - 3, ",");
-    return i_fixed;
+    std::string grouped = i_fixed.substr(0, start);
+    for (std::size_t i = start; i < point; ++i) {
+        if (i > start && (point - i) % 3 == 0) grouped += ',';
+        grouped += i_fixed[i];
+    }
+    grouped.append(i_fixed, point, std::string::npos);
+    return grouped;
 }
 
 std::string Fixed(double i_value, int i_precision)
@@ -56,8 +62,9 @@ uint64_t DrawEncodingKey()
 
 void ReportPlainEquals()
 {
-    Engine::Debug::LogError("Trying to compare ProtectedValue with a basic type value via Equals. This will fail even "
-                            "if the values are identical.");
+    Engine::Debug::LogError(
+        "Trying to compare ProtectedValue with a basic type value via Equals. This will fail even "
+        "if the values are identical.");
 }
 
 std::string FormatInteger(int64_t i_value, std::string_view i_format)
@@ -66,17 +73,20 @@ std::string FormatInteger(int64_t i_value, std::string_view i_format)
     const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(i_format[0])));
     switch (kind) {
     case 'D': {
-        std::string digits = std::to_string(i_value < 0 ? -(i_value + 1) + 1ull : static_cast<uint64_t>(i_value));
+        std::string digits =
+            std::to_string(i_value < 0 ? -(i_value + 1) + 1ull : static_cast<uint64_t>(i_value));
         const auto width = static_cast<std::size_t>(Precision(i_format, 0));
         if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-        return (i_value < 0 ? "-" : "") + digits;
+        if (i_value < 0) digits.insert(digits.begin(), '-');
+        return digits;
     }
     case 'X': {
         char buffer[32];
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint64_t>(i_value), 16);
         std::string digits(buffer, result.ptr);
         if (i_format[0] == 'X')
-            for (char& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            for (char& c : digits)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const auto width = static_cast<std::size_t>(Precision(i_format, 0));
         if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
         return digits;

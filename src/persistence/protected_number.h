@@ -30,7 +30,10 @@ public:
     ProtectedNumber(T i_value) { Recreate(i_value); } // NOLINT: converts from the plain type on purpose
 
     // The same value under a new encoding (a plain copy keeps the encoding).
-    static ProtectedNumber Reencoded(const ProtectedNumber& i_other) { return ProtectedNumber(i_other.Get()); }
+    static ProtectedNumber Reencoded(const ProtectedNumber& i_other)
+    {
+        return ProtectedNumber(i_other.Get());
+    }
 
     void Recreate(T i_value)
     {
@@ -43,22 +46,16 @@ public:
     T Get() const { return std::bit_cast<T>(static_cast<Bits>(encoded ^ key)); }
 
     // Keeps the encoding; ProtectedLong goes through Recreate instead.
-    void Set(T i_value)
-        requires(!std::is_same_v<T, int64_t>)
+    void Set(T i_value) requires(!std::is_same_v<T, int64_t>)
     {
         encoded = std::bit_cast<Bits>(i_value) ^ key;
     }
 
-    T Encode(T i_value) const
-        requires std::is_integral_v<T>
+    T Encode(T i_value) const requires std::is_integral_v<T>
     {
         return std::bit_cast<T>(static_cast<Bits>(std::bit_cast<Bits>(i_value) ^ key));
     }
-    T Decode(T i_value) const
-        requires std::is_integral_v<T>
-    {
-        return Encode(i_value);
-    }
+    T Decode(T i_value) const requires std::is_integral_v<T> { return Encode(i_value); }
 
     operator T() const { return Get(); } // NOLINT: converts to the plain type on purpose
 
@@ -70,12 +67,30 @@ public:
     {
         return ProtectedNumber(Wrap(i_a.Get(), i_b.Get(), false));
     }
-    friend bool operator==(const ProtectedNumber& i_a, const ProtectedNumber& i_b) { return i_a.Get() == i_b.Get(); }
-    friend bool operator!=(const ProtectedNumber& i_a, const ProtectedNumber& i_b) { return i_a.Get() != i_b.Get(); }
-    friend bool operator<(const ProtectedNumber& i_a, const ProtectedNumber& i_b) { return i_a.Get() < i_b.Get(); }
-    friend bool operator>(const ProtectedNumber& i_a, const ProtectedNumber& i_b) { return i_a.Get() > i_b.Get(); }
-    friend bool operator<=(const ProtectedNumber& i_a, const ProtectedNumber& i_b) { return i_a.Get() <= i_b.Get(); }
-    friend bool operator>=(const ProtectedNumber& i_a, const ProtectedNumber& i_b) { return i_a.Get() >= i_b.Get(); }
+    friend bool operator==(const ProtectedNumber& i_a, const ProtectedNumber& i_b)
+    {
+        return i_a.Get() == i_b.Get();
+    }
+    friend bool operator!=(const ProtectedNumber& i_a, const ProtectedNumber& i_b)
+    {
+        return i_a.Get() != i_b.Get();
+    }
+    friend bool operator<(const ProtectedNumber& i_a, const ProtectedNumber& i_b)
+    {
+        return i_a.Get() < i_b.Get();
+    }
+    friend bool operator>(const ProtectedNumber& i_a, const ProtectedNumber& i_b)
+    {
+        return i_a.Get() > i_b.Get();
+    }
+    friend bool operator<=(const ProtectedNumber& i_a, const ProtectedNumber& i_b)
+    {
+        return i_a.Get() <= i_b.Get();
+    }
+    friend bool operator>=(const ProtectedNumber& i_a, const ProtectedNumber& i_b)
+    {
+        return i_a.Get() >= i_b.Get();
+    }
 
     // -1, 0 or 1; a NaN sorts before every number and equals another NaN.
     int CompareTo(T i_value) const
@@ -99,7 +114,10 @@ public:
     }
 
     // True only for a copy: the same encoded state. Two numbers built from one value are ==, not Equals.
-    bool Equals(const ProtectedNumber& i_other) const { return encoded == i_other.encoded && key == i_other.key; }
+    bool Equals(const ProtectedNumber& i_other) const
+    {
+        return encoded == i_other.encoded && key == i_other.key;
+    }
     // Comparing with the plain type is a mistake worth a log line: it fails even for equal values.
     bool Equals(T) const
     {
@@ -108,8 +126,8 @@ public:
     }
     bool Equals(std::nullptr_t) const { return false; }
     template <class U>
-        requires(!std::is_same_v<std::remove_cvref_t<U>, T> && !std::is_same_v<std::remove_cvref_t<U>, ProtectedNumber>)
-    bool Equals(const U&) const
+    requires(!std::is_same_v<std::remove_cvref_t<U>, T> &&
+             !std::is_same_v<std::remove_cvref_t<U>, ProtectedNumber>) bool Equals(const U&) const
     {
         return false;
     }

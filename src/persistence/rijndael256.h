@@ -27,6 +27,10 @@ public:
     void DecryptCbc(uint8_t* io_iv, const uint8_t* i_in, uint8_t* o_out, std::size_t i_blocks) const;
 
 private:
+    // On column words whose byte r is row r.
+    void EncryptState(uint32_t* io_state) const;
+    void DecryptState(uint32_t* io_state) const;
+
     static constexpr int Rounds = 14;
     static constexpr int Columns = 8;
     std::array<uint32_t, Columns*(Rounds + 1)> encryptKeys{};
@@ -38,6 +42,7 @@ std::string EncryptCbcPkcs7(const uint8_t* i_key, const uint8_t* i_iv, std::stri
 
 // None when the length is not a positive multiple of the block or the padding is malformed (which is how
 // a wrong key shows).
-std::optional<std::string> DecryptCbcPkcs7(const uint8_t* i_key, const uint8_t* i_iv, std::string_view i_cipher);
+std::optional<std::string> DecryptCbcPkcs7(const uint8_t* i_key, const uint8_t* i_iv,
+                                           std::string_view i_cipher);
 
 } // namespace Persistence

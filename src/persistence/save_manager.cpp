@@ -14,7 +14,10 @@ void SaveManager::OnApplicationPause(bool i_paused)
     if (i_paused) ForceSave();
 }
 
-void SaveManager::OnApplicationQuit() { ForceSave(); }
+void SaveManager::OnApplicationQuit()
+{
+    ForceSave();
+}
 
 void SaveManager::ForceSave()
 {
@@ -35,8 +38,8 @@ void SaveManager::LoadSaveFromDisk()
     std::optional<SaveObject> loaded;
     if (cypher.empty()) {
         Engine::Debug::LogError("SaveManager: no profile pass phrase is set; the local copy is not read");
-    } else if (const auto text = LocalFilePathAssistant::LoadFile(localFile, LocalFilePathAssistant::FilePath::SaveFolder,
-                                                                    cypher)) {
+    } else if (const auto text = LocalFilePathAssistant::LoadFile(
+                   localFile, LocalFilePathAssistant::FilePath::SaveFolder, cypher)) {
         loaded = SaveObject::FromJson(*text);
     }
     if (!loaded) {
@@ -54,8 +57,8 @@ void SaveManager::SaveFileToDisk()
         Engine::Debug::LogError("SaveManager: no profile pass phrase is set; the local copy is not written");
         return;
     }
-    LocalFilePathAssistant::SaveFile(localFile, _saveObject->ToJson(), LocalFilePathAssistant::FilePath::SaveFolder,
-                                     cypher);
+    LocalFilePathAssistant::SaveFile(localFile, _saveObject->ToJson(),
+                                     LocalFilePathAssistant::FilePath::SaveFolder, cypher);
 }
 
 void SaveManager::StartSaveLoop()

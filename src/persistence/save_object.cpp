@@ -36,7 +36,8 @@ public:
             if (!value.is_number_integer()) return Fail(i_key, "an integer");
             if (value.is_number_unsigned()) {
                 const auto number = value.get<uint64_t>();
-                if (number > static_cast<uint64_t>(std::numeric_limits<T>::max())) return Fail(i_key, "in range");
+                if (number > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+                    return Fail(i_key, "in range");
                 o_field = static_cast<T>(number);
             } else {
                 const auto number = value.get<int64_t>();
@@ -48,7 +49,8 @@ public:
     }
 
     // The sub-record under i_key: created empty when absent (or null), read when an object.
-    template <class R> void Record(const char* i_key, std::unique_ptr<R>& o_record, void (*i_read)(FieldReader&, R&))
+    template <class R>
+    void Record(const char* i_key, std::unique_ptr<R>& o_record, void (*i_read)(FieldReader&, R&))
     {
         if (!error.empty()) return;
         o_record = std::make_unique<R>(R::Empty());
@@ -67,8 +69,14 @@ private:
     std::string& error;
 };
 
-void ReadRecord(FieldReader& r, DailyIncentiveSave& o) { r.Read("lastTimeAwarded", o.lastTimeAwarded); }
-void ReadRecord(FieldReader& r, DailyRewardSave& o) { r.Read("nextRewardTime", o.nextRewardTime); }
+void ReadRecord(FieldReader& r, DailyIncentiveSave& o)
+{
+    r.Read("lastTimeAwarded", o.lastTimeAwarded);
+}
+void ReadRecord(FieldReader& r, DailyRewardSave& o)
+{
+    r.Read("nextRewardTime", o.nextRewardTime);
+}
 void ReadRecord(FieldReader& r, RateSave& o)
 {
     r.Read("hasRated", o.hasRated);
@@ -108,11 +116,18 @@ void ReadRecord(FieldReader& r, TimedBonusSave& o)
     r.Read("lastReward", o.lastReward);
 }
 
-Json Write(const DailyIncentiveSave& i) { return {{"lastTimeAwarded", i.lastTimeAwarded}}; }
-Json Write(const DailyRewardSave& i) { return {{"nextRewardTime", i.nextRewardTime}}; }
+Json Write(const DailyIncentiveSave& i)
+{
+    return {{"lastTimeAwarded", i.lastTimeAwarded}};
+}
+Json Write(const DailyRewardSave& i)
+{
+    return {{"nextRewardTime", i.nextRewardTime}};
+}
 Json Write(const RateSave& i)
 {
-    return {{"hasRated", i.hasRated}, {"askLater", i.askLater}, {"dontAsk", i.dontAsk}, {"lastSeen", i.lastSeen}};
+    return {
+        {"hasRated", i.hasRated}, {"askLater", i.askLater}, {"dontAsk", i.dontAsk}, {"lastSeen", i.lastSeen}};
 }
 Json Write(const PiggyBankSave& i)
 {
@@ -125,7 +140,10 @@ Json Write(const TrackingSave& i)
             {"firstVouchersFill", i.firstVouchersFill}, {"firstPiggyBreak", i.firstPiggyBreak},
             {"piggyBreakAmounts", i.piggyBreakAmounts}, {"payoutRedeems", i.payoutRedeems}};
 }
-Json Write(const PuzzleSave& i) { return {{"numUnlockToday", i.numUnlockToday}, {"lastUnlock", i.lastUnlock}}; }
+Json Write(const PuzzleSave& i)
+{
+    return {{"numUnlockToday", i.numUnlockToday}, {"lastUnlock", i.lastUnlock}};
+}
 Json Write(const TimedBonusSave& i)
 {
     return {{"lastSeen", i.lastSeen}, {"lastAppear", i.lastAppear}, {"lastReward", i.lastReward}};
@@ -169,15 +187,39 @@ RateSave RateSave::Empty()
     return empty;
 }
 
-::RateSave& SaveObject::RateSave() { return Ensure(rateSave); }
-::PiggyBankSave& SaveObject::PiggyBankSave() { return Ensure(pgs); }
-::TrackingSave& SaveObject::trackingSave() { return Ensure(eventsSave); }
-::PuzzleSave& SaveObject::PuzzleSave() { return Ensure(puzzleSave); }
-::TimedBonusSave& SaveObject::TimedBonusSave() { return Ensure(timedBonusSave); }
-::DailyRewardSave& SaveObject::DailyRewardSave() { return Ensure(dailyRewardSave); }
+::RateSave& SaveObject::RateSave()
+{
+    return Ensure(rateSave);
+}
+::PiggyBankSave& SaveObject::PiggyBankSave()
+{
+    return Ensure(pgs);
+}
+::TrackingSave& SaveObject::trackingSave()
+{
+    return Ensure(eventsSave);
+}
+::PuzzleSave& SaveObject::PuzzleSave()
+{
+    return Ensure(puzzleSave);
+}
+::TimedBonusSave& SaveObject::TimedBonusSave()
+{
+    return Ensure(timedBonusSave);
+}
+::DailyRewardSave& SaveObject::DailyRewardSave()
+{
+    return Ensure(dailyRewardSave);
+}
 
-void SaveObject::OnBeforeSerialize() { RateSave().OnBeforeSerialize(); }
-void SaveObject::OnAfterDeserialize() { RateSave().OnAfterDeserialize(); }
+void SaveObject::OnBeforeSerialize()
+{
+    RateSave().OnBeforeSerialize();
+}
+void SaveObject::OnAfterDeserialize()
+{
+    RateSave().OnAfterDeserialize();
+}
 
 std::string SaveObject::ToJson()
 {

@@ -29,7 +29,8 @@ struct RateSave
     bool dontAsk = false;
     int64_t lastSeen = -1;
 
-    // What the rating feature works on; copied into the persisted fields before a write and back after a read.
+    // What the rating feature works on; copied into the persisted fields before a write and back after a
+    // read.
     bool userHasRated = false;
     bool userAskLater = false;
     bool userDontAsk = false;

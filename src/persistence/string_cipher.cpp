@@ -14,7 +14,8 @@ std::optional<StringCipher::Block> StringCipher::Generate256BitsOfRandomEntropy(
     return bytes;
 }
 
-std::optional<StringCipher::Block> StringCipher::DeriveKey(std::string_view i_passPhrase, const uint8_t* i_salt)
+std::optional<StringCipher::Block> StringCipher::DeriveKey(std::string_view i_passPhrase,
+                                                           const uint8_t* i_salt)
 {
     Block key{};
     static_assert(Keysize / 8 == sizeof(Block));
@@ -55,4 +56,3 @@ std::optional<std::string> StringCipher::DecryptStream(std::istream& io_stream, 
     if (io_stream.bad()) return std::nullopt;
     return Decrypt(keyed, i_passPhrase);
 }
-

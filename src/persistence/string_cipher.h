@@ -32,4 +32,3 @@ public:
     static std::optional<Block> Generate256BitsOfRandomEntropy();
     static std::optional<Block> DeriveKey(std::string_view i_passPhrase, const uint8_t* i_salt);
 };
-

@@ -18,4 +18,3 @@ void ThreadedJob::Run()
     ThreadFunction();
     if (Callback) Callback();
 }
-

@@ -28,4 +28,3 @@ public:
 protected:
     virtual void ThreadFunction() = 0;
 };
-

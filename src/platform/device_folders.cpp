@@ -26,10 +26,11 @@ Overrides& State()
 std::filesystem::path XdgFolder(const char* i_variable, const char* i_homeRelative)
 {
     const char* value = std::getenv(i_variable);
-    if (value && *value && std::filesystem::path(value).is_absolute()) return std::filesystem::path(value) / AppFolderName;
+    if (value && *value && std::filesystem::path(value).is_absolute())
+        return std::filesystem::path(value) / AppFolderName;
     const char* home = std::getenv("HOME");
-    const std::filesystem::path base = (home && *home) ? std::filesystem::path(home)
-                                                       : std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        (home && *home) ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
     return base / i_homeRelative / AppFolderName;
 }
 

@@ -10,7 +10,8 @@ ThreadPool::ThreadPool(unsigned i_threads)
 {
     if (i_threads == 0) i_threads = 1;
     workers.reserve(i_threads);
-    for (unsigned i = 0; i < i_threads; ++i) workers.emplace_back([this] { WorkerLoop(); });
+    for (unsigned i = 0; i < i_threads; ++i)
+        workers.emplace_back([this] { WorkerLoop(); });
 }
 
 ThreadPool::~ThreadPool()
@@ -20,7 +21,8 @@ ThreadPool::~ThreadPool()
         stopping = true;
     }
     wake.notify_all();
-    for (auto& worker : workers) worker.join();
+    for (auto& worker : workers)
+        worker.join();
 }
 
 ThreadPool& ThreadPool::Shared()

@@ -1,15 +1,116 @@
 #include "config/csv_loading_manager.h"
 #include "core/data_master.h"
 #include "core/scene_index.h"
+#include "engine/game_object.h"
+#include "engine/render/assets.h"
 #include "engine/runtime.h"
+#include "engine/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "scenes/game_scenes.h"
 
-// Scene 0: the process-wide singletons and the boot component.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+// Fills the loading bar from the sheet loader's progress; the bar glides rather than jumps.
+class LoadingBar : public Engine::Component
+{
+public:
+    Engine::Image* fill = nullptr;
+    Engine::Label* caption = nullptr;
+
+protected:
+    void Update() override
+    {
+        const float target = CsvLoadingManager::exists() ? CsvLoadingManager::instance()->LoadingProgress() : 0.0f;
+        shown = std::min(target, shown + Engine::Time::unscaledDeltaTime() * 2.5f);
+        if (fill) fill->fillAmount = shown;
+        if (caption)
+            caption->text = "Loading " + std::to_string(static_cast<int>(std::lround(shown * 100))) + "%";
+    }
+
+private:
+    float shown = 0;
+};
+
+Engine::GameObject* UiObject(Engine::Scene& i_scene, const char* i_name, Engine::GameObject* i_parent,
+                             Engine::RectTransform** o_rect)
+{
+    Engine::GameObject* object = i_scene.CreateObject(i_name, i_parent);
+    *o_rect = object->AddComponent<Engine::RectTransform>();
+    return object;
+}
+
+void BuildLoadingView(Engine::Scene& i_scene)
+{
+    using namespace Engine;
+    RectTransform* rect = nullptr;
+    GameObject* root = UiObject(i_scene, "LoadingView", nullptr, &rect);
+    rect->Stretch();
+    root->AddComponent<Canvas>();
+
+    UiObject(i_scene, "Background", root, &rect)->AddComponent<Image>();
+    rect->Stretch();
+    auto* background = rect->GetComponent<Image>();
+    background->color = Color::FromBytes(58, 16, 92);
+    background->gradientBottom = Color::FromBytes(12, 6, 30);
+
+    const char* logoArt = "art/logo";
+    if (std::filesystem::exists(Assets::ResolveImage(logoArt))) {
+        GameObject* logo = UiObject(i_scene, "Logo", root, &rect);
+        rect->Place({0.5f, 0.36f}, {}, {900, 600});
+        auto* image = logo->AddComponent<Image>();
+        image->sprite = Sprite::Named(logoArt);
+        image->preserveAspect = true;
+    } else {
+        GameObject* title = UiObject(i_scene, "Title", root, &rect);
+        rect->Place({0.5f, 0.36f}, {}, {1000, 240});
+        auto* label = title->AddComponent<Label>();
+        label->text = "REELVAULT";
+        label->font = Assets::kDefaultBoldFont;
+        label->fontSize = 150;
+        label->color = Color::FromBytes(255, 210, 70);
+        label->overflow = Label::Overflow::Shrink;
+    }
+
+    GameObject* track = UiObject(i_scene, "ProgressTrack", root, &rect);
+    rect->Place({0.5f, 0.74f}, {}, {760, 56});
+    track->AddComponent<Image>()->color = Color::FromBytes(255, 255, 255, 40);
+
+    GameObject* fillObject = UiObject(i_scene, "ProgressFill", track, &rect);
+    rect->Stretch(6, 6, 6, 6);
+    auto* fill = fillObject->AddComponent<Image>();
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    fill->fillAmount = 0;
+    fill->color = Color::FromBytes(255, 214, 80);
+    fill->gradientBottom = Color::FromBytes(236, 140, 30);
+
+    GameObject* captionObject = UiObject(i_scene, "ProgressCaption", root, &rect);
+    rect->Place({0.5f, 0.74f}, {0, 80}, {760, 70});
+    auto* caption = captionObject->AddComponent<Label>();
+    caption->fontSize = 44;
+    caption->color = Color::FromBytes(235, 225, 255);
+
+    auto* bar = root->AddComponent<LoadingBar>();
+    bar->fill = fill;
+    bar->caption = caption;
+}
+
+} // namespace
+
+// Scene 0: the process-wide singletons, the boot component and the loading view.
 void BuildBootScene(Engine::Scene& i_scene)
 {
     i_scene.CreateObject("CsvLoadingManager")->AddComponent<CsvLoadingManager>();
     DataMaster* dataMaster = i_scene.CreateObject("DataMaster")->AddComponent<DataMaster>();
     dataMaster->mainMenuSceneToLoad = static_cast<int>(SceneIndex::MainMenu);
+    BuildLoadingView(i_scene);
 }
 
 void RegisterGameScenes(Engine::Runtime& i_runtime)

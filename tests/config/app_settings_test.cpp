@@ -90,7 +90,8 @@ TEST(AppSettings, ClearErrorsThatNeverShowSecrets)
 
 TEST(AppSettings, FoldersMoveTheDeviceFolders)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("rv-settings-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("rv-settings-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto file = folder / "reelvault.toml";
     std::ofstream(file) << validToml << "[folders]\ndata = \"" << (folder / "data").string() << "\"\n";
@@ -98,7 +99,8 @@ TEST(AppSettings, FoldersMoveTheDeviceFolders)
     ASSERT_TRUE(result.settings) << result.error;
     Config::ApplyDeviceFolders(*result.settings);
     EXPECT_EQ(Platform::DeviceFolders::PersistentDataPath(), folder / "data");
-    EXPECT_NE(Platform::DeviceFolders::TemporaryCachePath(), folder / "data") << "the cache keeps its default";
+    EXPECT_NE(Platform::DeviceFolders::TemporaryCachePath(), folder / "data")
+        << "the cache keeps its default";
     Platform::DeviceFolders::SetPersistentDataPath({});
     std::filesystem::remove_all(folder);
 }

@@ -18,7 +18,8 @@ protected:
     ~TimerUtilityTest() override { TimerUtility::Reset(); }
 
     // 2024-03-01 12:00:00.7 UTC
-    TimerUtility::DateTime deviceNow = TimerUtility::ConvertToDateTime(1709294400) + 7'000'000 * TimerUtility::Ticks(1);
+    TimerUtility::DateTime deviceNow =
+        TimerUtility::ConvertToDateTime(1709294400) + 7'000'000 * TimerUtility::Ticks(1);
 };
 
 } // namespace
@@ -41,7 +42,8 @@ TEST_F(TimerUtilityTest, ServerSyncShiftsTheGameClock)
 
 TEST_F(TimerUtilityTest, ConvertsUnixSecondsBothWays)
 {
-    for (int64_t seconds : {int64_t{0}, int64_t{1}, int64_t{1709294400}, int64_t{-86400}, int64_t{4102444800}}) {
+    for (int64_t seconds :
+         {int64_t{0}, int64_t{1}, int64_t{1709294400}, int64_t{-86400}, int64_t{4102444800}}) {
         EXPECT_EQ(TimerUtility::ConvertToTimestamp(TimerUtility::ConvertToDateTime(seconds)), seconds);
     }
     EXPECT_EQ(TimerUtility::ConvertToTimestamp(TimerUtility::_unixEpoch), 0);
@@ -58,14 +60,16 @@ TEST(TimerUtilityFormat, FormatsDurations)
         const char* text;
     };
     const Case cases[] = {
-        {86400, true, "1d"},     {3600, false, "1h"},     {3660, false, "1h 1m"},  {125, false, "2m 5s"},
-        {45, false, "45s"},      {0, false, "0s"},        {-1, false, ""},         {-90000, true, ""},
-        {90000, true, "1d 1h"},  {90000, false, "25h"},   {86400, false, "24h"},   {90061, true, "1d 1h"},
-        {86460, true, "1d"},     {3599, true, "59m 59s"}, {60, false, "1m"},       {7200, false, "2h"},
-        {3601, false, "1h"},     {172800 + 7200, true, "2d 2h"},
+        {86400, true, "1d"},   {3600, false, "1h"},     {3660, false, "1h 1m"},
+        {125, false, "2m 5s"}, {45, false, "45s"},      {0, false, "0s"},
+        {-1, false, ""},       {-90000, true, ""},      {90000, true, "1d 1h"},
+        {90000, false, "25h"}, {86400, false, "24h"},   {90061, true, "1d 1h"},
+        {86460, true, "1d"},   {3599, true, "59m 59s"}, {60, false, "1m"},
+        {7200, false, "2h"},   {3601, false, "1h"},     {172800 + 7200, true, "2d 2h"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TimerUtility::FormatSeconds(c.seconds, c.withDays), c.text) << c.seconds << " " << c.withDays;
+        EXPECT_EQ(TimerUtility::FormatSeconds(c.seconds, c.withDays), c.text)
+            << c.seconds << " " << c.withDays;
 }
 
 TEST(QuickTime, SplitsSeconds)

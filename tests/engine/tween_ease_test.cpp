@@ -10,8 +10,14 @@ namespace {
 using Engine::Ease;
 using Engine::Evaluate;
 
-bool Overshoots(Ease i_ease) { return i_ease >= Ease::InBack && i_ease <= Ease::InOutElastic; }
-bool Monotone(Ease i_ease) { return i_ease <= Ease::InOutCirc; }
+bool Overshoots(Ease i_ease)
+{
+    return i_ease >= Ease::InBack && i_ease <= Ease::InOutElastic;
+}
+bool Monotone(Ease i_ease)
+{
+    return i_ease <= Ease::InOutCirc;
+}
 
 // Families come in In, Out, InOut triples after Linear.
 Ease Family(Ease i_ease, int i_member)
@@ -81,7 +87,8 @@ TEST(Ease, MatchesKnownValues)
     EXPECT_NEAR(Evaluate(Ease::InOutExpo, 0.25f), std::pow(2.0f, -5.0f) / 2, 1e-6f);
     // Back overshoots by the classic 10 percent.
     float peak = 0;
-    for (int i = 0; i <= 1000; ++i) peak = std::max(peak, Evaluate(Ease::OutBack, i / 1000.0f));
+    for (int i = 0; i <= 1000; ++i)
+        peak = std::max(peak, Evaluate(Ease::OutBack, i / 1000.0f));
     EXPECT_NEAR(peak, 1.1f, 0.005f);
 }
 

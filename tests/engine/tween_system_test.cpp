@@ -57,7 +57,8 @@ TEST_F(TweenTest, MoveToLandsExactlyOnItsTargetAtItsDuration)
     target->position = {0.1f, 0.2f, 0.3f};
     const Vec3 goal{10.7f, -3.3f, 0.9f};
     int completed = 0;
-    auto tween = Engine::MoveTo(*target, Field(target->position), goal, 0.5f).OnComplete([&] { ++completed; });
+    auto tween =
+        Engine::MoveTo(*target, Field(target->position), goal, 0.5f).OnComplete([&] { ++completed; });
 
     loop->RunFrames(1); // the frame it was made in has passed; this is its first step
     EXPECT_NEAR(target->position.x, 0.1f + (10.6f * kFrame / 0.5), 1e-4);
@@ -90,7 +91,9 @@ TEST_F(TweenTest, EveryKindEndsOnItsEndValueWhateverTheEase)
         Engine::AlphaTo(*target, Field(target->alpha), 0.05f, 0.23f).SetEase(ease);
         Engine::TweenValue(*target, 3.3f, 250.7f, 0.5f, [&](float v) { value = v; }).SetEase(ease);
         const CubicBezier<Vec2> path{{10.1f, 20.3f}, {-7.7f, 100.9f}, {300.3f, -5.5f}, {540.7f, 960.3f}};
-        Engine::MoveAlongPath(*target, [&](Vec2 p) { pathPoint = p; }, path, 0.61f).SetEase(ease);
+        Engine::MoveAlongPath(
+            *target, [&](Vec2 p) { pathPoint = p; }, path, 0.61f)
+            .SetEase(ease);
         loop->RunUntil([&] { return !Engine::IsTweening(*target); }, 1.0);
         SCOPED_TRACE(std::string(Engine::EaseName(ease)));
         EXPECT_EQ(target->position, Vec3(0.3f, 7.1f, -2.2f));
@@ -114,13 +117,15 @@ TEST_F(TweenTest, BezierPathFollowsTheCurveFromStartToEnd)
     Target* target = MakeTarget();
     const CubicBezier<Vec3> path{{0, 0, 0}, {0, 600, 0}, {400, 600, 0}, {400, 0, 5}};
     std::vector<Vec3> visited;
-    Engine::MoveAlongPath(*target, [&](Vec3 p) { visited.push_back(p); }, path, 1.0f).SetEase(Ease::InOutCirc);
+    Engine::MoveAlongPath(
+        *target, [&](Vec3 p) { visited.push_back(p); }, path, 1.0f)
+        .SetEase(Ease::InOutCirc);
     loop->RunFor(0.5);
+    ASSERT_FALSE(visited.empty());
     const Vec3 middle = path.Evaluate(0.5f); // InOutCirc is at 0.5 at half time
     EXPECT_NEAR(visited.back().x, middle.x, 0.01);
     EXPECT_NEAR(visited.back().y, middle.y, 0.01);
     loop->RunFor(0.6);
-    ASSERT_FALSE(visited.empty());
     EXPECT_EQ(visited.back(), path.end);
     // An arch, not the straight chord: the middle is lifted well above both ends.
     EXPECT_GT(middle.y, 400);
@@ -130,10 +135,12 @@ TEST_F(TweenTest, DelayHoldsTheStartAndTheDurationCountsFromItsEnd)
 {
     Target* target = MakeTarget();
     std::vector<float> written;
-    auto tween = Engine::AlphaTo(*target, {[&] { return target->alpha; }, [&](float a) {
-                                               target->alpha = a;
-                                               written.push_back(a);
-                                           }},
+    auto tween = Engine::AlphaTo(*target,
+                                 {[&] { return target->alpha; },
+                                  [&](float a) {
+                                      target->alpha = a;
+                                      written.push_back(a);
+                                  }},
                                  0, 1.0f)
                      .SetDelay(0.5f);
     loop->RunFor(0.25);
@@ -208,7 +215,8 @@ TEST_F(TweenTest, CancelThroughTheHandleIsSafeToRepeat)
 {
     Target* target = MakeTarget();
     int completed = 0;
-    auto tween = Engine::MoveTo(*target, Field(target->point), {10, 0}, 1.0f).OnComplete([&] { ++completed; });
+    auto tween =
+        Engine::MoveTo(*target, Field(target->point), {10, 0}, 1.0f).OnComplete([&] { ++completed; });
     loop->RunFor(0.5);
     tween.Cancel(CancelMode::Complete);
     tween.Cancel(CancelMode::Complete);
@@ -227,8 +235,9 @@ TEST_F(TweenTest, DestroyedOwnerEndsItsTweensSilently)
     int writes = 0;
     int completed = 0;
     int elsewhere = 0;
-    auto tween = Engine::TweenValue(*target, 0.0f, 1.0f, 1.0f, [&](float) { ++writes; })
-                     .OnComplete([&] { ++completed; });
+    auto tween = Engine::TweenValue(*target, 0.0f, 1.0f, 1.0f, [&](float) { ++writes; }).OnComplete([&] {
+        ++completed;
+    });
     // Writes into the owner's memory, which goes at the end of the frame (ASan sees a late write).
     Engine::MoveTo(*target, Field(target->point), {9, 9}, 1.0f);
     auto completion = tween.Completion();
@@ -299,7 +308,8 @@ TEST_F(TweenTest, LoopsRestartOrPingPongAndCompleteAfterTheLastPlay)
     EXPECT_EQ(restartDone, 1);
     EXPECT_EQ(restart.back(), 1.0f);
     int restarts = 0;
-    for (size_t i = 1; i < restart.size(); ++i) restarts += restart[i] < restart[i - 1];
+    for (size_t i = 1; i < restart.size(); ++i)
+        restarts += restart[i] < restart[i - 1];
     EXPECT_EQ(restarts, 2);
 
     EXPECT_TRUE(forever.IsPlaying());
@@ -338,7 +348,8 @@ TEST_F(TweenTest, AlphaOfAColourKeepsItsLiveColourChannels)
 TEST_F(TweenTest, ThrowingSetterIsLoggedAndEndsOnlyItsTween)
 {
     Target* target = MakeTarget();
-    auto bad = Engine::TweenValue(*target, 0.0f, 1.0f, 1.0f, [](float) { throw std::runtime_error("setter broke"); });
+    auto bad = Engine::TweenValue(*target, 0.0f, 1.0f, 1.0f,
+                                  [](float) { throw std::runtime_error("setter broke"); });
     auto good = Engine::MoveTo(*target, Field(target->point), {4, 4}, 0.2f);
     loop->RunFor(0.3);
     EXPECT_FALSE(bad.IsPlaying());

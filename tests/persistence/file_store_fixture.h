@@ -36,7 +36,10 @@ protected:
         std::filesystem::remove_all(root);
     }
 
-    std::filesystem::path SavePath(const std::string& i_name) const { return root / "data" / (i_name + ".dat"); }
+    std::filesystem::path SavePath(const std::string& i_name) const
+    {
+        return root / "data" / (i_name + ".dat");
+    }
 
     static std::string ReadBytes(const std::filesystem::path& i_path)
     {

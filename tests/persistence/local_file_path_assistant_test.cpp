@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-
 using Folder = LocalFilePathAssistant::FilePath;
 
 namespace {
@@ -31,14 +30,16 @@ void SaveAndWait(const std::string& i_name, const std::string& i_text, const std
 std::string Pbkdf2(const std::string& i_pass, const std::string& i_salt)
 {
     std::string key(32, '\0');
-    PKCS5_PBKDF2_HMAC(i_pass.data(), static_cast<int>(i_pass.size()), reinterpret_cast<const unsigned char*>(i_salt.data()),
-                      32, 1000, EVP_sha1(), 32, reinterpret_cast<unsigned char*>(key.data()));
+    PKCS5_PBKDF2_HMAC(i_pass.data(), static_cast<int>(i_pass.size()),
+                      reinterpret_cast<const unsigned char*>(i_salt.data()), 32, 1000, EVP_sha1(), 32,
+                      reinterpret_cast<unsigned char*>(key.data()));
     return key;
 }
 
 std::string McryptCbc(std::string i_key, std::string i_iv, std::string i_data, bool i_encrypt)
 {
-    MCRYPT module = mcrypt_module_open(const_cast<char*>("rijndael-256"), nullptr, const_cast<char*>("cbc"), nullptr);
+    MCRYPT module =
+        mcrypt_module_open(const_cast<char*>("rijndael-256"), nullptr, const_cast<char*>("cbc"), nullptr);
     mcrypt_generic_init(module, i_key.data(), 32, i_iv.data());
     if (i_encrypt)
         mcrypt_generic(module, i_data.data(), static_cast<int>(i_data.size()));
@@ -58,7 +59,8 @@ std::string IndependentDecode(const std::string& i_file, const std::string& i_pa
     EXPECT_TRUE(pad >= 1 && pad <= 32);
     plain.resize(plain.size() - pad);
     uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length |= uint32_t(static_cast<unsigned char>(plain[i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        length |= uint32_t(static_cast<unsigned char>(plain[i])) << (8 * i);
     *o_length = length;
     std::string out(length, '\0');
     z_stream z{};
@@ -80,7 +82,8 @@ std::string IndependentEncode(const std::string& i_text, const std::string& i_pa
     RAND_bytes(reinterpret_cast<unsigned char*>(iv.data()), 32);
     std::string payload;
     const auto n = static_cast<uint32_t>(i_text.size());
-    for (int i = 0; i < 4; ++i) payload += static_cast<char>(n >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        payload += static_cast<char>(n >> (8 * i));
     std::string gz(compressBound(static_cast<uLong>(i_text.size())) + 64, '\0');
     z_stream z{};
     deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
@@ -159,7 +162,8 @@ TEST_F(FileStoreTest, StoreAndIndependentImplementationReadEachOther)
     std::mt19937 rng(7);
     for (std::size_t size : {1u, 31u, 1000u, 40000u}) {
         std::string text;
-        for (std::size_t i = 0; i < size; ++i) text += static_cast<char>('a' + rng() % 8);
+        for (std::size_t i = 0; i < size; ++i)
+            text += static_cast<char>('a' + rng() % 8);
         SaveAndWait("ours", text, passPhrase);
         uint32_t length = 0;
         EXPECT_EQ(IndependentDecode(ReadBytes(SavePath("ours")), passPhrase, &length), text) << size;
@@ -199,7 +203,8 @@ TEST_F(FileStoreTest, DamagedOrForeignKeyedFilesLoadAsNoneAndAreDeleted)
     };
     for (const Case& c : cases) {
         WriteBytes(SavePath("bad"), c.bytes);
-        EXPECT_EQ(LocalFilePathAssistant::LoadFile("bad", Folder::SaveFolder, c.pass), std::nullopt) << c.what;
+        EXPECT_EQ(LocalFilePathAssistant::LoadFile("bad", Folder::SaveFolder, c.pass), std::nullopt)
+            << c.what;
         EXPECT_FALSE(std::filesystem::exists(SavePath("bad"))) << c.what;
     }
 
@@ -213,7 +218,8 @@ TEST_F(FileStoreTest, ForgedLengthPrefixIsRefused)
     // A valid container whose prefix claims more bytes than the gzip member holds, and a negative one.
     for (uint32_t claimed : {6u, 0x7fffffffu, 0x80000000u}) {
         std::string payload;
-        for (int i = 0; i < 4; ++i) payload += static_cast<char>(claimed >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            payload += static_cast<char>(claimed >> (8 * i));
         const auto keyed = IndependentEncode("short", passPhrase);
         uint32_t ignored = 0;
         ASSERT_EQ(IndependentDecode(keyed, passPhrase, &ignored), "short");
@@ -223,8 +229,10 @@ TEST_F(FileStoreTest, ForgedLengthPrefixIsRefused)
         body.replace(0, 4, payload);
         const std::size_t pad = 32 - body.size() % 32;
         body.append(pad, static_cast<char>(pad));
-        WriteBytes(SavePath("forged"), keyed.substr(0, 64) + McryptCbc(key, keyed.substr(32, 32), body, true));
-        EXPECT_EQ(LocalFilePathAssistant::LoadFile("forged", Folder::SaveFolder, passPhrase), std::nullopt) << claimed;
+        WriteBytes(SavePath("forged"),
+                   keyed.substr(0, 64) + McryptCbc(key, keyed.substr(32, 32), body, true));
+        EXPECT_EQ(LocalFilePathAssistant::LoadFile("forged", Folder::SaveFolder, passPhrase), std::nullopt)
+            << claimed;
         EXPECT_FALSE(std::filesystem::exists(SavePath("forged")));
     }
 }
@@ -234,11 +242,13 @@ TEST_F(FileStoreTest, LaterSavesOfOnePathAreNeverOvertaken)
     // Many saves queued back to back on two workers: the file ends with the last text, and no temporary
     // file is left beside it.
     for (int i = 0; i < 60; ++i)
-        LocalFilePathAssistant::SaveFile("ordered", "save " + std::to_string(i), Folder::SaveFolder, i % 2 ? passPhrase : "");
+        LocalFilePathAssistant::SaveFile("ordered", "save " + std::to_string(i), Folder::SaveFolder,
+                                         i % 2 ? passPhrase : "");
     Platform::ThreadPool::Shared().WaitIdle();
     EXPECT_EQ(LocalFilePathAssistant::LoadFile("ordered", Folder::SaveFolder, passPhrase), "save 59");
     int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(root / "data")) ++files;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(root / "data"))
+        ++files;
     EXPECT_EQ(files, 1);
 }
 

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr const char* plainEqualsError =
-    "Trying to compare ProtectedValue with a basic type value via Equals. This will fail even if the values are identical.";
+constexpr const char* plainEqualsError = "Trying to compare ProtectedValue with a basic type value via "
+                                         "Equals. This will fail even if the values are identical.";
 
 // True when the object's bytes contain the plain value's bytes anywhere.
 template <class P, class T> bool HoldsPlainBytes(const P& i_number, T i_value)

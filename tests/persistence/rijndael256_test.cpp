@@ -26,7 +26,8 @@ std::string Hex(std::string_view i_bytes)
 // libmcrypt's rijndael-256 in CBC over whole blocks, as an implementation written independently of ours.
 std::string McryptCbc(const std::string& i_key, const std::string& i_iv, std::string i_data, bool i_encrypt)
 {
-    MCRYPT module = mcrypt_module_open(const_cast<char*>("rijndael-256"), nullptr, const_cast<char*>("cbc"), nullptr);
+    MCRYPT module =
+        mcrypt_module_open(const_cast<char*>("rijndael-256"), nullptr, const_cast<char*>("cbc"), nullptr);
     EXPECT_TRUE(module != MCRYPT_FAILED);
     EXPECT_EQ(mcrypt_enc_get_block_size(module), 32);
     std::string key = i_key;
@@ -58,7 +59,8 @@ std::string OursCbc(const std::string& i_key, const std::string& i_iv, std::stri
 std::string RandomBytes(std::mt19937_64& io_rng, std::size_t i_count)
 {
     std::string out(i_count, '\0');
-    for (auto& c : out) c = static_cast<char>(io_rng());
+    for (auto& c : out)
+        c = static_cast<char>(io_rng());
     return out;
 }
 
@@ -98,14 +100,16 @@ TEST(Rijndael256, Pkcs7PadsToWholeBlocksAndRejectsBadPadding)
         const std::string plain(length, 'p');
         const std::string cipher = Persistence::EncryptCbcPkcs7(k, v, plain);
         EXPECT_EQ(cipher.size(), (length / 32 + 1) * 32) << length;
-        std::string padded = plain + std::string(cipher.size() - length, static_cast<char>(cipher.size() - length));
+        std::string padded =
+            plain + std::string(cipher.size() - length, static_cast<char>(cipher.size() - length));
         EXPECT_EQ(cipher, McryptCbc(key, iv, padded, true)) << length;
         EXPECT_EQ(Persistence::DecryptCbcPkcs7(k, v, cipher), plain) << length;
     }
     EXPECT_FALSE(Persistence::DecryptCbcPkcs7(k, v, ""));
     EXPECT_FALSE(Persistence::DecryptCbcPkcs7(k, v, std::string(33, 'x')));
     // A last block whose padding byte is 0, past the block, or inconsistent.
-    for (const std::string& tail : {std::string(32, '\0'), std::string(32, '\x21'), std::string(31, 'a') + "\x02"}) {
+    for (const std::string& tail :
+         {std::string(32, '\0'), std::string(32, '\x21'), std::string(31, 'a') + "\x02"}) {
         const std::string cipher = McryptCbc(key, iv, std::string(32, 'q') + tail, true);
         EXPECT_FALSE(Persistence::DecryptCbcPkcs7(k, v, cipher)) << Hex(tail);
     }

@@ -64,7 +64,8 @@ TEST_F(SaveManagerTest, OneUploadPerCooldownAndNoneWhenIdle)
 
     manager->LoadSaveFromServer(ServerProfile(R"({"countryIso":"DE"})"));
     EXPECT_TRUE(SaveManager::exists());
-    for (int i = 0; i < 3; ++i) manager->RequestSave();
+    for (int i = 0; i < 3; ++i)
+        manager->RequestSave();
     loop.RunFrames(4);
     EXPECT_EQ(uploader.uploads, 1) << "the earlier requests and these three coalesce";
     EXPECT_EQ(manager->saveCounter, 0);

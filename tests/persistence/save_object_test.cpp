@@ -11,7 +11,8 @@ std::vector<std::string> KeysOf(const std::string& i_json)
 {
     std::vector<std::string> keys;
     const auto json = nlohmann::ordered_json::parse(i_json);
-    for (const auto& item : json.items()) keys.push_back(item.key());
+    for (const auto& item : json.items())
+        keys.push_back(item.key());
     return keys;
 }
 
@@ -24,8 +25,9 @@ TEST(SaveObject, WritesEveryKeyInOrderWithSubRecordsNeverNull)
     save.uri = "http://service/user/v1/profile";
     save.PiggyBankSave().LastFilledTime() = 4102444800; // past 32 bits: written in full
     const std::string json = save.ToJson();
-    EXPECT_EQ(KeysOf(json), (std::vector<std::string>{"countryIso", "wb", "disz", "dailyRewardSave", "snd", "ageCheck",
-                                                      "rateSave", "pgs", "eventsSave", "puzzleSave", "timedBonusSave"}));
+    EXPECT_EQ(KeysOf(json),
+              (std::vector<std::string>{"countryIso", "wb", "disz", "dailyRewardSave", "snd", "ageCheck",
+                                        "rateSave", "pgs", "eventsSave", "puzzleSave", "timedBonusSave"}));
     EXPECT_EQ(json.find("ipa"), std::string::npos);
     EXPECT_EQ(json.find("uri"), std::string::npos);
     EXPECT_EQ(json.find("null"), std::string::npos);
@@ -33,7 +35,8 @@ TEST(SaveObject, WritesEveryKeyInOrderWithSubRecordsNeverNull)
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"disz\":{\"lastTimeAwarded\":0}"), std::string::npos) << "absent: the empty form";
-    EXPECT_NE(json.find("\"timedBonusSave\":{\"lastSeen\":0,\"lastAppear\":0,\"lastReward\":-1}"), std::string::npos);
+    EXPECT_NE(json.find("\"timedBonusSave\":{\"lastSeen\":0,\"lastAppear\":0,\"lastReward\":-1}"),
+              std::string::npos);
 
     const auto reread = SaveObject::FromJson(json);
     ASSERT_TRUE(reread);
@@ -65,8 +68,10 @@ TEST(SaveObject, RateMirrorGoesThroughTheHooks)
     save.RateSave().userLastSeen = ProtectedLong(1709294400);
     save.RateSave().hasRated = false; // stale persisted field: the mirror wins
     const std::string json = save.ToJson();
-    EXPECT_NE(json.find("\"rateSave\":{\"hasRated\":true,\"askLater\":false,\"dontAsk\":true,\"lastSeen\":1709294400}"),
-              std::string::npos)
+    EXPECT_NE(
+        json.find(
+            "\"rateSave\":{\"hasRated\":true,\"askLater\":false,\"dontAsk\":true,\"lastSeen\":1709294400}"),
+        std::string::npos)
         << json;
 
     const auto reread = SaveObject::FromJson(json);

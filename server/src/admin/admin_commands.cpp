@@ -43,9 +43,15 @@ int AdminCommands::CreditVault(const std::string& i_userId, int64_t i_amount, co
         out << "credited " << i_amount << " to the vault of " << i_userId << " (entry " << outcome->entryId
             << "); vault " << outcome->balances.vault << "\n";
         return 0;
-    case MoveStatus::UnknownPlayer: out << "no player " << i_userId << "\n"; return 1;
-    case MoveStatus::BalanceLimit: out << "the vault would exceed its largest balance\n"; return 1;
-    default: out << "the ledger refused the credit\n"; return 1;
+    case MoveStatus::UnknownPlayer:
+        out << "no player " << i_userId << "\n";
+        return 1;
+    case MoveStatus::BalanceLimit:
+        out << "the vault would exceed its largest balance\n";
+        return 1;
+    default:
+        out << "the ledger refused the credit\n";
+        return 1;
     }
 }
 
@@ -67,10 +73,11 @@ int AdminCommands::Show(const std::string& i_userId, int64_t i_limit)
     out << "  vault  " << balances->vault << "\n  wallet " << balances->wallet << "\n";
     out << "journal (newest first, at most " << i_limit << "):\n";
     for (const auto& entry : *journal) {
-        out << "  #" << entry.id << " " << FormatUtc(entry.createdAt) << " " << entry.reason << " " << entry.detail;
+        out << "  #" << entry.id << " " << FormatUtc(entry.createdAt) << " " << entry.reason << " "
+            << entry.detail;
         for (const auto& leg : entry.legs)
-            out << " " << (leg.account.owner.empty() ? "system" : "player") << ":" << AccountKindName(leg.account.kind)
-                << (leg.amount > 0 ? " +" : " ") << leg.amount;
+            out << " " << (leg.account.owner.empty() ? "system" : "player") << ":"
+                << AccountKindName(leg.account.kind) << (leg.amount > 0 ? " +" : " ") << leg.amount;
         out << "\n";
     }
     return 0;
@@ -83,8 +90,8 @@ int AdminCommands::Check()
         out << "storage failed: " << report.Error().message << "\n";
         return 1;
     }
-    out << report->entries << " journal entries, " << report->accounts << " accounts; credited " << report->credited
-        << ", held " << report->held << ", paid out " << report->paidOut << "\n";
+    out << report->entries << " journal entries, " << report->accounts << " accounts; credited "
+        << report->credited << ", held " << report->held << ", paid out " << report->paidOut << "\n";
     for (const auto& problem : report->problems)
         out << "PROBLEM: " << problem << "\n";
     out << (report->Ok() ? "ledger ok\n" : "ledger broken\n");

@@ -19,8 +19,7 @@ struct Failure
 };
 
 // A value or the reason there is none; money and data paths return these instead of throwing.
-template <class T, class E = Failure>
-class Result
+template <class T, class E = Failure> class Result
 {
 public:
     Result(T i_value) : state(std::in_place_index<0>, std::move(i_value)) {}

@@ -38,8 +38,8 @@ public:
         }
         auto value = node.value<int64_t>();
         if (!node.is_integer() || !value || *value < i_min || *value > i_max) {
-            wrong.push_back(std::string(i_path) + " must be a whole number from " + std::to_string(i_min) + " to " +
-                            std::to_string(i_max));
+            wrong.push_back(std::string(i_path) + " must be a whole number from " + std::to_string(i_min) +
+                            " to " + std::to_string(i_max));
             return;
         }
         o_value = static_cast<Int>(*value);
@@ -79,8 +79,8 @@ Result<ServerConfig> ParseServerConfig(const std::string& i_text, const std::str
         root = toml::parse(i_text);
     } catch (const toml::parse_error& error) {
         std::ostringstream text;
-        text << "configuration is not valid TOML: " << error.description() << " (line " << error.source().begin.line
-             << ")";
+        text << "configuration is not valid TOML: " << error.description() << " (line "
+             << error.source().begin.line << ")";
         return Failure{text.str()};
     }
 
@@ -114,7 +114,8 @@ Result<ServerConfig> ParseServerConfig(const std::string& i_text, const std::str
     if (config.storage.kind != "sqlite") reader.wrong.push_back("storage.kind must be \"sqlite\"");
     bool hasCert = !config.listen.tlsCert.empty() && !config.listen.tlsKey.empty();
     if (!hasCert && !config.listen.plainHttp)
-        reader.wrong.push_back("listen.tls_cert and listen.tls_key are required (plain_http = true is for tests)");
+        reader.wrong.push_back(
+            "listen.tls_cert and listen.tls_key are required (plain_http = true is for tests)");
 
     if (!reader.missing.empty() || !reader.wrong.empty()) {
         std::string text = "configuration refused:";

@@ -34,7 +34,8 @@ bool ApiServer::UsesTls() const
 Result<int> ApiServer::Bind()
 {
     if (UsesTls()) {
-        auto secure = std::make_unique<httplib::SSLServer>(config.listen.tlsCert.c_str(), config.listen.tlsKey.c_str());
+        auto secure =
+            std::make_unique<httplib::SSLServer>(config.listen.tlsCert.c_str(), config.listen.tlsKey.c_str());
         if (!secure->is_valid())
             return Failure{"cannot load the TLS certificate " + config.listen.tlsCert + " and key " +
                            config.listen.tlsKey};
@@ -89,49 +90,57 @@ void ApiServer::Route()
     on("POST", "/attribution/v1/install", [this](const auto& i_request) { return users.Install(i_request); });
     on("GET", "/user/v1/time", [this](const auto& i_request) { return users.Time(i_request); });
     on("GET", "/user/v1/profile", [this](const auto& i_request) { return users.Profile(i_request); });
-    on("POST", "/user/v1/profile/edit", [this](const auto& i_request) { return users.EditProfile(i_request); });
-    on("GET", "/wallet/v1/wallet/balance", [this](const auto& i_request) { return wallet.WalletBalance(i_request); });
-    on("GET", "/wallet/v1/vault/balance", [this](const auto& i_request) { return wallet.VaultBalance(i_request); });
-    on("POST", "/wallet/v1/vault/transfer", [this](const auto& i_request) { return wallet.Transfer(i_request); });
-    on("POST", "/reward/v1/impression", [this](const auto& i_request) { return wallet.Impression(i_request); });
-    on("POST", "/reward/v1/welcome-bonus", [this](const auto& i_request) { return wallet.WelcomeBonus(i_request); });
+    on("POST", "/user/v1/profile/edit",
+       [this](const auto& i_request) { return users.EditProfile(i_request); });
+    on("GET", "/wallet/v1/wallet/balance",
+       [this](const auto& i_request) { return wallet.WalletBalance(i_request); });
+    on("GET", "/wallet/v1/vault/balance",
+       [this](const auto& i_request) { return wallet.VaultBalance(i_request); });
+    on("POST", "/wallet/v1/vault/transfer",
+       [this](const auto& i_request) { return wallet.Transfer(i_request); });
+    on("POST", "/reward/v1/impression",
+       [this](const auto& i_request) { return wallet.Impression(i_request); });
+    on("POST", "/reward/v1/welcome-bonus",
+       [this](const auto& i_request) { return wallet.WelcomeBonus(i_request); });
     on("GET", "/wallet/v1/aggregate/last-seen/adjoePlaytime",
        [this](const auto& i_request) { return wallet.PendingOfferwall(i_request); });
     on("GET", "/wallet/v1/aggregate/last-seen/acknowledge/adjoePlaytime",
        [this](const auto& i_request) { return wallet.AcknowledgeOfferwall(i_request); });
-    on("GET", "/wallet/v1/wallet/entries", [this](const auto& i_request) { return wallet.WalletLog(i_request); });
+    on("GET", "/wallet/v1/wallet/entries",
+       [this](const auto& i_request) { return wallet.WalletLog(i_request); });
     on("POST", "/partner/v1/offerwall/playtime",
        [this](const auto& i_request) { return partner.OfferwallPlaytime(i_request); });
 
-    // Refusals made by the HTTP layer itself (unknown path, 413, a failed parse) get the service's body shape.
-    http->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&,
-                                                                    httplib::Response& o_response) {
-        if (!o_response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        int status = o_response.status;
-        auto code = status == 404   ? ErrorCode::NotFound
-                    : status == 413 ? ErrorCode::BodyTooLarge
-                    : status >= 500 ? ErrorCode::Internal
-                                    : ErrorCode::WrongShape;
-        auto text = status == 404   ? "no such endpoint"
-                    : status == 413 ? "request body too large"
-                    : status == 400 ? "malformed request"
-                                    : "request refused";
-        Send(o_response, ErrorAnswer(status, code, text));
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    http->set_exception_handler([](const httplib::Request& i_request, httplib::Response& o_response,
-                                   std::exception_ptr i_error) {
-        std::string what = "unknown";
-        try {
-            std::rethrow_exception(i_error);
-        } catch (const std::exception& error) {
-            what = error.what();
-        } catch (...) {
-        }
-        std::fprintf(stderr, "reelvault-server: %s %s failed: %s\n", i_request.method.c_str(),
-                     i_request.path.c_str(), what.c_str());
-        Send(o_response, ErrorAnswer(500, ErrorCode::Internal, "internal error"));
-    });
+    // Refusals made by the HTTP layer itself (unknown path, 413, a failed parse) get the service's body
+    // shape.
+    http->set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& o_response) {
+            if (!o_response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            int status = o_response.status;
+            auto code = status == 404   ? ErrorCode::NotFound
+                        : status == 413 ? ErrorCode::BodyTooLarge
+                        : status >= 500 ? ErrorCode::Internal
+                                        : ErrorCode::WrongShape;
+            auto text = status == 404   ? "no such endpoint"
+                        : status == 413 ? "request body too large"
+                        : status == 400 ? "malformed request"
+                                        : "request refused";
+            Send(o_response, ErrorAnswer(status, code, text));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    http->set_exception_handler(
+        [](const httplib::Request& i_request, httplib::Response& o_response, std::exception_ptr i_error) {
+            std::string what = "unknown";
+            try {
+                std::rethrow_exception(i_error);
+            } catch (const std::exception& error) {
+                what = error.what();
+            } catch (...) {
+            }
+            std::fprintf(stderr, "reelvault-server: %s %s failed: %s\n", i_request.method.c_str(),
+                         i_request.path.c_str(), what.c_str());
+            Send(o_response, ErrorAnswer(500, ErrorCode::Internal, "internal error"));
+        });
 }
 
 } // namespace ReelvaultServer

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <memory>
 
-namespace httplib { class Server; }
+namespace httplib {
+class Server;
+}
 
 namespace ReelvaultServer {
 

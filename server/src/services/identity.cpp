@@ -10,7 +10,8 @@ bool IsWellFormedUserId(std::string_view i_userId)
 {
     if (i_userId.empty() || i_userId.size() > 128) return false;
     for (char c : i_userId) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '_';
         if (!ok) return false;
     }
     return true;
@@ -19,7 +20,8 @@ bool IsWellFormedUserId(std::string_view i_userId)
 std::optional<Answer> Identity::CheckApp(const httplib::Request& i_request) const
 {
     bool keyOk = ConstantTimeEquals(i_request.get_header_value("X-Api-Key"), context.config.auth.apiKey);
-    bool tokenOk = ConstantTimeEquals(i_request.get_header_value("X-App-Token"), context.config.auth.appToken);
+    bool tokenOk =
+        ConstantTimeEquals(i_request.get_header_value("X-App-Token"), context.config.auth.appToken);
     if (keyOk && tokenOk) return std::nullopt;
     return ErrorAnswer(401, ErrorCode::Unauthorized, "missing or wrong API key or app token");
 }

@@ -5,7 +5,9 @@
 
 #include <string_view>
 
-namespace httplib { struct Request; }
+namespace httplib {
+struct Request;
+}
 
 namespace ReelvaultServer {
 

@@ -19,7 +19,8 @@ std::optional<int64_t> WholeNumber(const nlohmann::ordered_json& i_object, const
     if (found == i_object.end() || !found->is_number()) return std::nullopt;
     int64_t value = 0;
     if (found->is_number_integer()) {
-        if (found->is_number_unsigned() && found->get<uint64_t>() > static_cast<uint64_t>(i_max)) return std::nullopt;
+        if (found->is_number_unsigned() && found->get<uint64_t>() > static_cast<uint64_t>(i_max))
+            return std::nullopt;
         value = found->get<int64_t>();
     } else {
         double number = found->get<double>();

@@ -22,7 +22,8 @@ Answer PartnerService::OfferwallPlaytime(const httplib::Request& i_request) cons
     auto reportId = text("reportId");
     auto userId = text("userId");
     if (!IsWellFormedUserId(reportId) || !IsWellFormedUserId(userId))
-        return ErrorAnswer(400, ErrorCode::WrongShape, "reportId and userId must be 1 to 128 letters, digits, - or _");
+        return ErrorAnswer(400, ErrorCode::WrongShape,
+                           "reportId and userId must be 1 to 128 letters, digits, - or _");
     auto vouchers = WholeNumber(*body, "vouchers", 1, context.config.rewards.offerwallReportMaxVouchers);
     if (!vouchers)
         return ErrorAnswer(400, ErrorCode::InvalidAmount,
@@ -40,12 +41,16 @@ Answer PartnerService::OfferwallPlaytime(const httplib::Request& i_request) cons
     auto outcome = context.storage.Move(move);
     if (!outcome) return StorageFailureAnswer();
     switch (outcome->status) {
-    case MoveStatus::Applied: return JsonAnswer({{"status", "credited"}, {"vault", outcome->balances.vault}});
-    case MoveStatus::AlreadyDone: return JsonAnswer({{"status", "duplicate"}});
-    case MoveStatus::UnknownPlayer: return ErrorAnswer(404, ErrorCode::UnknownPlayer, "no such player");
+    case MoveStatus::Applied:
+        return JsonAnswer({{"status", "credited"}, {"vault", outcome->balances.vault}});
+    case MoveStatus::AlreadyDone:
+        return JsonAnswer({{"status", "duplicate"}});
+    case MoveStatus::UnknownPlayer:
+        return ErrorAnswer(404, ErrorCode::UnknownPlayer, "no such player");
     case MoveStatus::BalanceLimit:
         return ErrorAnswer(409, ErrorCode::BalanceLimit, "the vault would exceed its largest balance");
-    default: return ErrorAnswer(500, ErrorCode::Internal, "the report was refused by the ledger");
+    default:
+        return ErrorAnswer(500, ErrorCode::Internal, "the report was refused by the ledger");
     }
 }
 

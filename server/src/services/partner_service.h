@@ -1,9 +1,11 @@
 #pragma once
 
-#include "services/service_context.h"
 #include "http/answer.h"
+#include "services/service_context.h"
 
-namespace httplib { struct Request; }
+namespace httplib {
+struct Request;
+}
 
 namespace ReelvaultServer {
 

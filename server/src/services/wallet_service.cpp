@@ -49,7 +49,8 @@ Answer WalletService::AnswerFor(const MoveOutcome& i_outcome) const
 {
     switch (i_outcome.status) {
     case MoveStatus::Applied:
-    case MoveStatus::Repeat: return {i_outcome.answer.status, i_outcome.answer.body};
+    case MoveStatus::Repeat:
+        return {i_outcome.answer.status, i_outcome.answer.body};
     case MoveStatus::Insufficient:
         return ErrorAnswer(409, ErrorCode::InsufficientFunds, "the vault holds less than the transfer");
     case MoveStatus::AlreadyDone:
@@ -58,8 +59,10 @@ Answer WalletService::AnswerFor(const MoveOutcome& i_outcome) const
         return ErrorAnswer(429, ErrorCode::DailyCapReached, "daily limit of rewarded impressions reached");
     case MoveStatus::BalanceLimit:
         return ErrorAnswer(409, ErrorCode::BalanceLimit, "the account would exceed its largest balance");
-    case MoveStatus::UnknownPlayer: return ErrorAnswer(401, ErrorCode::Unauthorized, "unknown player");
-    case MoveStatus::Invalid: break;
+    case MoveStatus::UnknownPlayer:
+        return ErrorAnswer(401, ErrorCode::Unauthorized, "unknown player");
+    case MoveStatus::Invalid:
+        break;
     }
     return ErrorAnswer(500, ErrorCode::Internal, "the move was refused by the ledger");
 }
@@ -93,11 +96,13 @@ Answer WalletService::Transfer(const httplib::Request& i_request) const
     if (value == body->end() || !value->is_object())
         return ErrorAnswer(400, ErrorCode::WrongShape, "value must be an object with amount and currency");
     auto amount = WholeNumber(*value, "amount", 1, Int32Max);
-    if (!amount) return ErrorAnswer(400, ErrorCode::InvalidAmount, "value.amount must be a whole number above 0");
+    if (!amount)
+        return ErrorAnswer(400, ErrorCode::InvalidAmount, "value.amount must be a whole number above 0");
     auto currency = value->find("currency");
     if (currency == value->end() || !currency->is_string() ||
         currency->get<std::string>() != context.config.rewards.currency)
-        return ErrorAnswer(400, ErrorCode::WrongCurrency, "value.currency must be " + context.config.rewards.currency);
+        return ErrorAnswer(400, ErrorCode::WrongCurrency,
+                           "value.currency must be " + context.config.rewards.currency);
     std::string reason;
     if (auto found = body->find("reason"); found != body->end()) {
         if (!found->is_string() || found->get<std::string>().size() > TransferReasonMax)
@@ -109,7 +114,8 @@ Answer WalletService::Transfer(const httplib::Request& i_request) const
     move.userId = player->userId;
     move.reason = "transfer";
     move.detail = nlohmann::json{{"reason", reason}}.dump();
-    move.legs = {{{player->userId, AccountKind::Vault}, -*amount}, {{player->userId, AccountKind::Wallet}, *amount}};
+    move.legs = {{{player->userId, AccountKind::Vault}, -*amount},
+                 {{player->userId, AccountKind::Wallet}, *amount}};
     move.now = context.clock();
     move.repeat = RepeatKey(i_request, context.config.ledger.repeatWindowSeconds);
     move.answer = [this](const Balances& i_balances) {
@@ -129,7 +135,8 @@ Answer WalletService::Impression(const httplib::Request& i_request) const
     if (player->barred) return ErrorAnswer(403, ErrorCode::Barred, "player is barred");
     if (auto refused = RequireObject(i_request)) return *refused;
     auto move = Credit(*player, i_request, "impression", context.config.rewards.impressionVouchers);
-    if (context.config.rewards.impressionDailyCap > 0) move.dailyLimit = context.config.rewards.impressionDailyCap;
+    if (context.config.rewards.impressionDailyCap > 0)
+        move.dailyLimit = context.config.rewards.impressionDailyCap;
     move.answer = [this](const Balances& i_balances) {
         return StoredAnswer{200, BalanceJson(i_balances.vault).dump()};
     };
@@ -159,11 +166,12 @@ Answer WalletService::PendingOfferwall(const httplib::Request& i_request) const
     bool markSeen = i_request.get_param_value("acknowledge") == "true";
     auto aggregate = context.storage.ReadOfferwall(player->userId, markSeen, context.clock());
     if (!aggregate) return StorageFailureAnswer();
-    return JsonAnswer({{"type", "adjoePlaytime"},
-                       {"timeRange", {{"start", FormatUtc(aggregate->start)}, {"end", FormatUtc(aggregate->end)}}},
-                       {"value",
-                        {{"amount", static_cast<double>(aggregate->vouchers)},
-                         {"currency", context.config.rewards.currency}}}});
+    return JsonAnswer(
+        {{"type", "adjoePlaytime"},
+         {"timeRange", {{"start", FormatUtc(aggregate->start)}, {"end", FormatUtc(aggregate->end)}}},
+         {"value",
+          {{"amount", static_cast<double>(aggregate->vouchers)},
+           {"currency", context.config.rewards.currency}}}});
 }
 
 Answer WalletService::AcknowledgeOfferwall(const httplib::Request& i_request) const
@@ -178,17 +186,21 @@ Answer WalletService::WalletLog(const httplib::Request& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
-    auto entries = context.storage.Journal(player->userId, AccountKind::Wallet, context.config.ledger.walletLogLimit);
+    auto entries =
+        context.storage.Journal(player->userId, AccountKind::Wallet, context.config.ledger.walletLogLimit);
     if (!entries) return StorageFailureAnswer();
     auto log = nlohmann::json::array();
     for (const auto& entry : *entries) {
         int64_t amount = 0;
         for (const auto& leg : entry.legs)
-            if (leg.account.owner == player->userId && leg.account.kind == AccountKind::Wallet) amount = leg.amount;
+            if (leg.account.owner == player->userId && leg.account.kind == AccountKind::Wallet)
+                amount = leg.amount;
         log.push_back({{"type", entry.reason},
                        {"value", BalanceJson(amount)},
                        {"extra",
-                        {{"categoryId", 0}, {"optionId", 0}, {"status", "completed"},
+                        {{"categoryId", 0},
+                         {"optionId", 0},
+                         {"status", "completed"},
                          {"amount", static_cast<double>(amount)}}},
                        {"created_at", FormatUtc(entry.createdAt)}});
     }

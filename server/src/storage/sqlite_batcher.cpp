@@ -2,7 +2,8 @@
 
 namespace ReelvaultServer {
 
-SqliteBatcher::SqliteBatcher(std::unique_ptr<SqliteConnection> i_writer, std::string i_path, int i_busyTimeoutMs)
+SqliteBatcher::SqliteBatcher(std::unique_ptr<SqliteConnection> i_writer, std::string i_path,
+                             int i_busyTimeoutMs)
     : writer(std::move(i_writer)), path(std::move(i_path)), busyTimeoutMs(i_busyTimeoutMs)
 {
     writerThread = std::thread([this] { WriterLoop(); });

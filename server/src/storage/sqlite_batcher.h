@@ -50,8 +50,7 @@ public:
         return std::move(*result);
     }
 
-    template <class T>
-    Result<T> ReadResult(const std::function<Result<T>(SqliteConnection&)>& i_body)
+    template <class T> Result<T> ReadResult(const std::function<Result<T>(SqliteConnection&)>& i_body)
     {
         std::optional<Result<T>> result;
         auto failure = Read([&](SqliteConnection& i_connection) { result.emplace(i_body(i_connection)); });

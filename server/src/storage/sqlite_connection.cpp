@@ -23,8 +23,8 @@ SqliteQuery& SqliteQuery::Bind(int i_index, int64_t i_value)
 
 SqliteQuery& SqliteQuery::Bind(int i_index, const std::string& i_value)
 {
-    if (sqlite3_bind_text(statement, i_index, i_value.data(), static_cast<int>(i_value.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
+    if (sqlite3_bind_text(statement, i_index, i_value.data(), static_cast<int>(i_value.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK)
         connection.Fail("bind");
     return *this;
 }
@@ -51,7 +51,8 @@ int64_t SqliteQuery::Int(int i_column) const
 std::string SqliteQuery::Text(int i_column) const
 {
     auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i_column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, i_column))) : std::string();
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, i_column)))
+                : std::string();
 }
 
 bool SqliteQuery::IsNull(int i_column) const
@@ -59,8 +60,8 @@ bool SqliteQuery::IsNull(int i_column) const
     return sqlite3_column_type(statement, i_column) == SQLITE_NULL;
 }
 
-Result<std::unique_ptr<SqliteConnection>> SqliteConnection::Open(const std::string& i_path, int i_busyTimeoutMs,
-                                                                bool i_readOnly)
+Result<std::unique_ptr<SqliteConnection>> SqliteConnection::Open(const std::string& i_path,
+                                                                 int i_busyTimeoutMs, bool i_readOnly)
 {
     sqlite3* db = nullptr;
     int flags = (i_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
@@ -82,7 +83,8 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::Open(const std::stri
             connection->Exec("PRAGMA synchronous = FULL");
         }
     } catch (const SqliteError& error) {
-        return Failure{std::string("cannot prepare database ") + i_path + ": " + error.what(), error.transient};
+        return Failure{std::string("cannot prepare database ") + i_path + ": " + error.what(),
+                       error.transient};
     }
     return connection;
 }

@@ -18,7 +18,8 @@ namespace ReelvaultServer {
 class SqliteError : public std::runtime_error
 {
 public:
-    SqliteError(const std::string& i_message, bool i_transient) : std::runtime_error(i_message), transient(i_transient)
+    SqliteError(const std::string& i_message, bool i_transient)
+        : std::runtime_error(i_message), transient(i_transient)
     {
     }
     bool transient;
@@ -54,7 +55,7 @@ class SqliteConnection
 {
 public:
     static Result<std::unique_ptr<SqliteConnection>> Open(const std::string& i_path, int i_busyTimeoutMs,
-                                                         bool i_readOnly);
+                                                          bool i_readOnly);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;

@@ -3,7 +3,6 @@
 #include "common/time_text.h"
 #include "storage/sqlite_batcher.h"
 
-
 #include <limits>
 #include <set>
 
@@ -73,8 +72,8 @@ Result<Done> Migrate(SqliteConnection& i_db)
         int64_t known = static_cast<int64_t>(std::size(Migrations));
         if (version > known) {
             i_db.Exec("ROLLBACK");
-            return Failure{"database schema version " + std::to_string(version) + " is newer than this server's " +
-                           std::to_string(known)};
+            return Failure{"database schema version " + std::to_string(version) +
+                           " is newer than this server's " + std::to_string(known)};
         }
         for (int64_t next = version; next < known; ++next)
             i_db.Exec(Migrations[next]);
@@ -89,7 +88,8 @@ Result<Done> Migrate(SqliteConnection& i_db)
 Balances ReadBalances(SqliteConnection& i_db, const std::string& i_userId)
 {
     Balances balances;
-    auto query = i_db.Prepare("SELECT kind, balance FROM accounts WHERE owner = ?1 AND kind IN ('vault', 'wallet')");
+    auto query =
+        i_db.Prepare("SELECT kind, balance FROM accounts WHERE owner = ?1 AND kind IN ('vault', 'wallet')");
     query.Bind(1, i_userId);
     while (query.Step())
         (query.Text(0) == "vault" ? balances.vault : balances.wallet) = query.Int(1);
@@ -127,8 +127,9 @@ Result<MoveOutcome> ApplyMove(SqliteConnection& i_db, const MoveRequest& i_move,
 {
     MoveOutcome outcome;
     if (i_move.repeat) {
-        auto query = i_db.Prepare("SELECT status, body, entry_id FROM answers WHERE user_id = ?1 AND endpoint = ?2 "
-                                  "AND body_hash = ?3 AND created_at >= ?4");
+        auto query =
+            i_db.Prepare("SELECT status, body, entry_id FROM answers WHERE user_id = ?1 AND endpoint = ?2 "
+                         "AND body_hash = ?3 AND created_at >= ?4");
         query.Bind(1, i_move.userId).Bind(2, i_move.repeat->endpoint).Bind(3, i_move.repeat->bodyHash);
         query.Bind(4, i_move.now - i_move.repeat->windowSeconds);
         if (query.Step()) {
@@ -173,7 +174,8 @@ Result<MoveOutcome> ApplyMove(SqliteConnection& i_db, const MoveRequest& i_move,
     }
 
     {
-        auto query = i_db.Prepare("INSERT INTO journal(created_at, user_id, reason, detail) VALUES (?1, ?2, ?3, ?4)");
+        auto query =
+            i_db.Prepare("INSERT INTO journal(created_at, user_id, reason, detail) VALUES (?1, ?2, ?3, ?4)");
         query.Bind(1, i_move.now).Bind(2, i_move.userId).Bind(3, i_move.reason).Bind(4, i_move.detail);
         query.Run();
         outcome.entryId = i_db.LastInsertId();
@@ -194,8 +196,9 @@ Result<MoveOutcome> ApplyMove(SqliteConnection& i_db, const MoveRequest& i_move,
     outcome.balances = ReadBalances(i_db, i_move.userId);
     outcome.answer = i_move.answer ? i_move.answer(outcome.balances) : StoredAnswer{200, "{}"};
     if (i_move.repeat) {
-        auto query = i_db.Prepare("INSERT OR REPLACE INTO answers(user_id, endpoint, body_hash, created_at, status, "
-                                  "body, entry_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        auto query =
+            i_db.Prepare("INSERT OR REPLACE INTO answers(user_id, endpoint, body_hash, created_at, status, "
+                         "body, entry_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         query.Bind(1, i_move.userId).Bind(2, i_move.repeat->endpoint).Bind(3, i_move.repeat->bodyHash);
         query.Bind(4, i_move.now).Bind(5, int64_t{outcome.answer.status}).Bind(6, outcome.answer.body);
         query.Bind(7, outcome.entryId);
@@ -213,7 +216,8 @@ void ReadLegs(SqliteConnection& i_db, JournalEntry& io_entry)
     query.Bind(1, io_entry.id);
     while (query.Step())
         io_entry.legs.push_back(
-            {{query.Text(0), AccountKindFromName(query.Text(1)).value_or(AccountKind::Issuance)}, query.Int(2)});
+            {{query.Text(0), AccountKindFromName(query.Text(1)).value_or(AccountKind::Issuance)},
+             query.Int(2)});
 }
 
 } // namespace
@@ -249,7 +253,8 @@ Result<Done> SqliteStorage::CreatePlayer(const PlayerRecord& i_player)
         insert.Bind(1, i_player.userId).Bind(2, i_player.secretHash).Bind(3, int64_t{i_player.barred});
         insert.Bind(4, i_player.countryIso).Bind(5, i_player.createdAt);
         insert.Run();
-        auto accounts = i_db.Prepare("INSERT INTO accounts(owner, kind) VALUES (?1, 'vault'), (?1, 'wallet')");
+        auto accounts =
+            i_db.Prepare("INSERT INTO accounts(owner, kind) VALUES (?1, 'vault'), (?1, 'wallet')");
         accounts.Bind(1, i_player.userId);
         accounts.Run();
         o_keep = true;
@@ -315,18 +320,20 @@ Result<MoveOutcome> SqliteStorage::Move(const MoveRequest& i_move)
         [&](SqliteConnection& i_db, bool& o_keep) { return ApplyMove(i_db, i_move, o_keep); });
 }
 
-Result<std::vector<JournalEntry>> SqliteStorage::Journal(const std::string& i_userId,
-                                                         std::optional<AccountKind> i_onlyAccount, int64_t i_limit)
+Result<std::vector<JournalEntry>>
+SqliteStorage::Journal(const std::string& i_userId, std::optional<AccountKind> i_onlyAccount, int64_t i_limit)
 {
     using Entries = std::vector<JournalEntry>;
     return impl->batcher.ReadResult<Entries>([&](SqliteConnection& i_db) -> Result<Entries> {
         Entries entries;
         {
-            auto query = i_db.Prepare(
-                "SELECT j.id, j.created_at, j.reason, j.detail FROM journal j WHERE j.user_id = ?1 AND (?2 = '' OR "
-                "EXISTS (SELECT 1 FROM postings p JOIN accounts a ON a.id = p.account_id WHERE p.entry_id = j.id "
-                "AND a.owner = ?1 AND a.kind = ?2)) ORDER BY j.id DESC LIMIT ?3");
-            query.Bind(1, i_userId).Bind(2, std::string(i_onlyAccount ? AccountKindName(*i_onlyAccount) : ""));
+            auto query = i_db.Prepare("SELECT j.id, j.created_at, j.reason, j.detail FROM journal j WHERE "
+                                      "j.user_id = ?1 AND (?2 = '' OR "
+                                      "EXISTS (SELECT 1 FROM postings p JOIN accounts a ON a.id = "
+                                      "p.account_id WHERE p.entry_id = j.id "
+                                      "AND a.owner = ?1 AND a.kind = ?2)) ORDER BY j.id DESC LIMIT ?3");
+            query.Bind(1, i_userId)
+                .Bind(2, std::string(i_onlyAccount ? AccountKindName(*i_onlyAccount) : ""));
             query.Bind(3, i_limit);
             while (query.Step())
                 entries.push_back({query.Int(0), query.Int(1), i_userId, query.Text(2), query.Text(3), {}});
@@ -337,38 +344,41 @@ Result<std::vector<JournalEntry>> SqliteStorage::Journal(const std::string& i_us
     });
 }
 
-Result<OfferwallAggregate> SqliteStorage::ReadOfferwall(const std::string& i_userId, bool i_markSeen, int64_t i_now)
+Result<OfferwallAggregate> SqliteStorage::ReadOfferwall(const std::string& i_userId, bool i_markSeen,
+                                                        int64_t i_now)
 {
-    return impl->batcher.WriteResult<OfferwallAggregate>(
-        [&](SqliteConnection& i_db, bool& o_keep) -> Result<OfferwallAggregate> {
-            auto player = i_db.Prepare("SELECT offerwall_acked, offerwall_acked_at FROM players WHERE user_id = ?1");
-            player.Bind(1, i_userId);
-            if (!player.Step()) return Failure{"no player " + i_userId};
-            int64_t acked = player.Int(0);
-            OfferwallAggregate aggregate{0, player.Int(1), i_now};
-            auto sum = i_db.Prepare(
-                "SELECT COALESCE(SUM(p.amount), 0), COALESCE(MAX(j.id), 0) FROM journal j JOIN postings p ON "
-                "p.entry_id = j.id JOIN accounts a ON a.id = p.account_id WHERE j.user_id = ?1 AND j.reason = ?2 "
-                "AND j.id > ?3 AND a.owner = ?1 AND a.kind = 'vault'");
-            sum.Bind(1, i_userId).Bind(2, std::string(OfferwallReason)).Bind(3, acked);
-            sum.Step();
-            aggregate.vouchers = sum.Int(0);
-            int64_t lastId = sum.Int(1);
-            if (i_markSeen && lastId > acked) {
-                auto mark = i_db.Prepare("UPDATE players SET offerwall_seen = ?1 WHERE user_id = ?2");
-                mark.Bind(1, lastId).Bind(2, i_userId);
-                mark.Run();
-                o_keep = true;
-            }
-            return aggregate;
-        });
+    return impl->batcher.WriteResult<OfferwallAggregate>([&](SqliteConnection& i_db,
+                                                             bool& o_keep) -> Result<OfferwallAggregate> {
+        auto player =
+            i_db.Prepare("SELECT offerwall_acked, offerwall_acked_at FROM players WHERE user_id = ?1");
+        player.Bind(1, i_userId);
+        if (!player.Step()) return Failure{"no player " + i_userId};
+        int64_t acked = player.Int(0);
+        OfferwallAggregate aggregate{0, player.Int(1), i_now};
+        auto sum = i_db.Prepare(
+            "SELECT COALESCE(SUM(p.amount), 0), COALESCE(MAX(j.id), 0) FROM journal j JOIN postings p ON "
+            "p.entry_id = j.id JOIN accounts a ON a.id = p.account_id WHERE j.user_id = ?1 AND j.reason = ?2 "
+            "AND j.id > ?3 AND a.owner = ?1 AND a.kind = 'vault'");
+        sum.Bind(1, i_userId).Bind(2, std::string(OfferwallReason)).Bind(3, acked);
+        sum.Step();
+        aggregate.vouchers = sum.Int(0);
+        int64_t lastId = sum.Int(1);
+        if (i_markSeen && lastId > acked) {
+            auto mark = i_db.Prepare("UPDATE players SET offerwall_seen = ?1 WHERE user_id = ?2");
+            mark.Bind(1, lastId).Bind(2, i_userId);
+            mark.Run();
+            o_keep = true;
+        }
+        return aggregate;
+    });
 }
 
 Result<Done> SqliteStorage::AcknowledgeOfferwall(const std::string& i_userId, int64_t i_now)
 {
     return impl->batcher.WriteResult<Done>([&](SqliteConnection& i_db, bool& o_keep) -> Result<Done> {
-        auto query = i_db.Prepare("UPDATE players SET offerwall_acked = offerwall_seen, offerwall_acked_at = ?1 "
-                                  "WHERE user_id = ?2 AND offerwall_seen > offerwall_acked");
+        auto query =
+            i_db.Prepare("UPDATE players SET offerwall_acked = offerwall_seen, offerwall_acked_at = ?1 "
+                         "WHERE user_id = ?2 AND offerwall_seen > offerwall_acked");
         query.Bind(1, i_now).Bind(2, i_userId);
         query.Run();
         o_keep = true;
@@ -381,11 +391,11 @@ Result<InvariantReport> SqliteStorage::CheckInvariants()
     return impl->batcher.ReadResult<InvariantReport>([&](SqliteConnection& i_db) -> Result<InvariantReport> {
         InvariantReport report;
         {
-            auto query = i_db.Prepare(
-                "SELECT entry_id, SUM(amount) FROM postings GROUP BY entry_id HAVING SUM(amount) != 0 LIMIT 20");
+            auto query = i_db.Prepare("SELECT entry_id, SUM(amount) FROM postings GROUP BY entry_id HAVING "
+                                      "SUM(amount) != 0 LIMIT 20");
             while (query.Step())
-                report.problems.push_back("journal entry " + std::to_string(query.Int(0)) + " does not balance (" +
-                                          std::to_string(query.Int(1)) + ")");
+                report.problems.push_back("journal entry " + std::to_string(query.Int(0)) +
+                                          " does not balance (" + std::to_string(query.Int(1)) + ")");
         }
         {
             auto query = i_db.Prepare("SELECT id FROM journal WHERE id NOT IN (SELECT entry_id FROM postings "
@@ -397,8 +407,10 @@ Result<InvariantReport> SqliteStorage::CheckInvariants()
         {
             auto query = i_db.Prepare(
                 "SELECT a.owner, a.kind, a.balance, COALESCE((SELECT SUM(p.amount) FROM postings p WHERE "
-                "p.account_id = a.id), 0) AS journal FROM accounts a WHERE a.balance != journal OR (a.kind != "
-                "'issuance' AND a.balance < 0) OR (a.kind IN ('vault', 'wallet') AND a.balance > ?1) LIMIT 20");
+                "p.account_id = a.id), 0) AS journal FROM accounts a WHERE a.balance != journal OR (a.kind "
+                "!= "
+                "'issuance' AND a.balance < 0) OR (a.kind IN ('vault', 'wallet') AND a.balance > ?1) LIMIT "
+                "20");
             query.Bind(1, PlayerBalanceMax);
             while (query.Step())
                 report.problems.push_back("account " + query.Text(1) + " of '" + query.Text(0) + "' holds " +
@@ -406,10 +418,11 @@ Result<InvariantReport> SqliteStorage::CheckInvariants()
                                           std::to_string(query.Int(3)) + " (or it is out of range)");
         }
         {
-            auto query = i_db.Prepare(
-                "SELECT COALESCE(SUM(CASE WHEN kind = 'issuance' THEN -balance END), 0), COALESCE(SUM(CASE WHEN "
-                "kind IN ('vault', 'wallet') THEN balance END), 0), COALESCE(SUM(CASE WHEN kind = 'payouts' THEN "
-                "balance END), 0), COUNT(*) FROM accounts");
+            auto query = i_db.Prepare("SELECT COALESCE(SUM(CASE WHEN kind = 'issuance' THEN -balance END), "
+                                      "0), COALESCE(SUM(CASE WHEN "
+                                      "kind IN ('vault', 'wallet') THEN balance END), 0), COALESCE(SUM(CASE "
+                                      "WHEN kind = 'payouts' THEN "
+                                      "balance END), 0), COUNT(*) FROM accounts");
             query.Step();
             report.credited = query.Int(0);
             report.held = query.Int(1);

@@ -24,9 +24,10 @@ public:
     Result<Done> SaveProfile(const std::string& i_userId, const std::string& i_profile) override;
     Result<Balances> GetBalances(const std::string& i_userId) override;
     Result<MoveOutcome> Move(const MoveRequest& i_move) override;
-    Result<std::vector<JournalEntry>> Journal(const std::string& i_userId, std::optional<AccountKind> i_onlyAccount,
-                                              int64_t i_limit) override;
-    Result<OfferwallAggregate> ReadOfferwall(const std::string& i_userId, bool i_markSeen, int64_t i_now) override;
+    Result<std::vector<JournalEntry>>
+    Journal(const std::string& i_userId, std::optional<AccountKind> i_onlyAccount, int64_t i_limit) override;
+    Result<OfferwallAggregate> ReadOfferwall(const std::string& i_userId, bool i_markSeen,
+                                             int64_t i_now) override;
     Result<Done> AcknowledgeOfferwall(const std::string& i_userId, int64_t i_now) override;
     Result<InvariantReport> CheckInvariants() override;
 

@@ -5,10 +5,14 @@ namespace ReelvaultServer {
 const char* AccountKindName(AccountKind i_kind)
 {
     switch (i_kind) {
-    case AccountKind::Vault: return "vault";
-    case AccountKind::Wallet: return "wallet";
-    case AccountKind::Issuance: return "issuance";
-    case AccountKind::Payouts: return "payouts";
+    case AccountKind::Vault:
+        return "vault";
+    case AccountKind::Wallet:
+        return "wallet";
+    case AccountKind::Issuance:
+        return "issuance";
+    case AccountKind::Payouts:
+        return "payouts";
     }
     return "unknown";
 }

@@ -86,9 +86,9 @@ struct MoveRequest
     std::string detail = "{}";
     std::vector<Leg> legs; // distinct accounts, non-zero amounts summing to zero
     int64_t now = 0;
-    std::optional<std::string> onceKey;       // the move happens at most once per player and key
-    std::optional<Repeat> repeat;             // a repeat inside the window is answered from the stored answer
-    std::optional<int64_t> dailyLimit;        // entries of this reason per player and UTC day
+    std::optional<std::string> onceKey; // the move happens at most once per player and key
+    std::optional<Repeat> repeat;       // a repeat inside the window is answered from the stored answer
+    std::optional<int64_t> dailyLimit;  // entries of this reason per player and UTC day
     std::function<StoredAnswer(const Balances&)> answer; // built from the balances after the move
 };
 
@@ -147,9 +147,8 @@ public:
     virtual Result<Balances> GetBalances(const std::string& i_userId) = 0;
     virtual Result<MoveOutcome> Move(const MoveRequest& i_move) = 0;
     // Newest first; i_onlyAccount keeps the entries that touch that account of the player.
-    virtual Result<std::vector<JournalEntry>> Journal(const std::string& i_userId,
-                                                      std::optional<AccountKind> i_onlyAccount,
-                                                      int64_t i_limit) = 0;
+    virtual Result<std::vector<JournalEntry>>
+    Journal(const std::string& i_userId, std::optional<AccountKind> i_onlyAccount, int64_t i_limit) = 0;
 
     // Offerwall credits since the last acknowledgement; i_markSeen remembers how far this answer went, and
     // an acknowledgement consumes exactly that far, so credits arriving in between stay pending.

@@ -10,7 +10,7 @@ struct Facade
 {
     std::unique_ptr<AudioDevice> device;
     // Held by the frame hook of the engine that drives the device's clock; expires with it.
-    std::weak_ptr<int> hookAlive;
+    std::weak_ptr<double> hookAlive;
     const Runtime* hookedRuntime = nullptr;
 };
 
@@ -26,14 +26,15 @@ void FollowEngine(Facade& io_facade)
     Runtime* runtime = Runtime::Current();
     if (!runtime) return;
     if (!io_facade.hookAlive.expired() && io_facade.hookedRuntime == runtime) return;
-    auto alive = std::make_shared<int>(0);
-    io_facade.hookAlive = alive;
+    // The real time of the last step. Shared, not a mutable capture: the engine runs copies of its hooks.
+    auto last = std::make_shared<double>(runtime->time().realtime);
+    io_facade.hookAlive = last;
     io_facade.hookedRuntime = runtime;
     // The asynchronous-work step comes after pause events, so the pause state is this frame's.
-    runtime->AddFrameHook(FramePhase::AsyncWork, [alive, runtime, last = runtime->time().realtime]() mutable {
+    runtime->AddFrameHook(FramePhase::AsyncWork, [last, runtime] {
         const double now = runtime->time().realtime;
-        const double step = now > last ? now - last : 0;
-        last = now;
+        const double step = now > *last ? now - *last : 0;
+        *last = now;
         if (auto& device = State().device) device->Advance(step, runtime->applicationPaused());
     });
 }

@@ -9,7 +9,10 @@
 namespace Engine {
 namespace {
 
-uint16_t U16(const unsigned char* i_bytes) { return static_cast<uint16_t>(i_bytes[0] | i_bytes[1] << 8); }
+uint16_t U16(const unsigned char* i_bytes)
+{
+    return static_cast<uint16_t>(i_bytes[0] | i_bytes[1] << 8);
+}
 
 uint32_t U32(const unsigned char* i_bytes)
 {
@@ -17,7 +20,10 @@ uint32_t U32(const unsigned char* i_bytes)
            static_cast<uint32_t>(i_bytes[2]) << 16 | static_cast<uint32_t>(i_bytes[3]) << 24;
 }
 
-uint64_t U64(const unsigned char* i_bytes) { return U32(i_bytes) | static_cast<uint64_t>(U32(i_bytes + 4)) << 32; }
+uint64_t U64(const unsigned char* i_bytes)
+{
+    return U32(i_bytes) | static_cast<uint64_t>(U32(i_bytes + 4)) << 32;
+}
 
 class Reader
 {
@@ -47,7 +53,10 @@ private:
     int64_t size = -1;
 };
 
-AudioFileRead Fail(std::string i_why) { return AudioFileRead{std::nullopt, std::move(i_why)}; }
+AudioFileRead Fail(std::string i_why)
+{
+    return AudioFileRead{std::nullopt, std::move(i_why)};
+}
 
 AudioFileRead ReadWav(Reader& io_file)
 {
@@ -113,11 +122,13 @@ constexpr int kOggHeader = 27;
 
 std::optional<OggPage> ParseOggPage(const unsigned char* i_bytes, int64_t i_available)
 {
-    if (i_available < kOggHeader || std::memcmp(i_bytes, "OggS", 4) != 0 || i_bytes[4] != 0) return std::nullopt;
+    if (i_available < kOggHeader || std::memcmp(i_bytes, "OggS", 4) != 0 || i_bytes[4] != 0)
+        return std::nullopt;
     const int segments = i_bytes[26];
     if (i_available < kOggHeader + segments) return std::nullopt;
     int64_t body = 0;
-    for (int i = 0; i < segments; ++i) body += i_bytes[kOggHeader + i];
+    for (int i = 0; i < segments; ++i)
+        body += i_bytes[kOggHeader + i];
     OggPage page;
     page.granule = static_cast<int64_t>(U64(i_bytes + 6));
     page.serial = U32(i_bytes + 14);
@@ -147,7 +158,8 @@ std::optional<int64_t> LastGranule(Reader& io_file, uint32_t i_serial)
 
 AudioFileRead ReadOgg(Reader& io_file)
 {
-    std::vector<unsigned char> first(static_cast<size_t>(std::min<int64_t>(io_file.fileSize(), 65536 + 1024)));
+    std::vector<unsigned char> first(
+        static_cast<size_t>(std::min<int64_t>(io_file.fileSize(), 65536 + 1024)));
     if (!io_file.Read(0, first.data(), static_cast<int64_t>(first.size()))) return Fail("it cannot be read");
     auto page = ParseOggPage(first.data(), static_cast<int64_t>(first.size()));
     if (!page) return Fail("its first Ogg page is damaged");
@@ -169,7 +181,8 @@ AudioFileRead ReadOgg(Reader& io_file)
     } else {
         return Fail("its Ogg stream is neither Vorbis nor Opus");
     }
-    if (info.channels <= 0 || info.sampleRate <= 0) return Fail("its stream header names no channels or rate");
+    if (info.channels <= 0 || info.sampleRate <= 0)
+        return Fail("its stream header names no channels or rate");
     auto granule = LastGranule(io_file, page->serial);
     if (!granule) return Fail("no Ogg page gives its length");
     info.frames = std::max<int64_t>(0, *granule - preSkip);

@@ -8,12 +8,20 @@
 #include <limits>
 
 namespace Engine {
+namespace {
 
-std::shared_ptr<AudioClip> HeadlessAudioDevice::LoadClip(const std::filesystem::path& i_path, std::string i_name)
+// Frame steps summed in floating point fall a hair short of the length they should reach.
+constexpr double kEndTolerance = 1e-6;
+
+} // namespace
+
+std::shared_ptr<AudioClip> HeadlessAudioDevice::LoadClip(const std::filesystem::path& i_path,
+                                                         std::string i_name)
 {
     AudioFileRead read = ReadAudioFileInfo(i_path);
     if (!read.info) {
-        Debug::LogError("Audio clip '" + i_name + "' cannot be loaded from " + i_path.string() + ": " + read.error);
+        Debug::LogError("Audio clip '" + i_name + "' cannot be loaded from " + i_path.string() + ": " +
+                        read.error);
         return nullptr;
     }
     return std::make_shared<AudioClip>(std::move(i_name), i_path, std::move(*read.info));
@@ -53,7 +61,10 @@ float HeadlessAudioDevice::VolumeOf(VoiceId i_voice) const
     return voice ? voice->volume : 0.0f;
 }
 
-bool HeadlessAudioDevice::IsPlaying(VoiceId i_voice) const { return Find(i_voice) != nullptr; }
+bool HeadlessAudioDevice::IsPlaying(VoiceId i_voice) const
+{
+    return Find(i_voice) != nullptr;
+}
 
 double HeadlessAudioDevice::TimeLeft(VoiceId i_voice) const
 {
@@ -71,10 +82,17 @@ void HeadlessAudioDevice::Advance(double i_realSeconds, bool i_applicationPaused
     if (music && !voices.count(music)) music = 0;
 }
 
-size_t HeadlessAudioDevice::playingCount() const
+std::vector<HeadlessAudioDevice::PlayingVoice> HeadlessAudioDevice::Playing() const
 {
-    return static_cast<size_t>(
-        std::count_if(voices.begin(), voices.end(), [this](const auto& entry) { return Plays(entry.second); }));
+    std::vector<std::pair<VoiceId, PlayingVoice>> found;
+    for (const auto& [id, voice] : voices)
+        if (Plays(voice))
+            found.push_back({id, PlayingVoice{voice.clip->name(), voice.volume, voice.loop, voice.stream}});
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<PlayingVoice> playing;
+    for (auto& entry : found)
+        playing.push_back(std::move(entry.second));
+    return playing;
 }
 
 bool HeadlessAudioDevice::Plays(const Voice& i_voice) const
@@ -82,7 +100,7 @@ bool HeadlessAudioDevice::Plays(const Voice& i_voice) const
     const double length = i_voice.clip->length();
     // An empty clip is over as soon as it starts, looping or not.
     if (length <= 0) return false;
-    return i_voice.loop || now - i_voice.start < length;
+    return i_voice.loop || now - i_voice.start < length - kEndTolerance;
 }
 
 const HeadlessAudioDevice::Voice* HeadlessAudioDevice::Find(VoiceId i_voice) const

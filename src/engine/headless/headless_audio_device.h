@@ -2,7 +2,9 @@
 
 #include "engine/audio/audio_device.h"
 
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Engine {
 
@@ -23,8 +25,16 @@ public:
     double TimeLeft(VoiceId i_voice) const override;
     void Advance(double i_realSeconds, bool i_applicationPaused) override;
 
+    // What a speaker would sound like now, for tests and bots: every voice playing, oldest first.
+    struct PlayingVoice
+    {
+        std::string clip;
+        float volume = 1;
+        bool loop = false;
+        AudioStream stream = AudioStream::Effect;
+    };
+    std::vector<PlayingVoice> Playing() const;
     double audioTime() const { return now; }
-    size_t playingCount() const;
 
 private:
     struct Voice

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -59,6 +60,21 @@ struct TextRequest
     HorizontalAlign align = HorizontalAlign::Left; // of the lines of a wrapped block
 };
 
+// The pixels of a frame, RGBA bytes row after row.
+struct FramePixels
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    Color At(int i_x, int i_y) const
+    {
+        if (i_x < 0 || i_y < 0 || i_x >= width || i_y >= height) return Color::Clear();
+        const size_t at = (static_cast<size_t>(i_y) * static_cast<size_t>(width) + static_cast<size_t>(i_x)) * 4;
+        return Color::FromBytes(rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]);
+    }
+};
+
 // Everything the engine draws goes through here, in canvas coordinates (1080 x 1920 by default, y
 // down); the backend letterboxes the canvas into whatever pixels it has.
 class RenderDevice
@@ -89,7 +105,9 @@ public:
     // Drawing stays inside the rect until cleared (none).
     virtual void SetClip(std::optional<RectF> i_rect) = 0;
     virtual void Present() = 0;
-    // What is drawn so far in this frame, at output resolution; false (logged) when it cannot be written.
+    // What is drawn so far in this frame, at output resolution (opaque); none (logged) when unreadable.
+    virtual std::optional<FramePixels> ReadFrame() = 0;
+    // The same, written as a PNG file; false (logged) when it cannot be written.
     virtual bool CapturePng(const std::filesystem::path& i_file) = 0;
 
     // Draw calls since the device was made: how much work a screen costs.

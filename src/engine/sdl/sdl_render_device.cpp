@@ -216,29 +216,35 @@ void SdlRenderDevice::SetClip(std::optional<RectF> i_rect)
 
 void SdlRenderDevice::Present() { SDL_RenderPresent(sdlRenderer); }
 
-bool SdlRenderDevice::CapturePng(const std::filesystem::path& i_file)
+std::optional<FramePixels> SdlRenderDevice::ReadFrame()
 {
     const Vec2 size = OutputSize();
-    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    FramePixels frame{static_cast<int>(size.x), static_cast<int>(size.y), {}};
+    frame.rgba.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4);
+    if (frame.rgba.empty() || SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, frame.rgba.data(),
+                                                   frame.width * 4) != 0) {
+        Debug::LogError(std::string("Cannot read the frame back: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    // Some drivers read back an undefined alpha; a frame is what the player sees, so it is opaque.
+    for (size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
+    return frame;
+}
+
+bool SdlRenderDevice::CapturePng(const std::filesystem::path& i_file)
+{
+    std::optional<FramePixels> frame = ReadFrame();
+    if (!frame) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame->rgba.data(), frame->width, frame->height, 32,
+                                                              frame->width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface) {
         Debug::LogError("Capture " + i_file.string() + ": no surface: " + SDL_GetError());
         return false;
     }
-    bool written = SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
-                                        surface->pitch) == 0;
-    if (!written) Debug::LogError("Capture " + i_file.string() + ": cannot read the frame: " + SDL_GetError());
-    if (written) {
-        // Some drivers read back an undefined alpha; a capture is what the player sees, so it is opaque.
-        for (int y = 0; y < h; ++y) {
-            auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
-            for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
-        }
-        std::error_code error;
-        if (i_file.has_parent_path()) std::filesystem::create_directories(i_file.parent_path(), error);
-        written = IMG_SavePNG(surface, i_file.string().c_str()) == 0;
-        if (!written) Debug::LogError("Capture " + i_file.string() + " cannot be written: " + IMG_GetError());
-    }
+    std::error_code error;
+    if (i_file.has_parent_path()) std::filesystem::create_directories(i_file.parent_path(), error);
+    const bool written = IMG_SavePNG(surface, i_file.string().c_str()) == 0;
+    if (!written) Debug::LogError("Capture " + i_file.string() + " cannot be written: " + IMG_GetError());
     SDL_FreeSurface(surface);
     return written;
 }

@@ -34,6 +34,7 @@ public:
     void DrawTriangles(const Texture* i_texture, std::span<const Vertex> i_vertices) override;
     void SetClip(std::optional<RectF> i_rect) override;
     void Present() override;
+    std::optional<FramePixels> ReadFrame() override;
     bool CapturePng(const std::filesystem::path& i_file) override;
 
     SDL_Renderer* renderer() const { return sdlRenderer; }

@@ -70,7 +70,8 @@ bool TweenState::Guarded(const std::function<void()>& i_step)
 
 void TweenState::Cancel(CancelMode i_mode)
 {
-    if (finished) return;
+    // A setter that cancels its own tween must not write its end value over and over.
+    if (finished || completing) return;
     if (i_mode == CancelMode::Leave || !OwnerAlive()) {
         End(false);
         return;
@@ -81,7 +82,9 @@ void TweenState::Cancel(CancelMode i_mode)
     }
     // The end of the last play; an endless tween ends the play it is in.
     const bool endsForward = loopMode == LoopMode::Restart || (plays < 0 ? forward : plays % 2 == 1);
+    completing = true;
     if (Guarded([&] { Write(endsForward ? 1.0f : 0.0f); })) End(true);
+    completing = false;
 }
 
 void TweenState::End(bool i_runCallbacks)

@@ -71,6 +71,7 @@ private:
     int playsDone = 0;
     bool started = false;
     bool forward = true;
+    bool completing = false;
     std::optional<TaskCompletionSource<void>> completion;
 };
 

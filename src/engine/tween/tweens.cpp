@@ -8,17 +8,30 @@
 namespace Engine {
 namespace {
 
-float Interpolate(float i_from, float i_to, float i_t) { return i_from + (i_to - i_from) * i_t; }
-Vec2 Interpolate(Vec2 i_from, Vec2 i_to, float i_t) { return Vec2::Lerp(i_from, i_to, i_t); }
-Vec3 Interpolate(Vec3 i_from, Vec3 i_to, float i_t) { return Vec3::Lerp(i_from, i_to, i_t); }
-Color Interpolate(Color i_from, Color i_to, float i_t) { return Color::Lerp(i_from, i_to, i_t); }
+float Interpolate(float i_from, float i_to, float i_t)
+{
+    return i_from + (i_to - i_from) * i_t;
+}
+Vec2 Interpolate(Vec2 i_from, Vec2 i_to, float i_t)
+{
+    return Vec2::Lerp(i_from, i_to, i_t);
+}
+Vec3 Interpolate(Vec3 i_from, Vec3 i_to, float i_t)
+{
+    return Vec3::Lerp(i_from, i_to, i_t);
+}
+Color Interpolate(Color i_from, Color i_to, float i_t)
+{
+    return Color::Lerp(i_from, i_to, i_t);
+}
 
 // From a start (given, or read by a getter when the tween begins) to an end.
 template <class T> class ValueTween final : public TweenState
 {
 public:
     ValueTween(std::function<T()> i_get, std::optional<T> i_from, T i_to, std::function<void(T)> i_set)
-        : get(std::move(i_get)), from(i_from.value_or(T{})), to(i_to), set(std::move(i_set)), fixedStart(i_from)
+        : get(std::move(i_get)), from(i_from.value_or(T{})), to(i_to), set(std::move(i_set)),
+          fixedStart(i_from)
     {
     }
 
@@ -86,7 +99,8 @@ template <class T> TweenHandle To(Object& i_owner, Accessor<T> i_access, T i_tar
 template <class T>
 TweenHandle FromTo(Object& i_owner, T i_from, T i_to, float i_seconds, std::function<void(T)> i_set)
 {
-    return Start(i_owner, std::make_shared<ValueTween<T>>(nullptr, i_from, i_to, std::move(i_set)), i_seconds);
+    return Start(i_owner, std::make_shared<ValueTween<T>>(nullptr, i_from, i_to, std::move(i_set)),
+                 i_seconds);
 }
 
 template <class V>
@@ -152,22 +166,26 @@ TweenHandle AlphaTo(Object& i_owner, Accessor<Color> i_color, float i_targetAlph
     return To(i_owner, std::move(alpha), i_targetAlpha, i_seconds);
 }
 
-TweenHandle TweenValue(Object& i_owner, float i_from, float i_to, float i_seconds, std::function<void(float)> i_set)
+TweenHandle TweenValue(Object& i_owner, float i_from, float i_to, float i_seconds,
+                       std::function<void(float)> i_set)
 {
     return FromTo(i_owner, i_from, i_to, i_seconds, std::move(i_set));
 }
 
-TweenHandle TweenValue(Object& i_owner, Vec2 i_from, Vec2 i_to, float i_seconds, std::function<void(Vec2)> i_set)
+TweenHandle TweenValue(Object& i_owner, Vec2 i_from, Vec2 i_to, float i_seconds,
+                       std::function<void(Vec2)> i_set)
 {
     return FromTo(i_owner, i_from, i_to, i_seconds, std::move(i_set));
 }
 
-TweenHandle TweenValue(Object& i_owner, Vec3 i_from, Vec3 i_to, float i_seconds, std::function<void(Vec3)> i_set)
+TweenHandle TweenValue(Object& i_owner, Vec3 i_from, Vec3 i_to, float i_seconds,
+                       std::function<void(Vec3)> i_set)
 {
     return FromTo(i_owner, i_from, i_to, i_seconds, std::move(i_set));
 }
 
-TweenHandle TweenValue(Object& i_owner, Color i_from, Color i_to, float i_seconds, std::function<void(Color)> i_set)
+TweenHandle TweenValue(Object& i_owner, Color i_from, Color i_to, float i_seconds,
+                       std::function<void(Color)> i_set)
 {
     return FromTo(i_owner, i_from, i_to, i_seconds, std::move(i_set));
 }
@@ -179,8 +197,14 @@ TweenHandle DelayedCall(Object& i_owner, float i_seconds, std::function<void()> 
     return handle;
 }
 
-int CancelTweens(const Object& i_owner, CancelMode i_mode) { return TweenSystem::Current().Cancel(i_owner, i_mode); }
+int CancelTweens(const Object& i_owner, CancelMode i_mode)
+{
+    return TweenSystem::Current().Cancel(i_owner, i_mode);
+}
 
-bool IsTweening(const Object& i_owner) { return TweenSystem::Current().IsTweening(i_owner); }
+bool IsTweening(const Object& i_owner)
+{
+    return TweenSystem::Current().IsTweening(i_owner);
+}
 
 } // namespace Engine

@@ -42,9 +42,12 @@ TweenHandle AlphaTo(Object& i_owner, Accessor<float> i_alpha, float i_target, fl
 TweenHandle AlphaTo(Object& i_owner, Accessor<Color> i_color, float i_targetAlpha, float i_seconds);
 
 // A value from a given start to a given end, handed to the setter every frame.
-TweenHandle TweenValue(Object& i_owner, float i_from, float i_to, float i_seconds, std::function<void(float)> i_set);
-TweenHandle TweenValue(Object& i_owner, Vec2 i_from, Vec2 i_to, float i_seconds, std::function<void(Vec2)> i_set);
-TweenHandle TweenValue(Object& i_owner, Vec3 i_from, Vec3 i_to, float i_seconds, std::function<void(Vec3)> i_set);
+TweenHandle TweenValue(Object& i_owner, float i_from, float i_to, float i_seconds,
+                       std::function<void(float)> i_set);
+TweenHandle TweenValue(Object& i_owner, Vec2 i_from, Vec2 i_to, float i_seconds,
+                       std::function<void(Vec2)> i_set);
+TweenHandle TweenValue(Object& i_owner, Vec3 i_from, Vec3 i_to, float i_seconds,
+                       std::function<void(Vec3)> i_set);
 TweenHandle TweenValue(Object& i_owner, Color i_from, Color i_to, float i_seconds,
                        std::function<void(Color)> i_set);
 

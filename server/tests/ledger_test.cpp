@@ -1,0 +1,165 @@
+#include "server_fixture.h"
+
+#include "admin/admin_commands.h"
+#include "storage/sqlite_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace ReelvaultServer;
+using namespace ReelvaultServer::Testing;
+
+namespace {
+
+struct LedgerTest : ::testing::Test
+{
+    TempFolder folder;
+    std::filesystem::path path = folder.Path() / "ledger.sqlite";
+    std::unique_ptr<SqliteStorage> storage = std::move(*SqliteStorage::Open(path.string(), 1000));
+
+    void AddPlayer(const std::string& i_id)
+    {
+        ASSERT_TRUE(storage->CreatePlayer({i_id, "hash", false, "DE", 1}));
+    }
+
+    MoveOutcome Move(const std::string& i_id, std::vector<Leg> i_legs)
+    {
+        MoveRequest move;
+        move.userId = i_id;
+        move.reason = "test";
+        move.legs = std::move(i_legs);
+        move.now = 100;
+        return *storage->Move(move);
+    }
+};
+
+Leg Issuance(int64_t i_amount)
+{
+    return {{"", AccountKind::Issuance}, i_amount};
+}
+Leg Vault(const std::string& i_id, int64_t i_amount)
+{
+    return {{i_id, AccountKind::Vault}, i_amount};
+}
+Leg Wallet(const std::string& i_id, int64_t i_amount)
+{
+    return {{i_id, AccountKind::Wallet}, i_amount};
+}
+
+} // namespace
+
+TEST_F(LedgerTest, RefusedMovesChangeNothing)
+{
+    AddPlayer("p");
+    AddPlayer("q");
+    ASSERT_EQ(Move("p", {Issuance(-100), Vault("p", 100)}).status, MoveStatus::Applied);
+    struct Case
+    {
+        const char* what;
+        std::vector<Leg> legs;
+        MoveStatus expected;
+    };
+    const Case cases[] = {
+        {"overdraws the vault", {Vault("p", -101), Wallet("p", 101)}, MoveStatus::Insufficient},
+        {"does not sum to zero", {Vault("p", -10), Wallet("p", 11)}, MoveStatus::Invalid},
+        {"one leg", {Vault("p", 10)}, MoveStatus::Invalid},
+        {"a zero leg", {Issuance(0), Vault("p", 0)}, MoveStatus::Invalid},
+        {"the same account twice", {Vault("p", -5), Vault("p", 5)}, MoveStatus::Invalid},
+        {"past the 32-bit balance",
+         {Issuance(-2147483600), Vault("p", 2147483600)},
+         MoveStatus::BalanceLimit},
+        {"an account nobody has", {Vault("p", -5), Wallet("nobody", 5)}, MoveStatus::Invalid},
+    };
+    for (const auto& refused : cases)
+        EXPECT_EQ(Move("p", refused.legs).status, refused.expected) << refused.what;
+    EXPECT_EQ(Move("ghost", {Issuance(-1), Vault("ghost", 1)}).status, MoveStatus::UnknownPlayer);
+
+    auto balances = storage->GetBalances("p");
+    EXPECT_EQ(balances->vault, 100);
+    EXPECT_EQ(balances->wallet, 0);
+    EXPECT_EQ(storage->Journal("p", std::nullopt, 100)->size(), 1u);
+    auto report = storage->CheckInvariants();
+    EXPECT_TRUE(report->Ok());
+    EXPECT_EQ(report->credited, 100);
+    EXPECT_EQ(report->held, 100);
+}
+
+TEST_F(LedgerTest, CheckFindsATamperedDatabase)
+{
+    AddPlayer("p");
+    ASSERT_EQ(Move("p", {Issuance(-100), Vault("p", 100)}).status, MoveStatus::Applied);
+    auto tamper = SqliteConnection::Open(path.string(), 1000, false);
+    ASSERT_TRUE(tamper);
+    (*tamper)->Exec("UPDATE accounts SET balance = balance + 7 WHERE owner = 'p' AND kind = 'wallet'");
+
+    std::ostringstream out;
+    EXPECT_EQ(AdminCommands(*storage, out).Check(), 2);
+    EXPECT_NE(out.str().find("account wallet of 'p' holds 7 but its journal sums to 0"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("ledger broken"), std::string::npos);
+}
+
+TEST_F(LedgerTest, AdminCreditsShowsAndChecks)
+{
+    AddPlayer("p");
+    std::ostringstream out;
+    AdminCommands admin(*storage, out, [] { return int64_t{1700000000}; });
+    EXPECT_EQ(admin.CreditVault("p", 1234, "support ticket 17"), 0);
+    EXPECT_EQ(admin.CreditVault("p", 0, "nothing"), 1);
+    EXPECT_EQ(admin.CreditVault("nobody", 5, "x"), 1);
+    EXPECT_EQ(admin.Show("p", 10), 0);
+    EXPECT_EQ(admin.Check(), 0);
+    auto text = out.str();
+    EXPECT_NE(text.find("vault  1234"), std::string::npos) << text;
+    EXPECT_NE(
+        text.find("admin-credit {\"note\":\"support ticket 17\"} system:issuance -1234 player:vault +1234"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("credited 1234, held 1234, paid out 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("ledger ok"), std::string::npos);
+}
+
+TEST_F(LedgerTest, SchemaIsVersionedAndANewerDatabaseIsRefused)
+{
+    storage.reset();
+    {
+        auto db = SqliteConnection::Open(path.string(), 1000, false);
+        auto version = (*db)->Prepare("PRAGMA user_version");
+        ASSERT_TRUE(version.Step());
+        EXPECT_EQ(version.Int(0), SqliteStorage::SchemaVersion);
+        auto mode = (*db)->Prepare("PRAGMA journal_mode");
+        ASSERT_TRUE(mode.Step());
+        EXPECT_EQ(mode.Text(0), "wal");
+    }
+    (*SqliteConnection::Open(path.string(), 1000, false))->Exec("PRAGMA user_version = 99");
+    auto refused = SqliteStorage::Open(path.string(), 1000);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.Error().message.find("newer"), std::string::npos);
+}
+
+TEST(ServerConfig, RefusesAFileWithoutKeysAmountsOrCertificate)
+{
+    auto refused =
+        ParseServerConfig("[listen]\nport = 70000\n[rewards]\nimpression_vouchers = \"many\"\n", "/etc");
+    ASSERT_FALSE(refused);
+    const auto& text = refused.Error().message;
+    for (const char* expected :
+         {"missing setting auth.api_key", "missing setting auth.app_token",
+          "missing setting auth.partner_secret", "missing setting rewards.welcome_bonus_vouchers",
+          "missing setting players.country_iso", "missing setting storage.path",
+          "listen.port must be a whole number from 0 to 65535",
+          "rewards.impression_vouchers must be a whole number",
+          "listen.tls_cert and listen.tls_key are required"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("=\""), std::string::npos); // values are never echoed
+
+    EXPECT_FALSE(ParseServerConfig("[auth\n", ""));
+
+    auto config =
+        ParseServerConfig(ConfigText("data/db.sqlite") + "[ledger]\nrepeat_window_seconds = 60\n", "/srv/rv");
+    ASSERT_TRUE(config) << config.Error().message;
+    EXPECT_EQ(config->storage.path, "/srv/rv/data/db.sqlite");
+    EXPECT_EQ(config->ledger.repeatWindowSeconds, 60);
+    EXPECT_EQ(config->auth.apiKey, ApiKey);
+}
