@@ -25,11 +25,15 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-void OnSignal(int) { stopRequested = true; }
+void OnSignal(int)
+{
+    stopRequested = true;
+}
 
 std::filesystem::path DefaultDataFolder()
 {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "reelvault";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "reelvault";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "reelvault";
     return std::filesystem::current_path() / ".reelvault";
@@ -41,7 +45,8 @@ std::filesystem::path DefaultAssetsFolder(const char* i_argv0)
     std::error_code error;
     const auto exe = std::filesystem::weakly_canonical(std::filesystem::path(i_argv0), error);
     // build/<preset>/reelvault sits two folders below the checkout.
-    for (auto folder = exe.parent_path(); !folder.empty() && folder != folder.root_path(); folder = folder.parent_path())
+    for (auto folder = exe.parent_path(); !folder.empty() && folder != folder.root_path();
+         folder = folder.parent_path())
         if (std::filesystem::is_directory(folder / "assets" / "sheets", error)) return folder / "assets";
     return std::filesystem::current_path() / "assets";
 }
@@ -51,8 +56,8 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& i_text)
 {
     int w = 0, h = 0;
     char x = 0;
-    if (std::sscanf(i_text.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0 ||
-        w > 8192 || h > 8192)
+    if (std::sscanf(i_text.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w <= 0 ||
+        h <= 0 || w > 8192 || h > 8192)
         return std::nullopt;
     return std::make_pair(w, h);
 }
@@ -80,7 +85,8 @@ struct CaptureRequest
     int ExitCode() const
     {
         if (!wanted() || written) return 0;
-        if (!finished) std::cerr << "reelvault: the run ended before game time " << after << " s; nothing captured\n";
+        if (!finished)
+            std::cerr << "reelvault: the run ended before game time " << after << " s; nothing captured\n";
         return 1;
     }
 };
@@ -98,8 +104,9 @@ int main(int argc, char** argv)
     std::string dataFolder;
     app.add_flag("--headless", headless, "Run without a window");
     app.add_flag("--real-clock", realClock, "Headless: run on the real clock instead of a virtual one");
-    app.add_option("--seconds", seconds, "Stop after this many seconds (game time on the virtual clock); "
-                                         "headless on the virtual clock defaults to 30")
+    app.add_option("--seconds", seconds,
+                   "Stop after this many seconds (game time on the virtual clock); "
+                   "headless on the virtual clock defaults to 30")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--seed", seed, "Seed the random source (bots, replays)");
     app.add_option("--assets", assets, "The assets folder (sheets, art, sounds)");
@@ -108,7 +115,8 @@ int main(int argc, char** argv)
     CaptureRequest capture;
     app.add_option("--window-size", windowSize, "Window (or headless frame) size in pixels, WIDTHxHEIGHT")
         ->capture_default_str();
-    app.add_option("--capture", capture.file, "Write the frame shown at --after seconds of game time to this PNG");
+    app.add_option("--capture", capture.file,
+                   "Write the frame shown at --after seconds of game time to this PNG");
     app.add_option("--after", capture.after, "Game time of the captured frame, in seconds")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
@@ -116,8 +124,10 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", REELVAULT_VERSION);
     CLI11_PARSE(app, argc, argv);
 
-    const std::filesystem::path assetsFolder = assets.empty() ? DefaultAssetsFolder(argv[0]) : std::filesystem::path(assets);
-    const std::filesystem::path data = dataFolder.empty() ? DefaultDataFolder() : std::filesystem::path(dataFolder);
+    const std::filesystem::path assetsFolder =
+        assets.empty() ? DefaultAssetsFolder(argv[0]) : std::filesystem::path(assets);
+    const std::filesystem::path data =
+        dataFolder.empty() ? DefaultDataFolder() : std::filesystem::path(dataFolder);
     std::error_code error;
     std::filesystem::create_directories(data, error);
     if (error) {
@@ -127,7 +137,8 @@ int main(int argc, char** argv)
 
     const auto size = ParseSize(windowSize);
     if (!size) {
-        std::cerr << "reelvault: --window-size wants WIDTHxHEIGHT, e.g. 540x960, not \"" << windowSize << "\"\n";
+        std::cerr << "reelvault: --window-size wants WIDTHxHEIGHT, e.g. 540x960, not \"" << windowSize
+                  << "\"\n";
         return 2;
     }
     const Engine::Vec2 pixels{static_cast<float>(size->first), static_cast<float>(size->second)};
@@ -168,9 +179,11 @@ int main(int argc, char** argv)
         display = std::make_unique<Engine::HeadlessDisplay>(pixels);
         device = display->renderDevice();
     } else {
-        window = std::make_unique<Engine::SdlWindow>(Engine::WindowOptions{"Reelvault", size->first, size->second, true});
+        window = std::make_unique<Engine::SdlWindow>(
+            Engine::WindowOptions{"Reelvault", size->first, size->second, true});
         if (!window->ready()) {
-            std::cerr << "reelvault: no window could be opened (is there a display?); --headless runs without one\n";
+            std::cerr << "reelvault: no window could be opened (is there a display?); --headless runs "
+                         "without one\n";
             return 1;
         }
         device = window->renderDevice();

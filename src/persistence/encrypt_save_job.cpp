@@ -33,6 +33,7 @@ void EncryptSaveJob::ThreadFunction()
 {
     // Failures end the job quietly: the caller asked for no answer and the old file stays intact.
     const auto bytes = BuildFileBytes(fileContent, cypherKey);
+    StringCipher::ReleaseThreadState();
     if (!bytes) return;
     Persistence::PathWriteOrder::WriteIfNewest(
         fullFilePath, ticket, [this, &bytes] { Config::WriteFileAtomically(fullFilePath, *bytes); });

@@ -70,6 +70,7 @@ void LocalFilePathAssistant::LoadFileThreaded(const std::string& i_fileName, Fil
     Platform::ThreadPool::Shared().Enqueue(
         [runtime, path, key = i_cypherKey, callback = std::move(i_callback)] {
             auto text = path ? LoadFileInternal(*path, key) : std::nullopt;
+            StringCipher::ReleaseThreadState();
             runtime->Post([callback, text = std::move(text)] {
                 if (callback) callback(text);
             });

@@ -2,6 +2,7 @@
 
 #include "persistence/rijndael256.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -12,6 +13,11 @@ std::optional<StringCipher::Block> StringCipher::Generate256BitsOfRandomEntropy(
     Block bytes{};
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) return std::nullopt;
     return bytes;
+}
+
+void StringCipher::ReleaseThreadState()
+{
+    OPENSSL_thread_stop();
 }
 
 std::optional<StringCipher::Block> StringCipher::DeriveKey(std::string_view i_passPhrase,

@@ -30,5 +30,8 @@ public:
     static std::optional<std::string> Decrypt(std::string_view i_keyed, std::string_view i_passPhrase);
 
     static std::optional<Block> Generate256BitsOfRandomEntropy();
+    // Frees the calling thread's cipher state (random generator, error queue). Pool jobs call it when
+    // they end: the process pool's threads outlive the library's own exit-time cleanup.
+    static void ReleaseThreadState();
     static std::optional<Block> DeriveKey(std::string_view i_passPhrase, const uint8_t* i_salt);
 };

@@ -27,7 +27,8 @@ public:
 protected:
     void Update() override
     {
-        const float target = CsvLoadingManager::exists() ? CsvLoadingManager::instance()->LoadingProgress() : 0.0f;
+        const float target =
+            CsvLoadingManager::exists() ? CsvLoadingManager::instance()->LoadingProgress() : 0.0f;
         shown = std::min(target, shown + Engine::Time::unscaledDeltaTime() * 2.5f);
         if (fill) fill->fillAmount = shown;
         if (caption)

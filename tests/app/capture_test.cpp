@@ -21,13 +21,14 @@ struct GameRun
 
 GameRun RunGame(const std::string& i_arguments)
 {
-    const std::string command = "SDL_VIDEODRIVER=dummy " + std::string(REELVAULT_BINARY_DIR) + "/reelvault " +
-                                i_arguments + " 2>&1";
+    const std::string command =
+        "SDL_VIDEODRIVER=dummy " + std::string(REELVAULT_BINARY_DIR) + "/reelvault " + i_arguments + " 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     GameRun result{-1, {}};
     if (!pipe) return result;
     std::array<char, 4096> buffer;
-    while (size_t read = fread(buffer.data(), 1, buffer.size(), pipe.get())) result.output.append(buffer.data(), read);
+    while (size_t read = fread(buffer.data(), 1, buffer.size(), pipe.get()))
+        result.output.append(buffer.data(), read);
     const int status = pclose(pipe.release());
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -53,7 +54,8 @@ Png ReadPngHeader(const std::filesystem::path& i_file)
         std::string(data.begin() + 12, data.begin() + 16) != "IHDR")
         return png;
     auto be32 = [&](size_t at) {
-        return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+        return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 |
+               data[at + 3];
     };
     png.valid = true;
     png.width = be32(16);
@@ -92,10 +94,11 @@ TEST_F(GameCapture, WritesTheBootViewAtTheRequestedGameTimeAndQuits)
         SCOPED_TRACE(c.size ? c.size : "default size");
         const auto file = folder / (std::string("boot-") + std::to_string(c.width) + ".png");
         const GameRun run = RunGame(Common() + " --capture " + file.string() + " --after 1" +
-                                (c.size ? std::string(" --window-size ") + c.size : std::string()));
+                                    (c.size ? std::string(" --window-size ") + c.size : std::string()));
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find("Captured the frame at 1.0"), std::string::npos) << run.output;
-        EXPECT_EQ(run.output.find("Loading scene 1"), std::string::npos) << "quits at the capture, before the boot ends";
+        EXPECT_EQ(run.output.find("Loading scene 1"), std::string::npos)
+            << "quits at the capture, before the boot ends";
         const Png png = ReadPngHeader(file);
         ASSERT_TRUE(png.valid) << file;
         EXPECT_EQ(png.width, c.width);
@@ -109,7 +112,8 @@ TEST_F(GameCapture, ACaptureThatCannotBeWrittenFailsTheRun)
 {
     const GameRun unwritable = RunGame(Common() + " --capture /proc/no-such-dir/frame.png --after 0.5");
     EXPECT_NE(unwritable.exitCode, 0) << unwritable.output;
-    const GameRun tooEarly = RunGame(Common() + " --seconds 0.5 --capture " + (folder / "late.png").string() + " --after 2");
+    const GameRun tooEarly =
+        RunGame(Common() + " --seconds 0.5 --capture " + (folder / "late.png").string() + " --after 2");
     EXPECT_NE(tooEarly.exitCode, 0) << "the run ended before the frame was due";
     EXPECT_FALSE(std::filesystem::exists(folder / "late.png"));
     const GameRun badSize = RunGame(Common() + " --window-size 540by960 --seconds 0.1");

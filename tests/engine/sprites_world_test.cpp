@@ -26,7 +26,8 @@ protected:
     {
         const std::vector<uint8_t> pixels(4 * 4 * 4, 255);
         std::vector<uint8_t> tinted = pixels;
-        for (size_t i = 0; i < tinted.size(); i += 4) tinted[i] = i_r, tinted[i + 1] = i_g, tinted[i + 2] = i_b;
+        for (size_t i = 0; i < tinted.size(); i += 4)
+            tinted[i] = i_r, tinted[i + 1] = i_g, tinted[i + 2] = i_b;
         return Sprite::FromTexture(display->renderDevice()->CreateTexture(4, 4, tinted));
     }
     SpriteRenderer* At(Vec3 i_position, Sprite i_sprite, int i_layer, int i_order)
@@ -101,7 +102,8 @@ TEST_F(SpritesWorld, ABurstFliesFallsFadesAndIsGone)
     burst->lifetimeMin = burst->lifetimeMax = 1.0f;
     burst->Play();
     ASSERT_EQ(burst->aliveCount(), 40u);
-    for (const auto& p : burst->live()) EXPECT_EQ(p.position, (Vec2{1, 2}));
+    for (const auto& p : burst->live())
+        EXPECT_EQ(p.position, (Vec2{1, 2}));
 
     loop->RunFor(0.5);
     // Straight up at 5 units/s under 9.8 units/s^2: after 0.5 s about 5 * 0.5 - 9.8 * 0.125 = 1.275 up.
@@ -143,7 +145,8 @@ TEST_F(SpritesWorld, ATileModelPlaysItsWinTriggerAndSettlesBack)
     loop->RunFrames(1);
     const auto frame = display->renderDevice()->ReadFrame();
     EXPECT_LT(frame->At(270, 480).r, still.r - 0.1f);
-    EXPECT_LT(frame->At(270, 480 - 90).r, 0.1f) << "2 units * cos 60 = 1 unit tall: 25 output pixels either side of the middle";
+    EXPECT_LT(frame->At(270, 480 - 90).r, 0.1f)
+        << "2 units * cos 60 = 1 unit tall: 25 output pixels either side of the middle";
 
     Debug::ClearCaptured();
     tile->SetTrigger("dance");

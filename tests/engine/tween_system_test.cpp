@@ -278,6 +278,20 @@ TEST_F(TweenTest, CallbacksMayStartAndCancelTweensWhileTheSystemAdvances)
     loop->RunFor(0.2 + kFrame);
     EXPECT_EQ(target->point, Vec2(2, 0));
     EXPECT_EQ(target->writes, writesAtCancel);
+
+    // A setter that completes its own tween early: one more write of the end value, then silence.
+    std::vector<float> seen;
+    Engine::TweenHandle self;
+    int selfDone = 0;
+    self = Engine::TweenValue(*target, 0.0f, 1.0f, 1.0f, [&](float v) {
+               seen.push_back(v);
+               if (v > 0.5f) self.Cancel(CancelMode::Complete);
+           }).OnComplete([&] { ++selfDone; });
+    loop->RunFor(1.0);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.back(), 1.0f);
+    EXPECT_GT(seen[seen.size() - 2], 0.5f);
+    EXPECT_EQ(selfDone, 1);
 }
 
 TEST_F(TweenTest, LoopsRestartOrPingPongAndCompleteAfterTheLastPlay)

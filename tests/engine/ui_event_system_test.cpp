@@ -231,7 +231,8 @@ TEST_F(UiEvents, ADragHandsThePressToTheScrollListWhichGlidesAndStopsAtItsEnds)
     MakeButton("Row", content, {0, 100, 600, 150}, &clicks);
 
     Press({300, 150});
-    for (float y = 140; y >= 40; y -= 20) MoveTo({300, y});
+    for (float y = 140; y >= 40; y -= 20)
+        MoveTo({300, y});
     EXPECT_EQ(clicks, 0);
     EXPECT_LT(contentRect->anchoredPosition.y, -80) << "the content follows the finger";
     Release({300, 40});
@@ -245,7 +246,8 @@ TEST_F(UiEvents, ADragHandsThePressToTheScrollListWhichGlidesAndStopsAtItsEnds)
 
     // A hard throw down stops at the top.
     Press({300, 100});
-    for (float y = 120; y <= 700; y += 100) MoveTo({300, y});
+    for (float y = 120; y <= 700; y += 100)
+        MoveTo({300, y});
     Release({300, 700});
     loop->RunFor(3);
     EXPECT_EQ(contentRect->anchoredPosition.y, 0);

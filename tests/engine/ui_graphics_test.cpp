@@ -26,7 +26,10 @@ std::filesystem::path FindFont()
     return {};
 }
 
-bool Lit(Color c) { return c.r + c.g + c.b > 1.5f; }
+bool Lit(Color c)
+{
+    return c.r + c.g + c.b > 1.5f;
+}
 
 // Canvas 1080 x 1920 drawn at full size, so canvas units are pixels.
 class UiGraphics : public EngineTest
@@ -62,8 +65,10 @@ protected:
         for (int y = static_cast<int>(i_rect.y) - i_margin; y < i_rect.y + i_rect.h + i_margin; ++y)
             for (int x = static_cast<int>(i_rect.x) - i_margin; x < i_rect.x + i_rect.w + i_margin; ++x) {
                 if (!Lit(i_frame.At(x, y))) continue;
-                if (i_rect.Contains({static_cast<float>(x), static_cast<float>(y)})) ++inside;
-                else outside = true;
+                if (i_rect.Contains({static_cast<float>(x), static_cast<float>(y)}))
+                    ++inside;
+                else
+                    outside = true;
             }
         return {inside, outside};
     }
@@ -94,7 +99,8 @@ TEST_F(UiGraphics, FilledImagesCoverTheirShareFromTheirOrigin)
     auto* image = Element<Image>({100, 100, 400, 400});
     image->type = Image::Type::Filled;
     for (const Case& c : cases) {
-        SCOPED_TRACE("method " + std::to_string(static_cast<int>(c.method)) + " amount " + std::to_string(c.amount));
+        SCOPED_TRACE("method " + std::to_string(static_cast<int>(c.method)) + " amount " +
+                     std::to_string(c.amount));
         image->fillMethod = c.method;
         image->fillOrigin = c.origin;
         image->fillAmount = c.amount;
@@ -162,7 +168,8 @@ TEST_F(UiGraphics, LabelsDrawLegibleTextInsideTheirRect)
     label->overflow = Label::Overflow::Overflow;
     label->text = "7";
     frame = Draw();
-    EXPECT_EQ(LitPixels(frame, {100, 100, 200, 120}, 0).first, 0) << "right-aligned: nothing in the left part";
+    EXPECT_EQ(LitPixels(frame, {100, 100, 200, 120}, 0).first, 0)
+        << "right-aligned: nothing in the left part";
     EXPECT_GT(LitPixels(frame, {300, 100, 100, 120}, 0).first, 100);
 }
 

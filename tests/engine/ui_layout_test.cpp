@@ -17,7 +17,10 @@ namespace {
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kGreen{0, 1, 0, 1};
 
-bool Near(Color a, Color b) { return std::abs(a.r - b.r) < 0.05f && std::abs(a.g - b.g) < 0.05f && std::abs(a.b - b.b) < 0.05f; }
+bool Near(Color a, Color b)
+{
+    return std::abs(a.r - b.r) < 0.05f && std::abs(a.g - b.g) < 0.05f && std::abs(a.b - b.b) < 0.05f;
+}
 
 class UiLayout : public EngineTest
 {
@@ -63,9 +66,9 @@ TEST(CanvasViewport, FitsTheCanvasAndLetterboxesTheRest)
         float scale;
         Vec2 offset;
     } cases[] = {
-        {{540, 960}, 0.5f, {0, 0}},       // the default portrait window
+        {{540, 960}, 0.5f, {0, 0}},            // the default portrait window
         {{1080, 1080}, 0.5625f, {236.25f, 0}}, // square: bars left and right
-        {{1080, 2400}, 1.0f, {0, 240}},   // a tall phone: bars above and below
+        {{1080, 2400}, 1.0f, {0, 240}},        // a tall phone: bars above and below
     };
     for (const Case& c : cases) {
         CanvasViewport view;
@@ -130,7 +133,8 @@ TEST_F(UiLayout, TheSameLayoutLandsInTheRightPixelsOfTwoWindowSizes)
         {{1080, 1080}, {820, 10}, {260, 1070}, {100, 540}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.window.x)) + "x" + std::to_string(static_cast<int>(c.window.y)));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.window.x)) + "x" +
+                     std::to_string(static_cast<int>(c.window.y)));
         Open(c.window);
         GameObject* canvas = NewCanvas();
         RectTransform* red = Element("Red", canvas);
@@ -142,9 +146,13 @@ TEST_F(UiLayout, TheSameLayoutLandsInTheRightPixelsOfTwoWindowSizes)
 
         const FramePixels frame = Draw();
         ASSERT_EQ(frame.width, static_cast<int>(c.window.x));
-        EXPECT_TRUE(Near(frame.At(static_cast<int>(c.topRightInside.x), static_cast<int>(c.topRightInside.y)), kRed));
-        EXPECT_TRUE(Near(frame.At(static_cast<int>(c.bottomLeftInside.x), static_cast<int>(c.bottomLeftInside.y)), kGreen));
-        EXPECT_TRUE(Near(frame.At(static_cast<int>(c.outsideCanvas.x), static_cast<int>(c.outsideCanvas.y)), Color::Black()));
+        EXPECT_TRUE(
+            Near(frame.At(static_cast<int>(c.topRightInside.x), static_cast<int>(c.topRightInside.y)), kRed));
+        EXPECT_TRUE(
+            Near(frame.At(static_cast<int>(c.bottomLeftInside.x), static_cast<int>(c.bottomLeftInside.y)),
+                 kGreen));
+        EXPECT_TRUE(Near(frame.At(static_cast<int>(c.outsideCanvas.x), static_cast<int>(c.outsideCanvas.y)),
+                         Color::Black()));
 
         // A press at that pixel of the window is a press on that element of the canvas.
         const Vec2 atCanvas = display->renderDevice()->viewport().OutputToCanvas(c.topRightInside);

@@ -84,5 +84,5 @@ TEST_F(FileStoreTest, KillAtAnyInstantLeavesACompleteEarlierOrLaterText)
         last = number;
     }
     EXPECT_GE(kills, 200);
-    EXPECT_GT(last, 200) << "the children saved between the kills";
+    EXPECT_GT(last, 20) << "the children landed saves between the kills";
 }

@@ -31,6 +31,9 @@ HeadlessDisplay::~HeadlessDisplay()
     if (surface) SDL_FreeSurface(surface);
 }
 
-RenderDevice* HeadlessDisplay::renderDevice() const { return device.get(); }
+RenderDevice* HeadlessDisplay::renderDevice() const
+{
+    return device.get();
+}
 
 } // namespace Engine

@@ -10,9 +10,15 @@ std::filesystem::path& RootFolder()
 }
 } // namespace
 
-void Assets::SetRoot(std::filesystem::path i_root) { RootFolder() = std::move(i_root); }
+void Assets::SetRoot(std::filesystem::path i_root)
+{
+    RootFolder() = std::move(i_root);
+}
 
-const std::filesystem::path& Assets::Root() { return RootFolder(); }
+const std::filesystem::path& Assets::Root()
+{
+    return RootFolder();
+}
 
 std::filesystem::path Assets::Resolve(const std::filesystem::path& i_relative)
 {

@@ -11,8 +11,8 @@ struct CanvasViewport
 
     Vec2 canvasSize = kDefaultCanvas;
     Vec2 outputSize = kDefaultCanvas;
-    float scale = 1;   // output pixels per canvas unit
-    Vec2 offset;       // output pixels left of and above the canvas
+    float scale = 1; // output pixels per canvas unit
+    Vec2 offset;     // output pixels left of and above the canvas
 
     void Fit(Vec2 i_canvas, Vec2 i_output)
     {
@@ -29,7 +29,10 @@ struct CanvasViewport
     Vec2 CanvasToOutput(Vec2 p) const { return offset + p * scale; }
     // Points on the letterbox bars map outside the canvas rect; callers decide whether that is a miss.
     Vec2 OutputToCanvas(Vec2 p) const { return scale > 0 ? (p - offset) / scale : Vec2{}; }
-    RectF CanvasRectInOutput() const { return {offset.x, offset.y, canvasSize.x * scale, canvasSize.y * scale}; }
+    RectF CanvasRectInOutput() const
+    {
+        return {offset.x, offset.y, canvasSize.x * scale, canvasSize.y * scale};
+    }
 };
 
 } // namespace Engine

@@ -54,9 +54,9 @@ struct TextImage
 struct TextRequest
 {
     std::filesystem::path font;
-    float size = 40;        // canvas units (the height of a line of text, roughly)
-    std::string text;       // UTF-8; '\n' breaks lines
-    float wrapWidth = 0;    // canvas units; 0 keeps every line whole
+    float size = 40;                               // canvas units (the height of a line of text, roughly)
+    std::string text;                              // UTF-8; '\n' breaks lines
+    float wrapWidth = 0;                           // canvas units; 0 keeps every line whole
     HorizontalAlign align = HorizontalAlign::Left; // of the lines of a wrapped block
 };
 
@@ -70,7 +70,8 @@ struct FramePixels
     Color At(int i_x, int i_y) const
     {
         if (i_x < 0 || i_y < 0 || i_x >= width || i_y >= height) return Color::Clear();
-        const size_t at = (static_cast<size_t>(i_y) * static_cast<size_t>(width) + static_cast<size_t>(i_x)) * 4;
+        const size_t at =
+            (static_cast<size_t>(i_y) * static_cast<size_t>(width) + static_cast<size_t>(i_x)) * 4;
         return Color::FromBytes(rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]);
     }
 };
@@ -90,7 +91,8 @@ public:
     // A missing or unreadable file is logged and answers none.
     virtual std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& i_file) = 0;
     // Straight (not premultiplied) RGBA bytes, row after row.
-    virtual std::shared_ptr<Texture> CreateTexture(int i_width, int i_height, std::span<const uint8_t> i_rgba) = 0;
+    virtual std::shared_ptr<Texture> CreateTexture(int i_width, int i_height,
+                                                   std::span<const uint8_t> i_rgba) = 0;
     // None when the font is missing (logged once per font) or the text is empty.
     virtual std::optional<TextImage> RenderText(const TextRequest& i_request) = 0;
 

@@ -30,7 +30,10 @@ template <class T> void Add(std::vector<T*>& i_list, T* i_item)
     if (std::find(i_list.begin(), i_list.end(), i_item) == i_list.end()) i_list.push_back(i_item);
 }
 
-template <class T> void Remove(std::vector<T*>& i_list, T* i_item) { std::erase(i_list, i_item); }
+template <class T> void Remove(std::vector<T*>& i_list, T* i_item)
+{
+    std::erase(i_list, i_item);
+}
 
 } // namespace
 
@@ -47,12 +50,27 @@ Screen::~Screen()
     if (current == this) current = nullptr;
 }
 
-Screen* Screen::Current() { return current; }
+Screen* Screen::Current()
+{
+    return current;
+}
 
-void Screen::Register(WorldDrawable* i_drawable) { Add(WorldList(), i_drawable); }
-void Screen::Unregister(WorldDrawable* i_drawable) { Remove(WorldList(), i_drawable); }
-void Screen::Register(ScreenLayer* i_layer) { Add(LayerList(), i_layer); }
-void Screen::Unregister(ScreenLayer* i_layer) { Remove(LayerList(), i_layer); }
+void Screen::Register(WorldDrawable* i_drawable)
+{
+    Add(WorldList(), i_drawable);
+}
+void Screen::Unregister(WorldDrawable* i_drawable)
+{
+    Remove(WorldList(), i_drawable);
+}
+void Screen::Register(ScreenLayer* i_layer)
+{
+    Add(LayerList(), i_layer);
+}
+void Screen::Unregister(ScreenLayer* i_layer)
+{
+    Remove(LayerList(), i_layer);
+}
 
 Texture* Screen::Resolve(const Sprite& i_sprite)
 {
@@ -61,7 +79,8 @@ Texture* Screen::Resolve(const Sprite& i_sprite)
     auto found = textures.find(i_sprite.name);
     if (found == textures.end())
         // A miss is remembered too: a missing file is reported once, not every frame.
-        found = textures.emplace(i_sprite.name, renderDevice.LoadTexture(Assets::ResolveImage(i_sprite.name))).first;
+        found = textures.emplace(i_sprite.name, renderDevice.LoadTexture(Assets::ResolveImage(i_sprite.name)))
+                    .first;
     return found->second.get();
 }
 
@@ -74,8 +93,9 @@ void Screen::DrawFrame()
 {
     renderDevice.Clear(clearColor);
     std::vector<ScreenLayer*> layers = LayerList();
-    std::stable_sort(layers.begin(), layers.end(),
-                     [](const ScreenLayer* a, const ScreenLayer* b) { return a->layerOrder() < b->layerOrder(); });
+    std::stable_sort(layers.begin(), layers.end(), [](const ScreenLayer* a, const ScreenLayer* b) {
+        return a->layerOrder() < b->layerOrder();
+    });
     std::vector<WorldDrawable*> drawables = WorldList();
     std::stable_sort(drawables.begin(), drawables.end(), [](const WorldDrawable* a, const WorldDrawable* b) {
         if (a->drawLayer() != b->drawLayer()) return a->drawLayer() < b->drawLayer();
@@ -84,7 +104,8 @@ void Screen::DrawFrame()
 
     for (ScreenLayer* layer : layers)
         if (layer->behindWorld()) layer->DrawLayer(*this);
-    for (WorldDrawable* drawable : drawables) drawable->DrawWorld(*this);
+    for (WorldDrawable* drawable : drawables)
+        drawable->DrawWorld(*this);
     for (ScreenLayer* layer : layers)
         if (!layer->behindWorld()) layer->DrawLayer(*this);
     renderDevice.SetClip(std::nullopt);
@@ -99,7 +120,8 @@ void Screen::DrawFrame()
         Capture due = std::move(captures[i]);
         captures.erase(captures.begin() + static_cast<std::ptrdiff_t>(i));
         const bool written = renderDevice.CapturePng(due.file);
-        if (written) Debug::Log("Captured the frame at " + std::to_string(now) + " s to " + due.file.string());
+        if (written)
+            Debug::Log("Captured the frame at " + std::to_string(now) + " s to " + due.file.string());
         if (due.done) due.done(written);
     }
     renderDevice.Present();

@@ -20,8 +20,8 @@ class Screen;
 // How world units (y up, as the game's positions are written) land on the canvas.
 struct WorldView
 {
-    Vec2 center;                // the world point at the middle of the canvas
-    float pixelsPerUnit = 100;  // canvas units per world unit
+    Vec2 center;               // the world point at the middle of the canvas
+    float pixelsPerUnit = 100; // canvas units per world unit
     Vec2 canvasSize{1080, 1920};
 
     Vec2 WorldToCanvas(Vec2 p) const

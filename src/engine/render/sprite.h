@@ -17,7 +17,10 @@ struct Sprite
     std::shared_ptr<Texture> texture; // made from pixels; wins over the name
     RectF source;                     // texture pixels; empty shows the whole texture
 
-    static Sprite Named(std::string i_name, RectF i_source = {}) { return {std::move(i_name), nullptr, i_source}; }
+    static Sprite Named(std::string i_name, RectF i_source = {})
+    {
+        return {std::move(i_name), nullptr, i_source};
+    }
     static Sprite FromTexture(std::shared_ptr<Texture> i_texture, RectF i_source = {})
     {
         return {{}, std::move(i_texture), i_source};

@@ -26,7 +26,8 @@ Affine2D Transform::LocalToWorld() const
 Vec3 Transform::position() const
 {
     float z = localPosition.z;
-    for (const Transform* up = parentTransform(); up; up = up->parentTransform()) z += up->localPosition.z;
+    for (const Transform* up = parentTransform(); up; up = up->parentTransform())
+        z += up->localPosition.z;
     const Transform* parent = parentTransform();
     const Vec2 at = parent ? parent->LocalToWorld().Apply({localPosition.x, localPosition.y})
                            : Vec2{localPosition.x, localPosition.y};
@@ -37,9 +38,10 @@ void Transform::SetPosition(Vec3 i_world)
 {
     const Transform* parent = parentTransform();
     float parentZ = 0;
-    for (const Transform* up = parent; up; up = up->parentTransform()) parentZ += up->localPosition.z;
-    const Vec2 local = parent ? parent->LocalToWorld().Inverse().Apply({i_world.x, i_world.y})
-                              : Vec2{i_world.x, i_world.y};
+    for (const Transform* up = parent; up; up = up->parentTransform())
+        parentZ += up->localPosition.z;
+    const Vec2 local =
+        parent ? parent->LocalToWorld().Inverse().Apply({i_world.x, i_world.y}) : Vec2{i_world.x, i_world.y};
     localPosition = {local.x, local.y, i_world.z - parentZ};
 }
 

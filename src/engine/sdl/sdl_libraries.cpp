@@ -22,7 +22,8 @@ std::shared_ptr<SdlLibraries> SdlLibraries::Acquire()
 SdlLibraries::SdlLibraries()
 {
     ttfReady = TTF_Init() == 0;
-    if (!ttfReady) Debug::LogError(std::string("SDL_ttf could not start; text is not drawn: ") + TTF_GetError());
+    if (!ttfReady)
+        Debug::LogError(std::string("SDL_ttf could not start; text is not drawn: ") + TTF_GetError());
     imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     if (!imageReady) Debug::LogError(std::string("SDL_image could not start PNG support: ") + IMG_GetError());
 }

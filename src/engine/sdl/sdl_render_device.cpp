@@ -31,17 +31,26 @@ private:
     std::shared_ptr<bool> rendererAlive;
 };
 
-Uint8 Byte(float i_channel) { return static_cast<Uint8>(std::lround(Clamp01(i_channel) * 255.0f)); }
+Uint8 Byte(float i_channel)
+{
+    return static_cast<Uint8>(std::lround(Clamp01(i_channel) * 255.0f));
+}
 
-SDL_Color ToSdl(Color i_color) { return {Byte(i_color.r), Byte(i_color.g), Byte(i_color.b), Byte(i_color.a)}; }
+SDL_Color ToSdl(Color i_color)
+{
+    return {Byte(i_color.r), Byte(i_color.g), Byte(i_color.b), Byte(i_color.a)};
+}
 
-SDL_Texture* Native(const Texture& i_texture) { return static_cast<const SdlTexture&>(i_texture).texture; }
+SDL_Texture* Native(const Texture& i_texture)
+{
+    return static_cast<const SdlTexture&>(i_texture).texture;
+}
 
 } // namespace
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* i_renderer, Vec2 i_canvasSize)
-    : libraries(SdlLibraries::Acquire()), sdlRenderer(i_renderer), rendererAlive(std::make_shared<bool>(true)),
-      canvasSize(i_canvasSize)
+    : libraries(SdlLibraries::Acquire()), sdlRenderer(i_renderer),
+      rendererAlive(std::make_shared<bool>(true)), canvasSize(i_canvasSize)
 {
     text = std::make_unique<SdlTextCache>([this](SDL_Surface* i_surface) -> std::shared_ptr<Texture> {
         SDL_Texture* made = SDL_CreateTextureFromSurface(sdlRenderer, i_surface);
@@ -81,7 +90,8 @@ std::shared_ptr<Texture> SdlRenderDevice::LoadTexture(const std::filesystem::pat
     SDL_Surface* surface = IMG_Load(i_file.string().c_str());
     if (!surface) {
         if (reportedMissing.insert(i_file).second)
-            Debug::LogWarning("Image " + i_file.string() + " cannot be loaded; it is not drawn: " + IMG_GetError());
+            Debug::LogWarning("Image " + i_file.string() +
+                              " cannot be loaded; it is not drawn: " + IMG_GetError());
         return nullptr;
     }
     SDL_Texture* made = SDL_CreateTextureFromSurface(sdlRenderer, surface);
@@ -96,7 +106,8 @@ std::shared_ptr<Texture> SdlRenderDevice::LoadTexture(const std::filesystem::pat
     return std::make_shared<SdlTexture>(made, w, h, rendererAlive);
 }
 
-std::shared_ptr<Texture> SdlRenderDevice::CreateTexture(int i_width, int i_height, std::span<const uint8_t> i_rgba)
+std::shared_ptr<Texture> SdlRenderDevice::CreateTexture(int i_width, int i_height,
+                                                        std::span<const uint8_t> i_rgba)
 {
     if (i_width <= 0 || i_height <= 0 ||
         i_rgba.size() < static_cast<size_t>(i_width) * static_cast<size_t>(i_height) * 4) {
@@ -104,8 +115,8 @@ std::shared_ptr<Texture> SdlRenderDevice::CreateTexture(int i_width, int i_heigh
                           std::to_string(i_width) + " x " + std::to_string(i_height) + " RGBA pixels");
         return nullptr;
     }
-    SDL_Texture* made = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                          i_width, i_height);
+    SDL_Texture* made =
+        SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, i_width, i_height);
     if (!made) return nullptr;
     SDL_UpdateTexture(made, nullptr, i_rgba.data(), i_width * 4);
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
@@ -148,11 +159,12 @@ void SdlRenderDevice::DrawQuad(const Texture& i_texture, const RectF& i_source, 
     if (i_tint.a <= 0) return;
     SDL_Texture* texture = Native(i_texture);
     const SDL_Color tint = ToSdl(i_tint);
-    const RectF source = i_source.w > 0 && i_source.h > 0
-                             ? i_source
-                             : RectF{0, 0, static_cast<float>(i_texture.width()), static_cast<float>(i_texture.height())};
+    const RectF source = i_source.w > 0 && i_source.h > 0 ? i_source
+                                                          : RectF{0, 0, static_cast<float>(i_texture.width()),
+                                                                  static_cast<float>(i_texture.height())};
     Vec2 out[4];
-    for (int i = 0; i < 4; ++i) out[i] = view.CanvasToOutput(i_corners[i]);
+    for (int i = 0; i < 4; ++i)
+        out[i] = view.CanvasToOutput(i_corners[i]);
     const bool axisAligned = out[0].y == out[1].y && out[3].y == out[2].y && out[0].x == out[3].x &&
                              out[1].x == out[2].x && out[1].x > out[0].x && out[3].y > out[0].y;
     if (axisAligned) {
@@ -186,8 +198,8 @@ void SdlRenderDevice::DrawTriangles(const Texture* i_texture, std::span<const Ve
     for (size_t i = 0; i + 2 < i_vertices.size(); i += 3)
         for (size_t k = i; k < i + 3; ++k) {
             const Vec2 at = view.CanvasToOutput(i_vertices[k].position);
-            vertices.push_back(SDL_Vertex{{at.x, at.y}, ToSdl(i_vertices[k].color),
-                                          {i_vertices[k].uv.x, i_vertices[k].uv.y}});
+            vertices.push_back(SDL_Vertex{
+                {at.x, at.y}, ToSdl(i_vertices[k].color), {i_vertices[k].uv.x, i_vertices[k].uv.y}});
         }
     SDL_Texture* texture = i_texture ? Native(*i_texture) : nullptr;
     if (texture) {
@@ -214,20 +226,24 @@ void SdlRenderDevice::SetClip(std::optional<RectF> i_rect)
     SDL_RenderSetClipRect(sdlRenderer, &clip);
 }
 
-void SdlRenderDevice::Present() { SDL_RenderPresent(sdlRenderer); }
+void SdlRenderDevice::Present()
+{
+    SDL_RenderPresent(sdlRenderer);
+}
 
 std::optional<FramePixels> SdlRenderDevice::ReadFrame()
 {
     const Vec2 size = OutputSize();
     FramePixels frame{static_cast<int>(size.x), static_cast<int>(size.y), {}};
     frame.rgba.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4);
-    if (frame.rgba.empty() || SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, frame.rgba.data(),
-                                                   frame.width * 4) != 0) {
+    if (frame.rgba.empty() || SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888,
+                                                   frame.rgba.data(), frame.width * 4) != 0) {
         Debug::LogError(std::string("Cannot read the frame back: ") + SDL_GetError());
         return std::nullopt;
     }
     // Some drivers read back an undefined alpha; a frame is what the player sees, so it is opaque.
-    for (size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
+    for (size_t i = 3; i < frame.rgba.size(); i += 4)
+        frame.rgba[i] = 255;
     return frame;
 }
 
@@ -235,8 +251,8 @@ bool SdlRenderDevice::CapturePng(const std::filesystem::path& i_file)
 {
     std::optional<FramePixels> frame = ReadFrame();
     if (!frame) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame->rgba.data(), frame->width, frame->height, 32,
-                                                              frame->width * 4, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame->rgba.data(), frame->width, frame->height,
+                                                              32, frame->width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface) {
         Debug::LogError("Capture " + i_file.string() + ": no surface: " + SDL_GetError());
         return false;

@@ -25,7 +25,8 @@ public:
 
     Vec2 OutputSize() const override;
     std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& i_file) override;
-    std::shared_ptr<Texture> CreateTexture(int i_width, int i_height, std::span<const uint8_t> i_rgba) override;
+    std::shared_ptr<Texture> CreateTexture(int i_width, int i_height,
+                                           std::span<const uint8_t> i_rgba) override;
     std::optional<TextImage> RenderText(const TextRequest& i_request) override;
     void Clear(Color i_color) override;
     void FillRect(const RectF& i_rect, Color i_color) override;

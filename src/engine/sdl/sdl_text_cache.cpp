@@ -13,7 +13,10 @@ namespace Engine {
 
 SdlTextCache::SdlTextCache(MakeTexture i_makeTexture) : makeTexture(std::move(i_makeTexture)) {}
 
-SdlTextCache::~SdlTextCache() { Clear(); }
+SdlTextCache::~SdlTextCache()
+{
+    Clear();
+}
 
 void SdlTextCache::Clear()
 {
@@ -41,7 +44,8 @@ void* SdlTextCache::OpenFont(const std::filesystem::path& i_font, int i_pixels)
 
 std::optional<TextImage> SdlTextCache::Render(const TextRequest& i_request, float i_pixelScale)
 {
-    if (i_request.text.empty() || i_pixelScale <= 0 || i_request.size <= 0 || !TTF_WasInit()) return std::nullopt;
+    if (i_request.text.empty() || i_pixelScale <= 0 || i_request.size <= 0 || !TTF_WasInit())
+        return std::nullopt;
     const int pixels = std::max(1, static_cast<int>(std::lround(i_request.size * i_pixelScale)));
     const int wrapPixels = i_request.wrapWidth > 0
                                ? std::max(1, static_cast<int>(std::floor(i_request.wrapWidth * i_pixelScale)))
@@ -61,10 +65,11 @@ std::optional<TextImage> SdlTextCache::Render(const TextRequest& i_request, floa
                                                                   : TTF_WRAPPED_ALIGN_LEFT;
     TTF_SetFontWrappedAlign(font, align);
     // White glyphs: the colour is a tint at draw time, so recolouring a label costs no new texture.
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, i_request.text.c_str(), SDL_Color{255, 255, 255, 255}, wrapPixels);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, i_request.text.c_str(),
+                                                          SDL_Color{255, 255, 255, 255}, wrapPixels);
     if (!surface) {
-        Debug::LogWarning("Text \"" + i_request.text.substr(0, 40) + "\" cannot be rendered: " + TTF_GetError());
+        Debug::LogWarning("Text \"" + i_request.text.substr(0, 40) +
+                          "\" cannot be rendered: " + TTF_GetError());
         return std::nullopt;
     }
     TextImage image{makeTexture(surface), Vec2(surface->w / i_pixelScale, surface->h / i_pixelScale)};
@@ -81,7 +86,8 @@ void SdlTextCache::Trim()
     // Drop the least recently drawn quarter at once, so trimming stays rare.
     std::vector<uint64_t> uses;
     uses.reserve(strings.size());
-    for (const auto& [key, entry] : strings) uses.push_back(entry.lastUse);
+    for (const auto& [key, entry] : strings)
+        uses.push_back(entry.lastUse);
     auto cut = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 4);
     std::nth_element(uses.begin(), cut, uses.end());
     const uint64_t threshold = *cut;

@@ -27,7 +27,8 @@ SdlWindow::SdlWindow(const WindowOptions& i_options)
     }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) {
-        Debug::LogWarning(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        Debug::LogWarning(std::string("No accelerated renderer (") + SDL_GetError() +
+                          "); drawing in software");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) {
@@ -36,8 +37,8 @@ SdlWindow::SdlWindow(const WindowOptions& i_options)
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0)
-        Debug::Log(std::string("Window ") + std::to_string(i_options.width) + " x " + std::to_string(i_options.height) +
-                   ", renderer " + info.name);
+        Debug::Log(std::string("Window ") + std::to_string(i_options.width) + " x " +
+                   std::to_string(i_options.height) + ", renderer " + info.name);
     device = std::make_unique<SdlRenderDevice>(renderer);
 }
 
@@ -50,7 +51,10 @@ SdlWindow::~SdlWindow()
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-RenderDevice* SdlWindow::renderDevice() const { return device.get(); }
+RenderDevice* SdlWindow::renderDevice() const
+{
+    return device.get();
+}
 
 void SdlWindow::Attach(Runtime& i_runtime)
 {
@@ -72,7 +76,8 @@ Vec2 SdlWindow::WindowToCanvas(float i_x, float i_y) const
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     const Vec2 output = device->OutputSize();
-    const Vec2 pixels{w > 0 ? i_x * output.x / static_cast<float>(w) : i_x, h > 0 ? i_y * output.y / static_cast<float>(h) : i_y};
+    const Vec2 pixels{w > 0 ? i_x * output.x / static_cast<float>(w) : i_x,
+                      h > 0 ? i_y * output.y / static_cast<float>(h) : i_y};
     return device->viewport().OutputToCanvas(pixels);
 }
 
@@ -88,8 +93,10 @@ void SdlWindow::PumpEvents()
     const bool wantText = UiInput::textEntryWanted();
     if (wantText != textEntryOn) {
         textEntryOn = wantText;
-        if (wantText) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (wantText)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -97,11 +104,17 @@ void SdlWindow::PumpEvents()
         case SDL_QUIT:
             if (runtime) runtime->RequestQuit();
             break;
-        case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(true); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                SetPaused(true);
+                break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 minimized = true;
                 SetPaused(true);
@@ -116,7 +129,8 @@ void SdlWindow::PumpEvents()
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 if (device) device->RefreshOutputSize();
                 break;
-            default: break;
+            default:
+                break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -135,19 +149,29 @@ void SdlWindow::PumpEvents()
                 UiInput::PushPointer(PointerPhase::Move, WindowToCanvas(static_cast<float>(event.motion.x),
                                                                         static_cast<float>(event.motion.y)));
             break;
-        case SDL_FINGERDOWN: ++touches; break;
-        case SDL_FINGERUP: touches = touches > 0 ? touches - 1 : 0; break;
-        case SDL_TEXTINPUT: UiInput::PushText(event.text.text); break;
+        case SDL_FINGERDOWN:
+            ++touches;
+            break;
+        case SDL_FINGERUP:
+            touches = touches > 0 ? touches - 1 : 0;
+            break;
+        case SDL_TEXTINPUT:
+            UiInput::PushText(event.text.text);
+            break;
         case SDL_KEYDOWN:
             keysHeld.insert(event.key.keysym.sym);
-            if (event.key.keysym.sym == SDLK_BACKSPACE) UiInput::PushKey(UiKey::Backspace);
+            if (event.key.keysym.sym == SDLK_BACKSPACE)
+                UiInput::PushKey(UiKey::Backspace);
             else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
                 UiInput::PushKey(UiKey::Enter);
             else if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
                 UiInput::PushKey(UiKey::Escape);
             break;
-        case SDL_KEYUP: keysHeld.erase(event.key.keysym.sym); break;
-        default: break;
+        case SDL_KEYUP:
+            keysHeld.erase(event.key.keysym.sym);
+            break;
+        default:
+            break;
         }
     }
     InputState state;

@@ -35,7 +35,10 @@ float ParticleBurst::Uniform(float i_low, float i_high)
     return i_low + (i_high - i_low) * (static_cast<float>(bits) / static_cast<float>(1ull << 24));
 }
 
-void ParticleBurst::Play() { Emit(count); }
+void ParticleBurst::Play()
+{
+    Emit(count);
+}
 
 void ParticleBurst::Emit(int i_particles)
 {
@@ -77,7 +80,8 @@ void ParticleBurst::DrawWorld(Screen& i_screen)
         Color tint = Color::Lerp(startColor, endColor, t);
         if (fade) tint.a *= 1 - t;
         const Affine2D toWorld = Affine2D::Translation(p.position) * Affine2D::Rotation(p.rotation);
-        DrawWorldQuad(i_screen, toWorld, {-size / 2, -size / 2, size, size}, texture, sprite.source, tint, tint);
+        DrawWorldQuad(i_screen, toWorld, {-size / 2, -size / 2, size, size}, texture, sprite.source, tint,
+                      tint);
     }
 }
 

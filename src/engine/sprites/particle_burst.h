@@ -15,11 +15,11 @@ namespace Engine {
 class ParticleBurst : public Component, public WorldDrawable
 {
 public:
-    Sprite sprite;          // none draws coloured squares
+    Sprite sprite; // none draws coloured squares
     int count = 30;
     float speedMin = 2, speedMax = 5;
-    float direction = 90;   // degrees, counter-clockwise from the right; 90 is up
-    float spread = 60;      // degrees either side of the direction
+    float direction = 90; // degrees, counter-clockwise from the right; 90 is up
+    float spread = 60;    // degrees either side of the direction
     Vec2 gravity{0, -9.8f};
     float lifetimeMin = 0.8f, lifetimeMax = 1.4f;
     float startSize = 0.4f, endSize = 0.2f;

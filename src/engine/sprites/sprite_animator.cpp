@@ -21,7 +21,10 @@ void SpriteAnimator::Play()
     Show();
 }
 
-void SpriteAnimator::Stop() { playing = false; }
+void SpriteAnimator::Stop()
+{
+    playing = false;
+}
 
 void SpriteAnimator::Update()
 {
@@ -42,8 +45,10 @@ void SpriteAnimator::Update()
 void SpriteAnimator::Show()
 {
     if (frames.empty()) return;
-    if (auto* renderer = GetComponent<SpriteRenderer>()) renderer->sprite = frames[frame];
-    else if (auto* image = GetComponent<Image>()) image->sprite = frames[frame];
+    if (auto* renderer = GetComponent<SpriteRenderer>())
+        renderer->sprite = frames[frame];
+    else if (auto* image = GetComponent<Image>())
+        image->sprite = frames[frame];
 }
 
 } // namespace Engine

@@ -19,7 +19,8 @@ void SpriteRenderer::DrawWorld(Screen& i_screen)
     const Transform* transform = GetComponent<Transform>();
     Affine2D toWorld = transform ? transform->LocalToWorld() : Affine2D{};
     toWorld = toWorld * Affine2D::Scale({flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f});
-    DrawWorldQuad(i_screen, toWorld, {-extent.x / 2, -extent.y / 2, extent.x, extent.y}, texture, source, color, color);
+    DrawWorldQuad(i_screen, toWorld, {-extent.x / 2, -extent.y / 2, extent.x, extent.y}, texture, source,
+                  color, color);
 }
 
 } // namespace Engine

@@ -14,7 +14,10 @@ namespace Engine {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
-Color Shade(Color i_color, float i_light) { return {i_color.r * i_light, i_color.g * i_light, i_color.b * i_light, i_color.a}; }
+Color Shade(Color i_color, float i_light)
+{
+    return {i_color.r * i_light, i_color.g * i_light, i_color.b * i_light, i_color.a};
+}
 } // namespace
 
 void TileModel::OnDisable()
@@ -84,8 +87,8 @@ void TileModel::DrawWorld(Screen& i_screen)
     if (glowAlpha() > 0) {
         const float grow = 0.25f * glowAlpha();
         const Color glow = glowColor.WithAlpha(glowColor.a * 0.7f * glowAlpha());
-        DrawWorldQuad(i_screen, toWorld, {-w / 2 - grow, -h / 2 - grow, w + 2 * grow, h + 2 * grow}, nullptr, {}, glow,
-                      glow);
+        DrawWorldQuad(i_screen, toWorld, {-w / 2 - grow, -h / 2 - grow, w + 2 * grow, h + 2 * grow}, nullptr,
+                      {}, glow, glow);
     }
     // The side of the tile shows below the face when it tilts back (top away), above when it tilts forward.
     const float band = thickness * std::abs(std::sin(radians));
@@ -109,8 +112,8 @@ void TileModel::DrawWorld(Screen& i_screen)
     const float fh = std::max(0.0f, (size.y - 2 * inset) * facing);
     const Color faceTop = Shade(Color::White(), lightTop);
     const Color faceBottom = Shade(Color::White(), lightBottom);
-    DrawWorldQuad(i_screen, toWorld, {-w / 2 + inset, -fh / 2, w - 2 * inset, fh}, texture, face.source, faceTop,
-                  faceBottom);
+    DrawWorldQuad(i_screen, toWorld, {-w / 2 + inset, -fh / 2, w - 2 * inset, fh}, texture, face.source,
+                  faceTop, faceBottom);
 }
 
 } // namespace Engine

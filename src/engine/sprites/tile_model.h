@@ -18,13 +18,13 @@ class TileModel : public Component, public WorldDrawable
 {
 public:
     Sprite face;
-    Vec2 size{1, 1};            // world units, facing the viewer
-    float thickness = 0.18f;    // world units; shows as a band when tilted
-    float faceInset = 0.08f;    // world units of plate around the picture
+    Vec2 size{1, 1};         // world units, facing the viewer
+    float thickness = 0.18f; // world units; shows as a band when tilted
+    float faceInset = 0.08f; // world units of plate around the picture
     Color plateColor = Color::FromBytes(250, 244, 228);
     Color edgeColor = Color::FromBytes(150, 120, 80);
     Color glowColor = Color::FromBytes(255, 214, 80);
-    float tilt = 0;             // degrees; 0 faces the viewer, +-90 is edge on
+    float tilt = 0; // degrees; 0 faces the viewer, +-90 is edge on
     int sortingLayer = 0;
     int sortingOrder = 0;
 

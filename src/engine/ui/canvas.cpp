@@ -55,7 +55,8 @@ std::vector<Canvas*> Canvas::RootCanvasesTopFirst()
 {
     // Among equal orders the one enabled last draws on top, so it answers first.
     std::vector<Canvas*> list(Roots().rbegin(), Roots().rend());
-    std::stable_sort(list.begin(), list.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
     return list;
 }
 
@@ -73,7 +74,8 @@ void Canvas::DrawLayer(Screen& i_screen)
     i_screen.device().SetClip(std::nullopt);
 }
 
-void Canvas::DrawNode(GameObject* i_object, const RectTransform::Frame& i_parent, UiDrawContext& i_context) const
+void Canvas::DrawNode(GameObject* i_object, const RectTransform::Frame& i_parent,
+                      UiDrawContext& i_context) const
 {
     if (!i_object->activeSelf()) return;
     const RectTransform::Frame frame = FrameOf(i_object, i_parent);
@@ -89,13 +91,15 @@ void Canvas::DrawNode(GameObject* i_object, const RectTransform::Frame& i_parent
     if (i_context.alpha > 0) {
         for (const auto& component : i_object->components())
             if (component->IsAlive() && component->enabled())
-                if (auto* graphic = dynamic_cast<Graphic*>(component.get())) graphic->DrawGraphic(i_context, frame);
+                if (auto* graphic = dynamic_cast<Graphic*>(component.get()))
+                    graphic->DrawGraphic(i_context, frame);
         const std::optional<RectF> outerClip = i_context.clip;
         if (masks) {
             i_context.clip = Intersect(outerClip, FrameBounds(frame));
             i_context.device.SetClip(i_context.clip);
         }
-        for (size_t i = 0; i < i_object->childCount(); ++i) DrawNode(i_object->GetChild(i), frame, i_context);
+        for (size_t i = 0; i < i_object->childCount(); ++i)
+            DrawNode(i_object->GetChild(i), frame, i_context);
         if (masks) {
             i_context.clip = outerClip;
             i_context.device.SetClip(outerClip);

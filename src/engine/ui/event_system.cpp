@@ -34,9 +34,15 @@ bool StillOver(Component* i_target, Vec2 i_point)
 
 } // namespace
 
-EventSystem* EventSystem::Current() { return Live().empty() ? nullptr : Live().back(); }
+EventSystem* EventSystem::Current()
+{
+    return Live().empty() ? nullptr : Live().back();
+}
 
-void EventSystem::OnEnable() { Live().push_back(this); }
+void EventSystem::OnEnable()
+{
+    Live().push_back(this);
+}
 
 void EventSystem::OnDisable()
 {
@@ -61,9 +67,12 @@ void EventSystem::Update()
     for (const UiInputEvent& event : UiInput::Take()) {
         switch (event.kind) {
         case UiInputEvent::Kind::Pointer:
-            if (event.phase == PointerPhase::Down) Down(event.position);
-            else if (event.phase == PointerPhase::Move) Move(event.position);
-            else Up(event.position);
+            if (event.phase == PointerPhase::Down)
+                Down(event.position);
+            else if (event.phase == PointerPhase::Move)
+                Move(event.position);
+            else
+                Up(event.position);
             break;
         case UiInputEvent::Kind::Text:
             if (auto* entry = dynamic_cast<TextEntryHandler*>(focus.get())) entry->OnTextInput(event.text);
@@ -108,7 +117,8 @@ void EventSystem::Down(Vec2 i_point)
     if (focus.exists() && target != focus.get()) SetFocus(nullptr);
     if (hit) {
         Component* draggable = NearestHandler<DragHandler>(hit);
-        if (draggable && dynamic_cast<DragHandler*>(draggable)->AcceptsDrag()) drag = Handle<Component>(draggable);
+        if (draggable && dynamic_cast<DragHandler*>(draggable)->AcceptsDrag())
+            drag = Handle<Component>(draggable);
     }
     if (!target) return;
     press = Handle<Component>(target);

@@ -36,8 +36,9 @@ void Image::DrawGraphic(UiDrawContext& i_context, const RectTransform::Frame& i_
         if (!texture) return;
     }
     const Color top = DrawColor(i_context.alpha);
-    const Color bottom = gradientBottom ? gradientBottom->WithAlpha(gradientBottom->a * top.a / std::max(color.a, 1e-6f))
-                                        : top;
+    const Color bottom = gradientBottom
+                             ? gradientBottom->WithAlpha(gradientBottom->a * top.a / std::max(color.a, 1e-6f))
+                             : top;
     if (top.a <= 0 && bottom.a <= 0) return;
 
     const RectF full = i_frame.rect;
@@ -55,13 +56,16 @@ void Image::DrawGraphic(UiDrawContext& i_context, const RectTransform::Frame& i_
         const float r = border.right * borderScale, b = border.bottom * borderScale;
         const float xs[4] = {full.x, full.x + l, full.x + full.w - r, full.x + full.w};
         const float ys[4] = {full.y, full.y + t, full.y + full.h - b, full.y + full.h};
-        const float us[4] = {source.x, source.x + border.left, source.x + source.w - border.right, source.x + source.w};
-        const float vs[4] = {source.y, source.y + border.top, source.y + source.h - border.bottom, source.y + source.h};
+        const float us[4] = {source.x, source.x + border.left, source.x + source.w - border.right,
+                             source.x + source.w};
+        const float vs[4] = {source.y, source.y + border.top, source.y + source.h - border.bottom,
+                             source.y + source.h};
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 3; ++col) {
                 const Piece piece{{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]},
                                   {us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]}};
-                if (piece.local.w > 0 && piece.local.h > 0 && piece.source.w > 0 && piece.source.h > 0) drawOne(piece);
+                if (piece.local.w > 0 && piece.local.h > 0 && piece.source.w > 0 && piece.source.h > 0)
+                    drawOne(piece);
             }
         return;
     }
@@ -108,15 +112,16 @@ void Image::DrawPiece(UiDrawContext& i_context, const RectTransform::Frame& i_fr
     const RectF& r = i_piece.local;
     const Vec2 local[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
     Vec2 corners[4];
-    for (int i = 0; i < 4; ++i) corners[i] = i_frame.toCanvas.Apply(local[i]);
+    for (int i = 0; i < 4; ++i)
+        corners[i] = i_frame.toCanvas.Apply(local[i]);
     const bool flat = i_top == i_bottom;
     if (flat && i_texture) {
         i_context.device.DrawQuad(*i_texture, i_piece.source, corners, i_top);
         return;
     }
     if (flat && i_frame.toCanvas.IsAxisAligned()) {
-        i_context.device.FillRect({corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y},
-                                  i_top);
+        i_context.device.FillRect(
+            {corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y}, i_top);
         return;
     }
     const Color colors[4] = {i_top, i_top, i_bottom, i_bottom};
@@ -129,8 +134,8 @@ void Image::DrawPiece(UiDrawContext& i_context, const RectTransform::Frame& i_fr
     i_context.device.DrawTriangles(i_texture, vertices);
 }
 
-void Image::DrawRadial(UiDrawContext& i_context, const RectTransform::Frame& i_frame, const Texture* i_texture,
-                       RectF i_source, Color i_top, Color i_bottom) const
+void Image::DrawRadial(UiDrawContext& i_context, const RectTransform::Frame& i_frame,
+                       const Texture* i_texture, RectF i_source, Color i_top, Color i_bottom) const
 {
     const RectF& r = i_frame.rect;
     const Vec2 center = r.Center();
@@ -141,7 +146,8 @@ void Image::DrawRadial(UiDrawContext& i_context, const RectTransform::Frame& i_f
     // the fill would cut across them.
     std::vector<float> angles;
     constexpr int kSteps = 48;
-    for (int i = 0; i <= kSteps; ++i) angles.push_back(sweep * static_cast<float>(i) / kSteps);
+    for (int i = 0; i <= kSteps; ++i)
+        angles.push_back(sweep * static_cast<float>(i) / kSteps);
     const float cornerAngle = std::atan2(hw, hh);
     for (float corner : {cornerAngle, kPi - cornerAngle, kPi + cornerAngle, 2 * kPi - cornerAngle})
         if (corner < sweep) angles.push_back(corner);

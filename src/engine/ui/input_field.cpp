@@ -46,14 +46,18 @@ void InputField::Awake()
     Show();
 }
 
-void InputField::Update() { Show(); }
+void InputField::Update()
+{
+    Show();
+}
 
 void InputField::SetText(std::string i_text)
 {
     std::string next = Printable(i_text);
     while (characterLimit > 0 && CodePoints(next) > characterLimit) {
         size_t cut = next.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(next[cut]) & 0xC0) == 0x80) --cut;
+        while (cut > 0 && (static_cast<unsigned char>(next[cut]) & 0xC0) == 0x80)
+            --cut;
         next.erase(cut);
     }
     if (next == value) return;
@@ -92,11 +96,14 @@ void InputField::OnKey(UiKey i_key)
     if (!focused) return;
     if (i_key == UiKey::Backspace && !value.empty()) {
         size_t cut = value.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+            --cut;
         SetText(value.substr(0, cut));
     } else if (i_key == UiKey::Enter || i_key == UiKey::Escape) {
-        if (EventSystem* events = EventSystem::Current(); events && events->focused() == this) events->SetFocus(nullptr);
-        else OnBlur();
+        if (EventSystem* events = EventSystem::Current(); events && events->focused() == this)
+            events->SetFocus(nullptr);
+        else
+            OnBlur();
     }
 }
 

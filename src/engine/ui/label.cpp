@@ -12,7 +12,8 @@ std::optional<TextImage> Label::Layout(RenderDevice& i_device, const RectF& i_re
     std::optional<TextImage> image = i_device.RenderText(request);
     if (overflow == Overflow::Shrink) {
         // Each size tried stays in the device's cache, so a label that does not change costs lookups only.
-        while (image && request.size > minFontSize && (image->size.x > i_rect.w + 0.5f || image->size.y > i_rect.h + 0.5f)) {
+        while (image && request.size > minFontSize &&
+               (image->size.x > i_rect.w + 0.5f || image->size.y > i_rect.h + 0.5f)) {
             request.size = std::max(minFontSize, request.size * 0.9f);
             image = i_device.RenderText(request);
         }
@@ -41,21 +42,23 @@ void Label::DrawGraphic(UiDrawContext& i_context, const RectTransform::Frame& i_
     if (!image || !image->texture) return;
 
     const Vec2 size = image->size;
-    const float x = alignment == HorizontalAlign::Left     ? r.x
+    const float x = alignment == HorizontalAlign::Left    ? r.x
                     : alignment == HorizontalAlign::Right ? r.x + r.w - size.x
                                                           : r.x + (r.w - size.x) / 2;
     const float y = verticalAlignment == VerticalAlign::Top      ? r.y
                     : verticalAlignment == VerticalAlign::Bottom ? r.y + r.h - size.y
                                                                  : r.y + (r.h - size.y) / 2;
     Vec2 corners[4] = {{x, y}, {x + size.x, y}, {x + size.x, y + size.y}, {x, y + size.y}};
-    for (Vec2& corner : corners) corner = i_frame.toCanvas.Apply(corner);
+    for (Vec2& corner : corners)
+        corner = i_frame.toCanvas.Apply(corner);
 
     const bool cut = overflow == Overflow::Truncate && (size.x > r.w || size.y > r.h);
     if (cut) {
         const RectF bounds = FrameBounds(i_frame);
         RectF clip = bounds;
         if (i_context.clip) {
-            const float x0 = std::max(bounds.x, i_context.clip->x), y0 = std::max(bounds.y, i_context.clip->y);
+            const float x0 = std::max(bounds.x, i_context.clip->x),
+                        y0 = std::max(bounds.y, i_context.clip->y);
             const float x1 = std::min(bounds.x + bounds.w, i_context.clip->x + i_context.clip->w);
             const float y1 = std::min(bounds.y + bounds.h, i_context.clip->y + i_context.clip->h);
             clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};

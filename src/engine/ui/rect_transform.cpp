@@ -10,7 +10,8 @@ namespace Engine {
 
 RectTransform::Frame RectTransform::CanvasFrame()
 {
-    const Vec2 size = Screen::Current() ? Screen::Current()->world.canvasSize : CanvasViewport::kDefaultCanvas;
+    const Vec2 size =
+        Screen::Current() ? Screen::Current()->world.canvasSize : CanvasViewport::kDefaultCanvas;
     return {{0, 0, size.x, size.y}, {}};
 }
 
@@ -26,7 +27,8 @@ RectTransform::Frame RectTransform::ComputeFrame(const Frame& i_parent) const
     const float x0 = p.x + anchorMin.x * p.w, x1 = p.x + anchorMax.x * p.w;
     const float y0 = p.y + anchorMin.y * p.h, y1 = p.y + anchorMax.y * p.h;
     const Vec2 size{x1 - x0 + sizeDelta.x, y1 - y0 + sizeDelta.y};
-    const Vec2 pivotAt{x0 + (x1 - x0) * pivot.x + anchoredPosition.x, y0 + (y1 - y0) * pivot.y + anchoredPosition.y};
+    const Vec2 pivotAt{x0 + (x1 - x0) * pivot.x + anchoredPosition.x,
+                       y0 + (y1 - y0) * pivot.y + anchoredPosition.y};
     Frame result;
     result.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     result.toCanvas = i_parent.toCanvas * Affine2D::Translation(pivotAt) * Affine2D::Rotation(localRotation) *
@@ -67,11 +69,20 @@ RectF FrameBounds(const RectTransform::Frame& i_frame)
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void RectTransform::CanvasCorners(Vec2 (&o_corners)[4]) const { FrameCorners(frame(), o_corners); }
+void RectTransform::CanvasCorners(Vec2 (&o_corners)[4]) const
+{
+    FrameCorners(frame(), o_corners);
+}
 
-RectF RectTransform::CanvasRect() const { return FrameBounds(frame()); }
+RectF RectTransform::CanvasRect() const
+{
+    return FrameBounds(frame());
+}
 
-bool RectTransform::ContainsCanvasPoint(Vec2 i_point) const { return FrameContains(frame(), i_point); }
+bool RectTransform::ContainsCanvasPoint(Vec2 i_point) const
+{
+    return FrameContains(frame(), i_point);
+}
 
 void RectTransform::Stretch(float i_left, float i_top, float i_right, float i_bottom)
 {

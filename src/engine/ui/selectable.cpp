@@ -18,7 +18,10 @@ void Selectable::OnDisable()
     ApplyLook();
 }
 
-void Selectable::LateUpdate() { ApplyLook(); }
+void Selectable::LateUpdate()
+{
+    ApplyLook();
+}
 
 bool Selectable::IsInteractable() const
 {

@@ -41,7 +41,10 @@ float Slider::normalizedValue() const
     return maxValue == minValue ? 0 : Clamp01((current - minValue) / (maxValue - minValue));
 }
 
-void Slider::SetNormalizedValue(float i_fraction) { SetValue(minValue + Clamp01(i_fraction) * (maxValue - minValue)); }
+void Slider::SetNormalizedValue(float i_fraction)
+{
+    SetValue(minValue + Clamp01(i_fraction) * (maxValue - minValue));
+}
 
 void Slider::OnPointerDown(const PointerEventData& i_data)
 {
@@ -63,10 +66,18 @@ void Slider::FollowPointer(Vec2 i_canvasPoint)
     const RectF& r = frame.rect;
     float fraction = 0;
     switch (direction) {
-    case Direction::LeftToRight: fraction = r.w > 0 ? (local.x - r.x) / r.w : 0; break;
-    case Direction::RightToLeft: fraction = r.w > 0 ? 1 - (local.x - r.x) / r.w : 0; break;
-    case Direction::BottomToTop: fraction = r.h > 0 ? 1 - (local.y - r.y) / r.h : 0; break;
-    case Direction::TopToBottom: fraction = r.h > 0 ? (local.y - r.y) / r.h : 0; break;
+    case Direction::LeftToRight:
+        fraction = r.w > 0 ? (local.x - r.x) / r.w : 0;
+        break;
+    case Direction::RightToLeft:
+        fraction = r.w > 0 ? 1 - (local.x - r.x) / r.w : 0;
+        break;
+    case Direction::BottomToTop:
+        fraction = r.h > 0 ? 1 - (local.y - r.y) / r.h : 0;
+        break;
+    case Direction::TopToBottom:
+        fraction = r.h > 0 ? (local.y - r.y) / r.h : 0;
+        break;
     }
     SetNormalizedValue(fraction);
 }
@@ -87,8 +98,10 @@ void Slider::UpdateVisuals()
     }
     if (handleRect && handleRect->IsAlive()) {
         const float at = reversed ? 1 - f : f;
-        if (horizontal) handleRect->anchorMin.x = handleRect->anchorMax.x = at;
-        else handleRect->anchorMin.y = handleRect->anchorMax.y = at;
+        if (horizontal)
+            handleRect->anchorMin.x = handleRect->anchorMax.x = at;
+        else
+            handleRect->anchorMin.y = handleRect->anchorMax.y = at;
     }
 }
 

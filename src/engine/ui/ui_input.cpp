@@ -60,10 +60,19 @@ std::vector<UiInputEvent> UiInput::Take()
     return taken;
 }
 
-void UiInput::Clear() { State().events.clear(); }
+void UiInput::Clear()
+{
+    State().events.clear();
+}
 
-bool UiInput::textEntryWanted() { return State().textEntry; }
+bool UiInput::textEntryWanted()
+{
+    return State().textEntry;
+}
 
-void UiInput::SetTextEntryWanted(bool i_wanted) { State().textEntry = i_wanted; }
+void UiInput::SetTextEntryWanted(bool i_wanted)
+{
+    State().textEntry = i_wanted;
+}
 
 } // namespace Engine

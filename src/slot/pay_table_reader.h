@@ -1,0 +1,29 @@
+#pragma once
+
+#include "config/csv_data.h"
+#include "slot/machine_definition.h"
+#include "slot/pay_line.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantor {
+
+// Reads a machine's pay-line sheet. A row that lacks a value column or holds a value that is not a number
+// (or a negative pay, free-spin count or dollar amount) refuses the whole table with the row and column:
+// the machine then does not start, and nothing half-read is ever paid on.
+class PayTableReader
+{
+public:
+    static std::optional<std::vector<PayLine>> CreatePayLines(const std::vector<CSVData>& i_rows,
+                                                              const MachineDefinition& i_machine,
+                                                              const std::function<void()>& i_lineEvent,
+                                                              std::string* o_error);
+
+    // The table the evaluation uses: every line clamped to the reel count, free spins capped.
+    static std::vector<PayLine> CreatePayTableFull(const std::vector<PayLine>& i_payTable, int i_reelCount);
+};
+
+} // namespace Vantor

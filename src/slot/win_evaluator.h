@@ -1,0 +1,118 @@
+#pragma once
+
+#include "slot/machine_definition.h"
+#include "slot/pay_line.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Vantor {
+
+// What the reels show after a spin: the symbol id of every cell, reel by reel, top row first.
+struct Window
+{
+    static constexpr int maxReels = PayLine::maxLength;
+    static constexpr int maxRows = 6;
+    std::array<uint8_t, maxReels * maxRows> cells{};
+
+    uint8_t At(int i_reel, int i_row) const { return cells[static_cast<std::size_t>(i_reel * maxRows + i_row)]; }
+    void Set(int i_reel, int i_row, int i_symbol)
+    {
+        cells[static_cast<std::size_t>(i_reel * maxRows + i_row)] = static_cast<uint8_t>(i_symbol);
+    }
+};
+
+// One winning pay-line path: its index in the machine's lines and the pay line it won with.
+struct LineWin
+{
+    uint16_t line = 0;
+    int16_t payLine = -1;
+};
+
+// The evaluation of one window: everything the spin cycle pays and presents.
+struct SpinResult
+{
+    static constexpr int maxLines = 256;
+
+    std::array<LineWin, maxLines> winningLines{}; // in line order; the first is the one highlighted
+    int winLinesCount = 0;                        // GetWinLinesCount
+    int64_t coins = 0;                            // GetWinCoins: line pays + scatter pay, before multipliers
+    int64_t payMult = 1;                          // GetPayMultiplier
+    int freeSpins = 0;                            // GetWinSpins
+    int64_t freeSpinsMult = 1;                    // GetFreeSpinsMultiplier
+    double dollars = 0.0;                         // GetWinDollars
+    int scatterCount = 0;
+    int scatterPay = -1; // index into the scatter pay table, -1 without a scatter win
+    JackPotType jackPot = JackPotType::None;
+    int jackPotSymbol = -1;
+    int jackPotCount = 0;
+
+    bool HasScatterWin() const { return scatterPay >= 0; }
+    // HasAnyWinn: a line, the scatter or a jackpot.
+    bool HasAnyWin() const { return winLinesCount > 0 || scatterPay >= 0 || jackPot != JackPotType::None; }
+    // Coins times the pay multiplier: what one unit of line bet wins.
+    int64_t PayUnits() const { return coins * payMult; }
+};
+
+// The one evaluation path of a machine: the game's win controller, slotmath's exact count and Monte Carlo,
+// and spin replay all call Evaluate. Symbols match exactly (no wild substitution); on each path the pay
+// table is searched in order and a later line replaces the win only with a higher pay or more free spins.
+//
+// The search result of a complete path depends only on the symbols it reads, so it is worked out once per
+// possible symbol combination when the evaluator is made and looked up per spin.
+class WinEvaluator
+{
+public:
+    WinEvaluator(const MachineDefinition& i_machine, std::vector<PayLine> i_payTableFull);
+
+    // The pay line a path reading i_symbols wins with (-1: none); a negative symbol is a cell without a
+    // probe, which only a free position matches.
+    int FindWin(std::span<const int> i_symbols) const;
+
+    // i_selectedLines: indices into the machine's lines, ascending. i_ftueDollars: the player is in the
+    // first-time period, so lines pay dollars_ftue.
+    void Evaluate(const Window& i_window, std::span<const uint16_t> i_selectedLines, bool i_ftueDollars,
+                  SpinResult& o_result) const;
+
+    // The window cells (reel, row) that form the win of i_line with pay line i_payLine: its fixed positions.
+    std::vector<std::pair<int, int>> WinningCells(int i_line, int i_payLine) const;
+
+    const std::vector<PayLine>& payTable() const { return payTableFull; }
+    const MachineDefinition& machine() const { return *definition; }
+    int LineCount() const { return static_cast<int>(paths.size()); }
+
+private:
+    struct Path
+    {
+        std::array<uint8_t, Window::maxReels> cell{}; // offsets into Window::cells
+        bool complete = true;                         // every reel has a cell: the lookup applies
+        LinePath rows{};
+    };
+
+    int Choose(std::span<const int16_t> i_matching) const;
+    void BuildLookup();
+    JackPotType GetJackPotWin(const Window& i_window, int& o_symbol, int& o_count) const;
+
+    const MachineDefinition* definition;
+    std::vector<PayLine> payTableFull;
+    std::vector<Path> paths;
+    int reels = 0;
+    int rows = 0;
+    int symbols = 0;
+    std::array<uint32_t, Window::maxReels> weight{}; // symbols^reel
+    std::vector<int16_t> lookup;                      // empty when the combinations are too many
+
+    std::vector<int> linePay;
+    std::vector<int> lineFreeSpins;
+    std::vector<int64_t> linePayMult;
+    std::vector<double> lineDollars;
+    std::vector<double> lineDollarsFtue;
+    std::array<int16_t, 32> scatterByCount{}; // scatter pay index by exact count, -1 none
+};
+
+// The first i_count lines: what the controls select.
+std::vector<uint16_t> FirstLines(int i_count);
+
+} // namespace Vantor
