@@ -3,6 +3,8 @@
 #include "engine/debug.h"
 #include "engine/headless/headless_loop.h"
 
+#include "wav_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,14 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Le(uint64_t i_value, int i_bytes)
-{
-    std::string out;
-    for (int i = 0; i < i_bytes; ++i)
-        out.push_back(static_cast<char>(i < 8 ? (i_value >> (8 * i)) & 0xFF : 0));
-    return out;
-}
+using WavFixture::Le;
 
 std::string Chunk(const std::string& i_id, const std::string& i_body, int64_t i_declared = -1)
 {

@@ -1,0 +1,242 @@
+#include "slot/spin_record.h"
+
+#include "slot/pay_table_reader.h"
+
+#include <sstream>
+
+namespace Vantor {
+
+namespace {
+
+std::optional<JackPotType> JackPotFromName(const std::string& i_name)
+{
+    for (JackPotType type : {JackPotType::None, JackPotType::Mini, JackPotType::Maxi, JackPotType::Mega})
+        if (i_name == JackPotTypeName(type)) return type;
+    return std::nullopt;
+}
+
+std::string Describe(const SpinRecord::Paid& i_paid)
+{
+    std::ostringstream text;
+    text << i_paid.coins << " coins, " << i_paid.dollars << " dollars, " << i_paid.freeSpins << " free spins";
+    if (i_paid.jackPot != JackPotType::None) text << ", " << JackPotTypeName(i_paid.jackPot) << " jackpot";
+    return text.str();
+}
+
+} // namespace
+
+SpinRecord SpinRecord::Of(const MachineMath& i_math, SheetSet i_set, std::span<const int> i_stops, int64_t i_bet,
+                          std::span<const uint16_t> i_lines, bool i_freeSpin, bool i_ftueDollars,
+                          const SpinResult& i_result)
+{
+    SpinRecord record;
+    record.machine = i_math.definition().key;
+    record.sheetSet = i_set;
+    record.sheetHash = MachineMath::HashText(i_math.SheetHash());
+    for (const ReelData& reel : i_math.strips())
+        record.strips.push_back(reel.symbOrder);
+    record.stops.assign(i_stops.begin(), i_stops.end());
+    record.bet = i_bet;
+    for (uint16_t line : i_lines)
+        record.lines.push_back(line + 1);
+    record.freeSpin = i_freeSpin;
+    record.ftueDollars = i_ftueDollars;
+    record.paid.coins = i_math.CoinsPaid(i_result, i_bet);
+    record.paid.dollars = i_result.dollars;
+    record.paid.freeSpins = i_result.freeSpins;
+    record.paid.jackPot = i_result.jackPot;
+    return record;
+}
+
+nlohmann::json SpinRecord::ToJson() const
+{
+    return nlohmann::json{{"machine", machine},
+                          {"sheetSet", SheetSetName(sheetSet)},
+                          {"sheetHash", sheetHash},
+                          {"strips", strips},
+                          {"stops", stops},
+                          {"bet", bet},
+                          {"lines", lines},
+                          {"freeSpin", freeSpin},
+                          {"ftueDollars", ftueDollars},
+                          {"paid",
+                           {{"coins", paid.coins},
+                            {"dollars", paid.dollars},
+                            {"freeSpins", paid.freeSpins},
+                            {"jackPot", JackPotTypeName(paid.jackPot)}}}};
+}
+
+std::optional<SpinRecord> SpinRecord::FromJson(const nlohmann::json& i_json, std::string* o_error)
+{
+    try {
+        SpinRecord record;
+        record.machine = i_json.at("machine").get<std::string>();
+        const std::optional<SheetSet> set = SheetSetFromName(i_json.at("sheetSet").get<std::string>());
+        if (!set) throw std::invalid_argument("sheetSet is neither \"regular\" nor \"ftue\"");
+        record.sheetSet = *set;
+        record.sheetHash = i_json.at("sheetHash").get<std::string>();
+        record.strips = i_json.at("strips").get<std::vector<std::vector<int>>>();
+        record.stops = i_json.at("stops").get<std::vector<int>>();
+        record.bet = i_json.at("bet").get<int64_t>();
+        record.lines = i_json.at("lines").get<std::vector<int>>();
+        record.freeSpin = i_json.at("freeSpin").get<bool>();
+        record.ftueDollars = i_json.at("ftueDollars").get<bool>();
+        const nlohmann::json& paid = i_json.at("paid");
+        record.paid.coins = paid.at("coins").get<int64_t>();
+        record.paid.dollars = paid.at("dollars").get<double>();
+        record.paid.freeSpins = paid.at("freeSpins").get<int>();
+        const std::optional<JackPotType> jackPot = JackPotFromName(paid.at("jackPot").get<std::string>());
+        if (!jackPot) throw std::invalid_argument("unknown jackPot");
+        record.paid.jackPot = *jackPot;
+        return record;
+    } catch (const std::exception& e) {
+        if (o_error) *o_error = std::string("not a spin record: ") + e.what();
+        return std::nullopt;
+    }
+}
+
+void SpinHistory::Add(SpinRecord i_record)
+{
+    records.push_back(std::move(i_record));
+    while (records.size() > capacity)
+        records.pop_front();
+}
+
+std::string SpinHistory::ToJsonText() const
+{
+    nlohmann::json spins = nlohmann::json::array();
+    for (const SpinRecord& record : records)
+        spins.push_back(record.ToJson());
+    return nlohmann::json{{"spins", spins}}.dump();
+}
+
+SpinHistory SpinHistory::FromJsonText(const std::string& i_text, std::size_t* o_dropped)
+{
+    SpinHistory history;
+    std::size_t dropped = 0;
+    const std::optional<std::vector<nlohmann::json>> items = ReadSpinRecordsText(i_text, nullptr);
+    if (items) {
+        for (const nlohmann::json& item : *items) {
+            std::optional<SpinRecord> record = SpinRecord::FromJson(item, nullptr);
+            if (record)
+                history.Add(std::move(*record));
+            else
+                ++dropped;
+        }
+    } else if (!i_text.empty()) {
+        dropped = 1;
+    }
+    if (o_dropped) *o_dropped = dropped;
+    return history;
+}
+
+std::optional<std::vector<nlohmann::json>> ReadSpinRecordsText(const std::string& i_text, std::string* o_error)
+{
+    std::vector<nlohmann::json> items;
+    const std::size_t first = i_text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return items;
+    if (i_text[first] == '[' || i_text.compare(first, 9, "{\"spins\":") == 0 ||
+        i_text.find('\n', first) == std::string::npos) {
+        const nlohmann::json whole = nlohmann::json::parse(i_text, nullptr, false);
+        if (whole.is_discarded()) {
+            if (o_error) *o_error = "not JSON";
+            return std::nullopt;
+        }
+        if (whole.is_array()) return whole.get<std::vector<nlohmann::json>>();
+        if (whole.is_object() && whole.contains("spins") && whole["spins"].is_array())
+            return whole["spins"].get<std::vector<nlohmann::json>>();
+        if (whole.is_object()) return std::vector<nlohmann::json>{whole};
+        if (o_error) *o_error = "neither a record, a list of records nor a spin history";
+        return std::nullopt;
+    }
+    std::istringstream lines(i_text);
+    std::string line;
+    for (std::size_t number = 1; std::getline(lines, line); ++number) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        nlohmann::json item = nlohmann::json::parse(line, nullptr, false);
+        if (item.is_discarded()) {
+            if (o_error) *o_error = "line " + std::to_string(number) + " is not JSON";
+            return std::nullopt;
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+SpinReplayer::Outcome SpinReplayer::Replay(const SpinRecord& i_record)
+{
+    Outcome outcome;
+    const MachineDefinition* machine = MachineDefinition::ByKey(i_record.machine);
+    if (!machine) {
+        outcome.message = "unknown machine \"" + i_record.machine + "\"";
+        return outcome;
+    }
+    auto payTable = payTables.find(machine->key);
+    if (payTable == payTables.end()) {
+        const std::optional<std::vector<CSVData>> rows = sheets(machine->payLineSheet);
+        if (!rows || rows->empty()) {
+            outcome.message = "sheet \"" + machine->payLineSheet + "\" is missing or empty";
+            return outcome;
+        }
+        std::string error;
+        std::optional<std::vector<PayLine>> lines = PayTableReader::CreatePayLines(*rows, *machine, nullptr, &error);
+        if (!lines) {
+            outcome.message = error;
+            return outcome;
+        }
+        payTable = payTables.emplace(machine->key, std::move(*lines)).first;
+    }
+    const std::string cacheKey = machine->key + "/" + i_record.sheetHash;
+    auto math = machines.find(cacheKey);
+    if (math == machines.end()) {
+        std::vector<ReelData> strips;
+        for (const std::vector<int>& strip : i_record.strips)
+            strips.emplace_back(strip);
+        std::string error;
+        std::optional<MachineMath> built = MachineMath::Create(*machine, std::move(strips), payTable->second, &error);
+        if (!built) {
+            outcome.message = error;
+            return outcome;
+        }
+        const std::string hash = MachineMath::HashText(built->SheetHash());
+        if (hash != i_record.sheetHash) {
+            outcome.message = "sheet hash " + hash + " differs from the recorded " + i_record.sheetHash +
+                              ": the pay lines or strips are not the ones the spin was paid on";
+            return outcome;
+        }
+        math = machines.emplace(cacheKey, std::move(*built)).first;
+    }
+    if (i_record.stops.size() != math->second.strips().size()) {
+        outcome.message = "stops for " + std::to_string(i_record.stops.size()) + " reels";
+        return outcome;
+    }
+    for (std::size_t reel = 0; reel < i_record.stops.size(); ++reel)
+        if (i_record.stops[reel] < 0 || i_record.stops[reel] >= math->second.strips()[reel].Length()) {
+            outcome.message = "stop " + std::to_string(i_record.stops[reel]) + " is off reel " +
+                              std::to_string(reel + 1);
+            return outcome;
+        }
+    std::vector<uint16_t> lines;
+    for (int number : i_record.lines) {
+        if (number < 1 || number > math->second.evaluator().LineCount() ||
+            (!lines.empty() && number - 1 <= lines.back())) {
+            outcome.message = "line numbers must rise from 1 to " +
+                              std::to_string(math->second.evaluator().LineCount());
+            return outcome;
+        }
+        lines.push_back(static_cast<uint16_t>(number - 1));
+    }
+    SpinResult result;
+    math->second.Spin(i_record.stops, lines, i_record.ftueDollars, result);
+    outcome.replayed.coins = math->second.CoinsPaid(result, i_record.bet);
+    outcome.replayed.dollars = result.dollars;
+    outcome.replayed.freeSpins = result.freeSpins;
+    outcome.replayed.jackPot = result.jackPot;
+    outcome.matches = outcome.replayed == i_record.paid;
+    outcome.message = outcome.matches ? "paid " + Describe(outcome.replayed)
+                                      : "recorded " + Describe(i_record.paid) + ", evaluated " +
+                                            Describe(outcome.replayed);
+    return outcome;
+}
+
+} // namespace Vantor
