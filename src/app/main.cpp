@@ -6,6 +6,8 @@
 #include "engine/render/render_device.h"
 #include "engine/render/screen.h"
 #include "engine/runtime.h"
+#include "engine/audio/audio_device.h"
+#include "engine/sdl/sdl_audio_device.h"
 #include "engine/sdl/sdl_window.h"
 #include "scenes/game_scenes.h"
 
@@ -187,6 +189,8 @@ int main(int argc, char** argv)
             return 1;
         }
         device = window->renderDevice();
+        // Real sound with the window; without an output device the silent one keeps time instead.
+        if (auto sound = Engine::SdlAudioDevice::Open()) Engine::AudioDevice::Use(std::move(sound));
     }
 
     options.clock = std::make_shared<Engine::RealClock>();
@@ -204,6 +208,7 @@ int main(int argc, char** argv)
     runtime.RequestQuit();
     runtime.Frame();
     screen.reset();
+    Engine::AudioDevice::Use(nullptr);
     if (window) window->Detach();
     return capture.ExitCode();
 }

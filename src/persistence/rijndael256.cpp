@@ -187,7 +187,7 @@ void Rijndael256::DecryptBlock(const uint8_t* i_in, uint8_t* o_out) const
         StoreWord(state[c], o_out + 4 * c);
 }
 
-__attribute__((noinline)) void Rijndael256::EncryptState(uint32_t* io_state) const
+void Rijndael256::EncryptState(uint32_t* io_state) const
 {
     const uint32_t* te0 = tables.encrypt[0];
     const uint32_t* te1 = tables.encrypt[1];
