@@ -81,6 +81,13 @@ bool WriteFileAtomically(const std::filesystem::path& i_path, std::string_view i
         ::unlink(temporary.c_str());
         return false;
     }
+    // The rename itself lives in the folder: flush it too, or a power cut may bring back the old file.
+    const std::filesystem::path folder = i_path.has_parent_path() ? i_path.parent_path() : ".";
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
     return true;
 }
 

@@ -1,6 +1,3 @@
-// The cipher is the hot loop of every keyed save and load: unrolled rounds keep the state in registers
-// whatever the build type (twice the speed of -O2 here).
-#pragma GCC optimize("O3", "unroll-loops")
 #include "persistence/rijndael256.h"
 
 #include <cstring>
@@ -187,7 +184,7 @@ void Rijndael256::DecryptBlock(const uint8_t* i_in, uint8_t* o_out) const
         StoreWord(state[c], o_out + 4 * c);
 }
 
-void Rijndael256::EncryptState(uint32_t* io_state) const
+__attribute__((noinline)) void Rijndael256::EncryptState(uint32_t* io_state) const
 {
     const uint32_t* te0 = tables.encrypt[0];
     const uint32_t* te1 = tables.encrypt[1];
@@ -198,7 +195,8 @@ void Rijndael256::EncryptState(uint32_t* io_state) const
     uint32_t t[Columns];
     for (int c = 0; c < Columns; ++c)
         s[c] = io_state[c] ^ rk[c];
-    // Rounds 1 to 13: six pairs, then one more.
+        // Rounds 1 to 13: six pairs, then one more.
+#pragma GCC unroll 6
     for (int pair = 0; pair < (Rounds - 1) / 2; ++pair) {
         rk += Columns;
         RV_ROUND(RV_ENCRYPT_COLUMN, t, s);
@@ -229,6 +227,7 @@ __attribute__((noinline)) void Rijndael256::DecryptState(uint32_t* io_state) con
     uint32_t t[Columns];
     for (int c = 0; c < Columns; ++c)
         s[c] = io_state[c] ^ rk[c];
+#pragma GCC unroll 6
     for (int pair = 0; pair < (Rounds - 1) / 2; ++pair) {
         rk += Columns;
         RV_ROUND(RV_DECRYPT_COLUMN, t, s);
