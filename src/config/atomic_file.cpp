@@ -82,7 +82,6 @@ bool WriteFileAtomically(const std::filesystem::path& i_path, std::string_view i
         return false;
     }
     // The rename itself lives in the folder: flush it too, or a power cut may bring back the old file.
-    const std::filesystem::path folder = i_path.has_parent_path() ? i_path.parent_path() : ".";
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
