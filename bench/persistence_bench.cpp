@@ -1,5 +1,6 @@
-// Keyed-save costs side by side: our Rijndael-256 CBC against libmcrypt's (and OpenSSL's AES-256-CBC as
-// the hardware ceiling), one key derivation, gzip, and a whole keyed save and load of a 10 KB profile.
+// Keyed-save costs side by side: our Rijndael-256 CBC (AES instructions and portable tables) against
+// libmcrypt's (and OpenSSL's AES-256-CBC as the hardware ceiling), one key derivation, gzip, and a whole
+// keyed save and load of a 10 KB profile.
 #include "persistence/encrypt_save_job.h"
 #include "persistence/gzip_member.h"
 #include "persistence/local_file_path_assistant.h"
@@ -41,35 +42,28 @@ std::string ProfileText()
     return text + "}";
 }
 
-void OursCbcEncrypt(benchmark::State& state)
+void OursCbc(benchmark::State& state, bool i_encrypt, Persistence::Rijndael256::Path i_path)
 {
     const std::string key = RandomBytes(32);
     std::string data = RandomBytes(MiB);
-    Persistence::Rijndael256 cipher(reinterpret_cast<const uint8_t*>(key.data()));
+    Persistence::Rijndael256 cipher(reinterpret_cast<const uint8_t*>(key.data()), i_path);
+    // Fastest falls back to the portable code on a processor without AES instructions: say which ran.
+    state.SetLabel(cipher.UsesAesInstructions() ? "aes instructions" : "portable tables");
     uint8_t iv[32] = {};
     auto* bytes = reinterpret_cast<uint8_t*>(data.data());
     for (auto _ : state) {
-        cipher.EncryptCbc(iv, bytes, bytes, MiB / 32);
+        if (i_encrypt)
+            cipher.EncryptCbc(iv, bytes, bytes, MiB / 32);
+        else
+            cipher.DecryptCbc(iv, bytes, bytes, MiB / 32);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * MiB));
 }
-BENCHMARK(OursCbcEncrypt)->Name("rijndael256_cbc_encrypt_1MiB/ours");
-
-void OursCbcDecrypt(benchmark::State& state)
-{
-    const std::string key = RandomBytes(32);
-    std::string data = RandomBytes(MiB);
-    Persistence::Rijndael256 cipher(reinterpret_cast<const uint8_t*>(key.data()));
-    uint8_t iv[32] = {};
-    auto* bytes = reinterpret_cast<uint8_t*>(data.data());
-    for (auto _ : state) {
-        cipher.DecryptCbc(iv, bytes, bytes, MiB / 32);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * MiB));
-}
-BENCHMARK(OursCbcDecrypt)->Name("rijndael256_cbc_decrypt_1MiB/ours");
+BENCHMARK_CAPTURE(OursCbc, encrypt_fastest, true, Persistence::Rijndael256::Path::Fastest)
+    ->Name("rijndael256_cbc_encrypt_1MiB/ours_fastest");
+BENCHMARK_CAPTURE(OursCbc, encrypt_portable, true, Persistence::Rijndael256::Path::Portable)
+    ->Name("rijndael256_cbc_encrypt_1MiB/ours_portable");
 
 void McryptCbc(benchmark::State& state, bool i_encrypt)
 {
@@ -91,6 +85,10 @@ void McryptCbc(benchmark::State& state, bool i_encrypt)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * MiB));
 }
 BENCHMARK_CAPTURE(McryptCbc, encrypt, true)->Name("rijndael256_cbc_encrypt_1MiB/libmcrypt");
+BENCHMARK_CAPTURE(OursCbc, decrypt_fastest, false, Persistence::Rijndael256::Path::Fastest)
+    ->Name("rijndael256_cbc_decrypt_1MiB/ours_fastest");
+BENCHMARK_CAPTURE(OursCbc, decrypt_portable, false, Persistence::Rijndael256::Path::Portable)
+    ->Name("rijndael256_cbc_decrypt_1MiB/ours_portable");
 BENCHMARK_CAPTURE(McryptCbc, decrypt, false)->Name("rijndael256_cbc_decrypt_1MiB/libmcrypt");
 
 void OpensslAes256Cbc(benchmark::State& state)

@@ -1,5 +1,7 @@
 #include "persistence/rijndael256.h"
 
+#include "persistence/rijndael256_aesni.h"
+
 #include <cstring>
 
 namespace Persistence {
@@ -111,13 +113,20 @@ inline uint32_t InverseMixColumn(uint32_t i_word)
 }
 
 // Row shifts of the 256-bit block: rows 1, 2 and 3 move by 1, 3 and 4 columns.
-constexpr int Shift1 = 1;
-constexpr int Shift2 = 3;
-constexpr int Shift3 = 4;
+constexpr int Shift1 = Rijndael256Aesni::RowShifts[1];
+constexpr int Shift2 = Rijndael256Aesni::RowShifts[2];
+constexpr int Shift3 = Rijndael256Aesni::RowShifts[3];
+
+// The AES-instruction path runs only on x86, which is little-endian: byte r of each key word is row r.
+template <std::size_t N> const uint8_t* KeyBytes(const std::array<uint32_t, N>& i_words)
+{
+    return reinterpret_cast<const uint8_t*>(i_words.data());
+}
 
 } // namespace
 
-Rijndael256::Rijndael256(const uint8_t* i_key)
+Rijndael256::Rijndael256(const uint8_t* i_key, Path i_path)
+    : aesInstructions(i_path == Path::Fastest && Rijndael256Aesni::Available())
 {
     constexpr int keyWords = 8;
     constexpr int totalWords = Columns * (Rounds + 1);
@@ -166,6 +175,12 @@ Rijndael256::Rijndael256(const uint8_t* i_key)
 
 void Rijndael256::EncryptBlock(const uint8_t* i_in, uint8_t* o_out) const
 {
+    if (aesInstructions) {
+        // One block of CBC from a zero IV is the block cipher itself.
+        uint8_t iv[BlockSize] = {};
+        Rijndael256Aesni::EncryptCbc(KeyBytes(encryptKeys), iv, i_in, o_out, 1);
+        return;
+    }
     uint32_t state[Columns];
     for (int c = 0; c < Columns; ++c)
         state[c] = LoadWord(i_in + 4 * c);
@@ -176,6 +191,11 @@ void Rijndael256::EncryptBlock(const uint8_t* i_in, uint8_t* o_out) const
 
 void Rijndael256::DecryptBlock(const uint8_t* i_in, uint8_t* o_out) const
 {
+    if (aesInstructions) {
+        uint8_t iv[BlockSize] = {};
+        Rijndael256Aesni::DecryptCbc(KeyBytes(decryptKeys), iv, i_in, o_out, 1);
+        return;
+    }
     uint32_t state[Columns];
     for (int c = 0; c < Columns; ++c)
         state[c] = LoadWord(i_in + 4 * c);
@@ -254,6 +274,10 @@ __attribute__((noinline)) void Rijndael256::DecryptState(uint32_t* io_state) con
 
 void Rijndael256::EncryptCbc(uint8_t* io_iv, const uint8_t* i_in, uint8_t* o_out, std::size_t i_blocks) const
 {
+    if (aesInstructions) {
+        Rijndael256Aesni::EncryptCbc(KeyBytes(encryptKeys), io_iv, i_in, o_out, i_blocks);
+        return;
+    }
     uint32_t chain[Columns];
     for (int c = 0; c < Columns; ++c)
         chain[c] = LoadWord(io_iv + 4 * c);
@@ -270,6 +294,10 @@ void Rijndael256::EncryptCbc(uint8_t* io_iv, const uint8_t* i_in, uint8_t* o_out
 
 void Rijndael256::DecryptCbc(uint8_t* io_iv, const uint8_t* i_in, uint8_t* o_out, std::size_t i_blocks) const
 {
+    if (aesInstructions) {
+        Rijndael256Aesni::DecryptCbc(KeyBytes(decryptKeys), io_iv, i_in, o_out, i_blocks);
+        return;
+    }
     // Works in place too: the ciphertext block is kept before its plaintext overwrites it.
     uint32_t previous[Columns];
     uint32_t current[Columns];

@@ -17,7 +17,17 @@ public:
     static constexpr std::size_t BlockSize = 32;
     static constexpr std::size_t KeySize = 32;
 
-    explicit Rijndael256(const uint8_t* i_key);
+    // Fastest runs the rounds on the processor's AES instructions when it has them; tests force Portable
+    // to check both paths.
+    enum class Path
+    {
+        Fastest,
+        Portable
+    };
+
+    explicit Rijndael256(const uint8_t* i_key, Path i_path = Path::Fastest);
+
+    bool UsesAesInstructions() const { return aesInstructions; }
 
     void EncryptBlock(const uint8_t* i_in, uint8_t* o_out) const;
     void DecryptBlock(const uint8_t* i_in, uint8_t* o_out) const;
@@ -35,6 +45,7 @@ private:
     static constexpr int Columns = 8;
     std::array<uint32_t, Columns*(Rounds + 1)> encryptKeys{};
     std::array<uint32_t, Columns*(Rounds + 1)> decryptKeys{};
+    bool aesInstructions = false;
 };
 
 // CBC with PKCS#7 padding to a multiple of 32 bytes; the output is always at least one block.

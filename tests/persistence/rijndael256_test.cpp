@@ -43,9 +43,10 @@ std::string McryptCbc(const std::string& i_key, const std::string& i_iv, std::st
     return i_data;
 }
 
-std::string OursCbc(const std::string& i_key, const std::string& i_iv, std::string i_data, bool i_encrypt)
+std::string OursCbc(const std::string& i_key, const std::string& i_iv, std::string i_data, bool i_encrypt,
+                    Rijndael256::Path i_path)
 {
-    Rijndael256 cipher(reinterpret_cast<const uint8_t*>(i_key.data()));
+    Rijndael256 cipher(reinterpret_cast<const uint8_t*>(i_key.data()), i_path);
     uint8_t iv[32];
     std::memcpy(iv, i_iv.data(), 32);
     auto* bytes = reinterpret_cast<uint8_t*>(i_data.data());
@@ -64,30 +65,99 @@ std::string RandomBytes(std::mt19937_64& io_rng, std::size_t i_count)
     return out;
 }
 
+struct CipherPath
+{
+    const char* name;
+    Rijndael256::Path path;
+    bool aesInstructions;
+};
+
+const CipherPath cipherPaths[] = {
+    {"Portable", Rijndael256::Path::Portable, false},
+    {"AesInstructions", Rijndael256::Path::Fastest, true},
+};
+
+class Rijndael256Path : public testing::TestWithParam<CipherPath>
+{
+protected:
+    void SetUp() override
+    {
+        const std::string key(32, 'k');
+        const Rijndael256 cipher(reinterpret_cast<const uint8_t*>(key.data()), GetParam().path);
+        if (cipher.UsesAesInstructions() != GetParam().aesInstructions)
+            GTEST_SKIP() << "this processor has no AES instructions";
+    }
+
+    std::string Ours(const std::string& i_key, const std::string& i_iv, const std::string& i_data,
+                     bool i_encrypt) const
+    {
+        return OursCbc(i_key, i_iv, i_data, i_encrypt, GetParam().path);
+    }
+};
+
 } // namespace
 
-TEST(Rijndael256, FixedVectorOfZeros)
+INSTANTIATE_TEST_SUITE_P(BothPaths, Rijndael256Path, testing::ValuesIn(cipherPaths),
+                         [](const testing::TestParamInfo<CipherPath>& i_info) { return i_info.param.name; });
+
+TEST_P(Rijndael256Path, FixedVectorOfZeros)
 {
     const std::string zeros(32, '\0');
     const std::string expected = "c6227e7740b7e53b5cb77865278eab0726f62366d9aabad908936123a1fc8af3";
-    EXPECT_EQ(Hex(OursCbc(zeros, zeros, zeros, true)), expected);
+    EXPECT_EQ(Hex(Ours(zeros, zeros, zeros, true)), expected);
     EXPECT_EQ(Hex(McryptCbc(zeros, zeros, zeros, true)), expected);
-    EXPECT_EQ(OursCbc(zeros, zeros, OursCbc(zeros, zeros, zeros, true), false), zeros);
+    EXPECT_EQ(Ours(zeros, zeros, Ours(zeros, zeros, zeros, true), false), zeros);
 }
 
-TEST(Rijndael256, MatchesLibmcryptOnRandomKeysIvsAndLengths)
+TEST_P(Rijndael256Path, MatchesLibmcryptOnRandomKeysIvsAndLengths)
 {
     std::mt19937_64 rng(20240601);
     for (int i = 0; i < 1200; ++i) {
         const std::string key = RandomBytes(rng, 32);
         const std::string iv = RandomBytes(rng, 32);
         const std::string plain = RandomBytes(rng, 32 * (rng() % 40));
-        const std::string ours = OursCbc(key, iv, plain, true);
+        const std::string ours = Ours(key, iv, plain, true);
         ASSERT_EQ(ours, McryptCbc(key, iv, plain, true)) << "case " << i << ", " << plain.size() << " bytes";
-        ASSERT_EQ(OursCbc(key, iv, ours, false), plain) << "case " << i;
+        ASSERT_EQ(Ours(key, iv, ours, false), plain) << "case " << i;
         const std::string garbage = RandomBytes(rng, plain.size());
-        ASSERT_EQ(OursCbc(key, iv, garbage, false), McryptCbc(key, iv, garbage, false)) << "case " << i;
+        ASSERT_EQ(Ours(key, iv, garbage, false), McryptCbc(key, iv, garbage, false)) << "case " << i;
     }
+}
+
+TEST_P(Rijndael256Path, ChainsAcrossCallsOutOfPlaceAndBlockByBlock)
+{
+    std::mt19937_64 rng(7);
+    const std::string key = RandomBytes(rng, 32);
+    const std::string iv = RandomBytes(rng, 32);
+    const std::string plain = RandomBytes(rng, 32 * 11);
+    const std::string expected = McryptCbc(key, iv, plain, true);
+    const Rijndael256 cipher(reinterpret_cast<const uint8_t*>(key.data()), GetParam().path);
+    const auto* in = reinterpret_cast<const uint8_t*>(plain.data());
+    // Split so that the decryption sees a partial group of blocks on each side.
+    for (std::size_t split : {0u, 1u, 5u, 11u}) {
+        std::string out(plain.size(), '\0');
+        auto* bytes = reinterpret_cast<uint8_t*>(out.data());
+        uint8_t chain[32];
+        std::memcpy(chain, iv.data(), 32);
+        cipher.EncryptCbc(chain, in, bytes, split);
+        cipher.EncryptCbc(chain, in + 32 * split, bytes + 32 * split, 11 - split);
+        ASSERT_EQ(out, expected) << split;
+        ASSERT_EQ(std::memcmp(chain, expected.data() + 32 * 10, 32), 0) << split;
+        std::string back(plain.size(), '\0');
+        auto* backBytes = reinterpret_cast<uint8_t*>(back.data());
+        std::memcpy(chain, iv.data(), 32);
+        cipher.DecryptCbc(chain, bytes, backBytes, split);
+        cipher.DecryptCbc(chain, bytes + 32 * split, backBytes + 32 * split, 11 - split);
+        ASSERT_EQ(back, plain) << split;
+        ASSERT_EQ(std::memcmp(chain, expected.data() + 32 * 10, 32), 0) << split;
+    }
+    const std::string zeros(32, '\0');
+    uint8_t block[32];
+    cipher.EncryptBlock(in, block);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 32),
+              McryptCbc(key, zeros, plain.substr(0, 32), true));
+    cipher.DecryptBlock(block, block);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 32), plain.substr(0, 32));
 }
 
 TEST(Rijndael256, Pkcs7PadsToWholeBlocksAndRejectsBadPadding)
