@@ -77,6 +77,17 @@ int main(int argc, char** argv)
     show->add_option("user", userId, "user id")->required();
     show->add_option("--limit", limit, "journal entries to show");
     auto check = admin->add_subcommand("check", "check the ledger's invariants over the whole database");
+    int64_t payoutId = 0;
+    auto payouts = admin->add_subcommand("payouts", "a player's payouts, or every pending one");
+    payouts->add_option("user", userId, "user id");
+    payouts->add_option("--limit", limit, "payouts to show");
+    auto pay = admin->add_subcommand("payout-pay", "mark a pending payout as paid");
+    pay->add_option("id", payoutId, "payout id")->required();
+    auto reject = admin->add_subcommand("payout-reject", "reject a pending payout; its vouchers go back");
+    reject->add_option("id", payoutId, "payout id")->required();
+    auto events = admin->add_subcommand("events", "a player's latest analytics events");
+    events->add_option("user", userId, "user id")->required();
+    events->add_option("--limit", limit, "events to show");
 
     CLI11_PARSE(app, argc, argv);
 
@@ -102,5 +113,9 @@ int main(int argc, char** argv)
     if (credit->parsed()) return commands.CreditVault(userId, amount, note);
     if (show->parsed()) return commands.Show(userId, limit);
     if (check->parsed()) return commands.Check();
+    if (payouts->parsed()) return commands.ListPayouts(userId, limit);
+    if (pay->parsed()) return commands.SettlePayout(payoutId, PayoutState::Completed);
+    if (reject->parsed()) return commands.SettlePayout(payoutId, PayoutState::Rejected);
+    if (events->parsed()) return commands.ListEvents(userId, limit);
     return 1;
 }

@@ -20,7 +20,7 @@ struct LedgerTest : ::testing::Test
 
     void AddPlayer(const std::string& i_id)
     {
-        ASSERT_TRUE(storage->CreatePlayer({i_id, "hash", false, "DE", 1}));
+        ASSERT_TRUE(storage->CreatePlayer({i_id, "hash", false, "DE", 1, ""}));
     }
 
     MoveOutcome Move(const std::string& i_id, std::vector<Leg> i_legs)

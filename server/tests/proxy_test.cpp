@@ -94,3 +94,35 @@ TEST(LostAnswer, RepeatAfterA502IsAppliedOnce)
     EXPECT_EQ(server.Store().Journal(player.userId, std::nullopt, 100)->size(), 3u);
     EXPECT_TRUE(server.Store().CheckInvariants()->Ok());
 }
+
+TEST(LostAnswer, PayoutRepeatedAfterA502IsPaidOnceEvenWhenSettledMeanwhile)
+{
+    TempFolder folder;
+    InProcessServer server(folder);
+    DroppingProxy proxy(server.Port());
+    httplib::Client direct = server.Client();
+    httplib::Client client("127.0.0.1", proxy.port);
+    Player player = Install(direct);
+    LogInToPaypal(direct, player);
+    MoveRequest credit;
+    credit.userId = player.userId;
+    credit.reason = "admin-credit";
+    credit.legs = {{{"", AccountKind::Issuance}, -1'500'000}, {{player.userId, AccountKind::Wallet}, 1'500'000}};
+    credit.now = server.now;
+    ASSERT_EQ(server.Store().Move(credit)->status, MoveStatus::Applied);
+
+    const std::string body = R"({"option":{"type":"paypalDynamic","id":1},"amount":600000})";
+    proxy.dropNext = true;
+    EXPECT_EQ(client.Post("/payout/v1/request/dynamic", PlayerHeaders(player), body, "application/json")->status,
+              502);
+    auto payouts = server.Store().ListPayouts(player.userId, 10);
+    ASSERT_EQ(payouts->size(), 1u);
+    ASSERT_EQ(server.Store().SettlePayout(payouts->front().id, PayoutState::Completed, server.now)->status,
+              SettleStatus::Settled);
+    server.now += 25 + 125; // two back-offs later the payout is no longer open, the answer is still kept
+    auto repeat = client.Post("/payout/v1/request/dynamic", PlayerHeaders(player), body, "application/json");
+    EXPECT_EQ(repeat->status, 200) << repeat->body;
+    EXPECT_EQ(server.Store().ListPayouts(player.userId, 10)->size(), 1u);
+    EXPECT_EQ(server.Store().GetBalances(player.userId)->wallet, 900'000);
+    EXPECT_TRUE(server.Store().CheckInvariants()->Ok());
+}

@@ -38,7 +38,11 @@ std::string ConfigText(const std::filesystem::path& i_database, int i_port)
            "\"\n"
            "[rewards]\nimpression_vouchers = 250\nwelcome_bonus_vouchers = 50000\nimpression_daily_cap = 40\n"
            "offerwall_report_max_vouchers = 1000000\n"
-           "[players]\ncountry_iso = \"DE\"\nprofile_max_bytes = 4096\n";
+           "[players]\ncountry_iso = \"DE\"\nprofile_max_bytes = 4096\n"
+           "[payouts]\ncurrency = \"USD\"\nexchange_rate = 100000\nmin_vouchers = 500000\n"
+           "tier_vouchers = [1000000, 2000000]\nlogin_ttl_seconds = 600\n"
+           "[analytics]\napp_id = \"" +
+           AnalyticsAppId + "\"\napi_key = \"" + AnalyticsKey + "\"\n";
 }
 
 ServerConfig TestConfig(const std::filesystem::path& i_database)
@@ -95,6 +99,38 @@ nlohmann::json Json(const httplib::Result& i_result)
 {
     if (!i_result) return nullptr;
     return nlohmann::json::parse(i_result->body, nullptr, false);
+}
+
+std::string StartPaypalLogin(httplib::Client& i_client, const Player& i_player)
+{
+    auto headers = PlayerHeaders(i_player);
+    headers.emplace("Accept", "application/json");
+    i_client.set_follow_location(true);
+    auto result = i_client.Get("/payout/v1/paypal/auth", headers);
+    i_client.set_follow_location(false);
+    if (!result || result->status != 200 || result->body != "{}") {
+        ADD_FAILURE() << "the PayPal login did not start";
+        return {};
+    }
+    return result->location.substr(result->location.find("/payout/"));
+}
+
+std::string SubmitLogin(httplib::Client& i_client, const std::string& i_path, const std::string& i_email,
+                        const std::string& i_password)
+{
+    auto form = i_client.Get(i_path.c_str(), {{"Accept", "text/html"}});
+    if (!form) return "no answer";
+    if (form->status == 303) return form->get_header_value("Location");
+    auto result = i_client.Post(i_path.c_str(), {{"Accept", "text/html"}},
+                                httplib::Params{{"email", i_email}, {"password", i_password}});
+    if (!result || result->status != 303) return "not redirected";
+    return result->get_header_value("Location");
+}
+
+void LogInToPaypal(httplib::Client& i_client, const Player& i_player)
+{
+    EXPECT_EQ(SubmitLogin(i_client, StartPaypalLogin(i_client, i_player), "player@example.com", "pw"),
+              "/payout/v1/paypal/finished?status=success");
 }
 
 InProcessServer::InProcessServer(ServerConfig i_config) : config(std::move(i_config))

@@ -20,6 +20,9 @@ namespace ReelvaultServer::Testing {
 inline constexpr const char* ApiKey = "0f6c1d2e-3a4b-4c5d-8e9f-a0b1c2d3e4f5";
 inline constexpr const char* AppToken = "8d3c0b7e4f1a9c2d5e8f0a3b6c9d2e5f8a1b4c7d0e3f6a9b2c5d8e1f4a7b0c3d";
 inline constexpr const char* PartnerSecret = "partner-secret-for-tests";
+inline constexpr const char* AnalyticsAppId = "5b0e8c1a-2f3d-4e6a-9b7c-0d1e2f3a4b5c";
+inline constexpr const char* AnalyticsKey =
+    "dGVzdC1hbmFseXRpY3Mta2V5LWZvci1yZWVsdmF1bHQtc2VydmVyLXRlc3RzLW9ubHktNjQtYnl0ZXMtbG9uZw==";
 
 class TempFolder
 {
@@ -52,6 +55,13 @@ std::string SignedReport(const std::string& i_body);
 httplib::Result PostReport(httplib::Client& i_client, const std::string& i_reportId,
                            const std::string& i_userId, int64_t i_vouchers);
 nlohmann::json Json(const httplib::Result& i_result);
+
+// The path of a new PayPal login address, read as the game does: from where /paypal/auth leads.
+std::string StartPaypalLogin(httplib::Client& i_client, const Player& i_player);
+// Posts the login form at i_path as a browser would; the address it is sent on to.
+std::string SubmitLogin(httplib::Client& i_client, const std::string& i_path, const std::string& i_email,
+                        const std::string& i_password);
+void LogInToPaypal(httplib::Client& i_client, const Player& i_player);
 
 // The API server in a thread of this process, over its own database, with a clock the test moves.
 class InProcessServer

@@ -3,6 +3,7 @@
 #include "slot/pay_table_reader.h"
 
 #include <bit>
+#include <cstring>
 #include <cstdio>
 #include <stdexcept>
 
@@ -124,15 +125,27 @@ std::optional<MachineMath> MachineMath::Load(const MachineDefinition& i_machine,
 
 void MachineMath::MakeWindow(std::span<const int> i_stops, Window& o_window) const
 {
-    const int rows = machine->rowsPerReel;
-    for (std::size_t reel = 0; reel < unrolled.size(); ++reel) {
-        const std::vector<uint8_t>& strip = unrolled[reel];
+    const std::size_t rows = static_cast<std::size_t>(machine->rowsPerReel);
+    const std::size_t reelCount = unrolled.size();
+    // Byte stores may alias anything: read every strip pointer before the first one.
+    std::array<const uint8_t*, Window::maxReels> from{};
+    for (std::size_t reel = 0; reel < reelCount; ++reel) {
         const std::size_t length = reels[reel].symbOrder.size();
         std::size_t stop = reel < i_stops.size() && i_stops[reel] >= 0 ? static_cast<std::size_t>(i_stops[reel]) : 0;
         if (stop >= length) stop %= length;
-        for (int row = 0; row < rows; ++row)
-            o_window.cells[reel * Window::maxRows + static_cast<std::size_t>(row)] = strip[stop + static_cast<std::size_t>(row)];
+        from[reel] = unrolled[reel].data() + stop;
     }
+    uint8_t* cells = o_window.cells.data();
+    if (rows == 3) {
+        for (std::size_t reel = 0; reel < reelCount; ++reel) {
+            cells[reel * Window::maxRows] = from[reel][0];
+            cells[reel * Window::maxRows + 1] = from[reel][1];
+            cells[reel * Window::maxRows + 2] = from[reel][2];
+        }
+        return;
+    }
+    for (std::size_t reel = 0; reel < reelCount; ++reel)
+        std::memcpy(cells + reel * Window::maxRows, from[reel], rows);
 }
 
 void MachineMath::Spin(std::span<const int> i_stops, std::span<const uint16_t> i_selectedLines, bool i_ftueDollars,

@@ -19,7 +19,7 @@ void SpinTally::Add(const SpinResult& i_result)
     ++spins;
     const uint64_t units = static_cast<uint64_t>(std::max<int64_t>(0, i_result.PayUnits()));
     sumUnits += units;
-    sumUnitsSq += static_cast<long double>(units) * static_cast<long double>(units);
+    sumUnitsSq += static_cast<unsigned __int128>(units) * units;
     sumDollars += i_result.dollars;
     hits += i_result.HasAnyWin();
     lineHits += i_result.winLinesCount > 0;
@@ -195,7 +195,7 @@ ReturnFigures ExactReturn(const MachineMath& i_math, const PlaySetup& i_play, un
     if (figures.bet > 0) {
         const double scale = static_cast<double>(figures.betFactor) / static_cast<double>(figures.bet);
         const double mean = static_cast<double>(t.sumUnits) / n;
-        const double variance = static_cast<double>(t.sumUnitsSq) / n - mean * mean;
+        const double variance = static_cast<double>(static_cast<long double>(t.sumUnitsSq)) / n - mean * mean;
         figures.sdPerSpin = std::sqrt(std::max(0.0, variance)) * scale;
     }
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

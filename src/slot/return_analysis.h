@@ -32,7 +32,7 @@ struct SpinTally
     uint64_t freeSpinHits = 0;
     uint64_t dollarHits = 0;
     uint64_t sumUnits = 0;         // sum of coins x pay multiplier
-    long double sumUnitsSq = 0.0L; // for the standard deviation per spin
+    unsigned __int128 sumUnitsSq = 0; // exact, for the standard deviation per spin
     long double sumDollars = 0.0L;
     std::array<uint64_t, freeSpinSlots> freeSpinsWon{};
     std::array<uint64_t, histogramBuckets> histogram{}; // by the spin's win in multiples of the bet

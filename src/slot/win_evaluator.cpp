@@ -1,13 +1,14 @@
 #include "slot/win_evaluator.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace Vantor {
 
 namespace {
 
-constexpr uint64_t kLookupLimit = 1u << 22; // entries; machines beyond it search the table per spin
+constexpr std::size_t kStateLimit = 60000; // states per reel; a table beyond it is searched per spin
 
 } // namespace
 
@@ -41,6 +42,7 @@ WinEvaluator::WinEvaluator(const MachineDefinition& i_machine, std::vector<PayLi
             }
             path.cell[static_cast<std::size_t>(reel)] = static_cast<uint8_t>(reel * Window::maxRows + row);
         }
+        allComplete = allComplete && path.complete;
         paths.push_back(path);
     }
 
@@ -60,15 +62,13 @@ WinEvaluator::WinEvaluator(const MachineDefinition& i_machine, std::vector<PayLi
             scatterByCount[static_cast<std::size_t>(count)] = static_cast<int16_t>(i);
     }
 
-    uint64_t combinations = 1;
-    for (int reel = 0; reel < reels; ++reel) {
-        weight[static_cast<std::size_t>(reel)] = static_cast<uint32_t>(combinations);
-        combinations *= static_cast<uint64_t>(symbols);
-    }
-    if (combinations <= kLookupLimit) {
-        lookup.assign(combinations, -1);
-        BuildLookup();
-    }
+    // Past the pay lines: the entry of "no win", which the automaton's spin loop adds without a branch.
+    linePay.push_back(0);
+    lineFreeSpins.push_back(0);
+    linePayMult.push_back(1);
+    lineDollars.push_back(0.0);
+    lineDollarsFtue.push_back(0.0);
+    compiled = BuildAutomaton();
 }
 
 int WinEvaluator::Choose(std::span<const int16_t> i_matching) const
@@ -96,79 +96,167 @@ int WinEvaluator::FindWin(std::span<const int> i_symbols) const
     return Choose(matching);
 }
 
-void WinEvaluator::BuildLookup()
+bool WinEvaluator::BuildAutomaton()
 {
-    // Depth-first over the reels, keeping the pay lines (in table order) that still match the symbols
-    // chosen so far: each leaf then applies the very choice FindWin makes.
-    std::vector<std::vector<int16_t>> candidates(static_cast<std::size_t>(reels) + 1);
+    std::vector<std::vector<int16_t>> level(1);
     for (std::size_t p = 0; p < payTableFull.size(); ++p)
-        candidates[0].push_back(static_cast<int16_t>(p));
-    std::array<int, Window::maxReels> symbol{};
-    int depth = 0;
-    symbol[0] = -1;
-    while (depth >= 0) {
-        const std::size_t d = static_cast<std::size_t>(depth);
-        if (++symbol[d] >= symbols) {
-            --depth;
-            continue;
+        level[0].push_back(static_cast<int16_t>(p));
+    transitions.clear();
+    for (int reel = 0; reel < reels; ++reel) {
+        levelStart[static_cast<std::size_t>(reel)] = static_cast<uint32_t>(transitions.size());
+        std::map<std::vector<int16_t>, uint16_t> ids;
+        std::vector<std::vector<int16_t>> next;
+        std::vector<int16_t> matching;
+        for (const std::vector<int16_t>& state : level) {
+            for (int symbol = 0; symbol < symbols; ++symbol) {
+                matching.clear();
+                for (int16_t p : state) {
+                    const int wanted = payTableFull[static_cast<std::size_t>(p)].line[static_cast<std::size_t>(reel)];
+                    if (wanted < 0 || wanted == symbol) matching.push_back(p);
+                }
+                const auto [at, added] = ids.emplace(matching, static_cast<uint16_t>(next.size()));
+                if (added) {
+                    if (next.size() >= kStateLimit) return false;
+                    next.push_back(matching);
+                }
+                transitions.push_back(at->second);
+            }
         }
-        std::vector<int16_t>& next = candidates[d + 1];
-        next.clear();
-        for (int16_t p : candidates[d]) {
-            const int wanted = payTableFull[static_cast<std::size_t>(p)].line[d];
-            if (wanted < 0 || wanted == symbol[d]) next.push_back(p);
-        }
-        if (depth + 1 < reels) {
-            ++depth;
-            symbol[static_cast<std::size_t>(depth)] = -1;
-            continue;
-        }
-        uint32_t index = 0;
-        for (int reel = 0; reel < reels; ++reel)
-            index += static_cast<uint32_t>(symbol[static_cast<std::size_t>(reel)]) *
-                     weight[static_cast<std::size_t>(reel)];
-        lookup[index] = static_cast<int16_t>(Choose(next));
+        level = std::move(next);
     }
+    chosen.clear();
+    finalSlot.clear();
+    for (const std::vector<int16_t>& state : level) {
+        const int best = Choose(state);
+        chosen.push_back(static_cast<int16_t>(best));
+        finalSlot.push_back(static_cast<uint16_t>(best < 0 ? payTableFull.size() : static_cast<std::size_t>(best)));
+    }
+
+    // The first reels' transitions folded into one table, small enough to stay in the first-level cache.
+    fusedReels = 0;
+    uint32_t combinations = 1;
+    while (fusedReels < reels && combinations * static_cast<uint32_t>(symbols) <= 4096) {
+        fusedWeight[static_cast<std::size_t>(fusedReels)] = combinations;
+        combinations *= static_cast<uint32_t>(symbols);
+        ++fusedReels;
+    }
+    fused.assign(combinations, 0);
+    for (uint32_t combined = 0; combined < combinations; ++combined) {
+        uint32_t state = 0;
+        uint32_t rest = combined;
+        for (int reel = 0; reel < fusedReels; ++reel) {
+            state = transitions[levelStart[static_cast<std::size_t>(reel)] + state * static_cast<uint32_t>(symbols) +
+                                rest % static_cast<uint32_t>(symbols)];
+            rest /= static_cast<uint32_t>(symbols);
+        }
+        fused[combined] = static_cast<uint16_t>(state);
+    }
+    return true;
 }
 
-void WinEvaluator::Evaluate(const Window& i_window, std::span<const uint16_t> i_selectedLines, bool i_ftueDollars,
-                            SpinResult& o_result) const
+namespace {
+
+// The spin loop over complete paths, with every table in a local so that the stores into the result cannot
+// make the compiler reload them; R and F fix the reel and fused-reel counts of the common machines.
+struct Compiled
 {
-    o_result.winLinesCount = 0;
+    const uint16_t* transitions;
+    const uint32_t* levelStart;
+    const uint16_t* fused;
+    const uint32_t* fusedWeight;
+    const uint16_t* finalSlot;
+    const int* pay;
+    const int64_t* payMult;
+    const int* freeSpins;
+    const double* dollars;
+    uint32_t symbols;
+    uint16_t none;
+};
+
+struct Totals
+{
     int64_t coins = 0;
     int64_t payMult = 1;
     int freeSpins = 0;
     double dollars = 0.0;
-    const std::vector<double>& dollarsOfLine = i_ftueDollars ? lineDollarsFtue : lineDollars;
-    const bool useLookup = !lookup.empty();
+    int wins = 0;
+};
 
-    for (uint16_t lineIndex : i_selectedLines) {
-        if (lineIndex >= paths.size()) continue;
-        const Path& path = paths[lineIndex];
-        int payLine;
-        if (useLookup && path.complete) {
-            uint32_t index = 0;
-            for (int reel = 0; reel < reels; ++reel)
-                index += i_window.cells[path.cell[static_cast<std::size_t>(reel)]] *
-                         weight[static_cast<std::size_t>(reel)];
-            payLine = lookup[index];
-        } else {
+} // namespace
+
+void WinEvaluator::Evaluate(const Window& i_window, std::span<const uint16_t> i_selectedLines, bool i_ftueDollars,
+                            SpinResult& o_result) const
+{
+    const std::vector<double>& dollarsOfLine = i_ftueDollars ? lineDollarsFtue : lineDollars;
+    Totals totals;
+    LineWin* wins = o_result.winningLines.data();
+    const Compiled c{transitions.data(),
+                     levelStart.data(),
+                     fused.data(),
+                     fusedWeight.data(),
+                     finalSlot.data(),
+                     linePay.data(),
+                     linePayMult.data(),
+                     lineFreeSpins.data(),
+                     dollarsOfLine.data(),
+                     static_cast<uint32_t>(symbols),
+                     static_cast<uint16_t>(payTableFull.size())};
+    const uint8_t* cells = i_window.cells.data();
+
+    if (compiled && allComplete) {
+        // Reel by reel over all paths rather than path by path: each pass is a row of independent table
+        // reads the processor overlaps, where one path's reads would each wait for the one before.
+        std::array<uint32_t, SpinResult::maxLines> state;
+        std::array<uint16_t, SpinResult::maxLines> lineOf;
+        std::size_t evaluated = 0;
+        for (uint16_t lineIndex : i_selectedLines) {
+            if (lineIndex >= paths.size()) continue;
+            const uint8_t* offsets = paths[lineIndex].cell.data();
+            uint32_t combined = 0;
+            for (int reel = 0; reel < fusedReels; ++reel)
+                combined += cells[offsets[reel]] * c.fusedWeight[reel];
+            lineOf[evaluated] = lineIndex;
+            state[evaluated++] = c.fused[combined];
+        }
+        for (int reel = fusedReels; reel < reels; ++reel) {
+            const uint16_t* level = c.transitions + c.levelStart[reel];
+            for (std::size_t k = 0; k < evaluated; ++k)
+                state[k] = level[state[k] * c.symbols + cells[paths[lineOf[k]].cell[static_cast<std::size_t>(reel)]]];
+        }
+        for (std::size_t k = 0; k < evaluated; ++k) {
+            // Branch-free: a losing path adds the no-win entry and leaves no line behind.
+            const uint16_t slot = c.finalSlot[state[k]];
+            wins[totals.wins] = LineWin{lineOf[k], static_cast<int16_t>(slot == c.none ? -1 : slot)};
+            totals.wins += slot != c.none;
+            totals.coins += c.pay[slot];
+            totals.payMult *= c.payMult[slot];
+            totals.freeSpins += c.freeSpins[slot];
+            totals.dollars += c.dollars[slot];
+        }
+    } else {
+        for (uint16_t lineIndex : i_selectedLines) {
+            if (lineIndex >= paths.size()) continue;
+            const Path& path = paths[lineIndex];
             std::array<int, Window::maxReels> read{};
             for (int reel = 0; reel < reels; ++reel) {
                 const int row = path.rows[static_cast<std::size_t>(reel)];
                 read[static_cast<std::size_t>(reel)] = row >= 0 && row < rows ? i_window.At(reel, row) : -1;
             }
-            payLine = FindWin(std::span<const int>(read.data(), static_cast<std::size_t>(reels)));
+            const int payLine = FindWin(std::span<const int>(read.data(), static_cast<std::size_t>(reels)));
+            if (payLine < 0) continue;
+            const std::size_t p = static_cast<std::size_t>(payLine);
+            wins[totals.wins++] = LineWin{lineIndex, static_cast<int16_t>(payLine)};
+            totals.coins += linePay[p];
+            totals.payMult *= linePayMult[p];
+            totals.freeSpins += lineFreeSpins[p];
+            totals.dollars += dollarsOfLine[p];
         }
-        if (payLine < 0) continue;
-        const std::size_t p = static_cast<std::size_t>(payLine);
-        o_result.winningLines[static_cast<std::size_t>(o_result.winLinesCount++)] =
-            LineWin{lineIndex, static_cast<int16_t>(payLine)};
-        coins += linePay[p];
-        payMult *= linePayMult[p];
-        freeSpins += lineFreeSpins[p];
-        dollars += dollarsOfLine[p];
     }
+    o_result.winLinesCount = totals.wins;
+    int64_t coins = totals.coins;
+    int64_t payMult = totals.payMult;
+    int freeSpins = totals.freeSpins;
+    double dollars = totals.dollars;
 
     int64_t freeSpinsMult = 1;
     o_result.scatterCount = 0;

@@ -60,8 +60,9 @@ struct SpinResult
 // and spin replay all call Evaluate. Symbols match exactly (no wild substitution); on each path the pay
 // table is searched in order and a later line replaces the win only with a higher pay or more free spins.
 //
-// The search result of a complete path depends only on the symbols it reads, so it is worked out once per
-// possible symbol combination when the evaluator is made and looked up per spin.
+// The search on a complete path depends only on the symbols it reads, so the evaluator compiles the pay table
+// into a small automaton when it is made: reel by reel, a state stands for the pay lines still matching, and
+// the last state names the pay line the search would choose. A spin then costs a few table reads per path.
 class WinEvaluator
 {
 public:
@@ -92,7 +93,7 @@ private:
     };
 
     int Choose(std::span<const int16_t> i_matching) const;
-    void BuildLookup();
+    bool BuildAutomaton();
     JackPotType GetJackPotWin(const Window& i_window, int& o_symbol, int& o_count) const;
 
     const MachineDefinition* definition;
@@ -101,14 +102,22 @@ private:
     int reels = 0;
     int rows = 0;
     int symbols = 0;
-    std::array<uint32_t, Window::maxReels> weight{}; // symbols^reel
-    std::vector<int16_t> lookup;                      // empty when the combinations are too many
+    std::array<uint32_t, Window::maxReels> levelStart{}; // where each reel's transitions begin in `transitions`
+    std::vector<uint16_t> transitions;                    // [levelStart[reel] + state * symbols + symbol]
+    std::vector<int16_t> chosen;                          // per final state: the winning pay line or -1
+    int fusedReels = 0;                                   // the first reels are read in one step:
+    std::array<uint32_t, Window::maxReels> fusedWeight{}; // symbols^reel
+    std::vector<uint16_t> fused;                          // state after them by their combined symbols
+    bool compiled = false;                                // false: too many states, search per spin
+    bool allComplete = true;                              // every path has a cell on every reel
 
+    // Per pay line, and one more entry past the last standing for no win (pays nothing, multiplies by 1).
     std::vector<int> linePay;
     std::vector<int> lineFreeSpins;
     std::vector<int64_t> linePayMult;
     std::vector<double> lineDollars;
     std::vector<double> lineDollarsFtue;
+    std::vector<uint16_t> finalSlot; // per final state: the pay line, or the no-win entry
     std::array<int16_t, 32> scatterByCount{}; // scatter pay index by exact count, -1 none
 };
 

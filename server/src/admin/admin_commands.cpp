@@ -98,4 +98,58 @@ int AdminCommands::Check()
     return report->Ok() ? 0 : 2;
 }
 
+int AdminCommands::ListPayouts(const std::string& i_userId, int64_t i_limit)
+{
+    auto payouts = storage.ListPayouts(i_userId, i_limit);
+    if (!payouts) {
+        out << "storage failed: " << payouts.Error().message << "\n";
+        return 1;
+    }
+    out << (i_userId.empty() ? "pending payouts" : "payouts of " + i_userId) << " (newest first):\n";
+    for (const auto& payout : *payouts)
+        out << "  #" << payout.id << " " << FormatUtc(payout.createdAt) << " " << payout.userId << " "
+            << payout.vouchers << " vouchers " << payout.optionType << "/" << payout.optionId << " "
+            << PayoutStateName(payout.state) << "\n";
+    return 0;
+}
+
+int AdminCommands::SettlePayout(int64_t i_payoutId, PayoutState i_to)
+{
+    auto outcome = storage.SettlePayout(i_payoutId, i_to, clock());
+    if (!outcome) {
+        out << "storage failed: " << outcome.Error().message << "\n";
+        return 1;
+    }
+    switch (outcome->status) {
+    case SettleStatus::Settled:
+        out << "payout #" << i_payoutId << " of " << outcome->payout.userId << " " << PayoutStateName(i_to)
+            << (i_to == PayoutState::Rejected ? "; its vouchers are back in the wallet" : "") << "\n";
+        return 0;
+    case SettleStatus::NotFound:
+        out << "no payout #" << i_payoutId << "\n";
+        return 1;
+    case SettleStatus::NotPending:
+        out << "payout #" << i_payoutId << " is already " << PayoutStateName(outcome->payout.state) << "\n";
+        return 1;
+    case SettleStatus::BalanceLimit:
+        out << "the refund would push the wallet of " << outcome->payout.userId
+            << " past its largest balance; pay it out instead or move vouchers first\n";
+        return 1;
+    }
+    return 1;
+}
+
+int AdminCommands::ListEvents(const std::string& i_userId, int64_t i_limit)
+{
+    auto events = storage.ListEvents(i_userId, i_limit);
+    if (!events) {
+        out << "storage failed: " << events.Error().message << "\n";
+        return 1;
+    }
+    out << events->size() << " events of " << i_userId << " (oldest first):\n";
+    for (const auto& event : *events)
+        out << "  " << FormatUtc(event.receivedAt) << " " << event.envelope << "\n";
+    return 0;
+}
+
 } // namespace ReelvaultServer

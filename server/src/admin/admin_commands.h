@@ -21,6 +21,10 @@ public:
     int CreditVault(const std::string& i_userId, int64_t i_amount, const std::string& i_note);
     int Show(const std::string& i_userId, int64_t i_limit);
     int Check();
+    // Pending payouts of every player when i_userId is empty.
+    int ListPayouts(const std::string& i_userId, int64_t i_limit);
+    int SettlePayout(int64_t i_payoutId, PayoutState i_to);
+    int ListEvents(const std::string& i_userId, int64_t i_limit);
 
 private:
     Storage& storage;

@@ -45,6 +45,26 @@ public:
         o_value = static_cast<Int>(*value);
     }
 
+    void Numbers(const char* i_path, std::vector<int64_t>& o_values, int64_t i_min, int64_t i_max)
+    {
+        auto node = root.at_path(i_path);
+        if (!node) {
+            missing.push_back(i_path);
+            return;
+        }
+        auto* array = node.as_array();
+        bool ok = array != nullptr;
+        if (ok)
+            for (const auto& item : *array) {
+                auto value = item.value<int64_t>();
+                ok = ok && item.is_integer() && value && *value >= i_min && *value <= i_max;
+                if (ok) o_values.push_back(*value);
+            }
+        if (!ok)
+            wrong.push_back(std::string(i_path) + " must be a list of whole numbers from " +
+                            std::to_string(i_min) + " to " + std::to_string(i_max));
+    }
+
     void Flag(const char* i_path, bool& o_value)
     {
         auto node = root.at_path(i_path);
@@ -95,8 +115,11 @@ Result<ServerConfig> ParseServerConfig(const std::string& i_text, const std::str
     reader.Flag("listen.plain_http", config.listen.plainHttp);
     reader.Number("listen.max_body_bytes", config.listen.maxBodyBytes, false, 1024, int64_t{1} << 30);
     reader.Text("storage.kind", config.storage.kind, false);
-    reader.Text("storage.path", config.storage.path, true);
+    bool postgres = config.storage.kind == "postgresql";
+    reader.Text("storage.path", config.storage.path, !postgres);
     reader.Number("storage.busy_timeout_ms", config.storage.busyTimeoutMs, false, 0, 600000);
+    reader.Text("storage.url", config.storage.url, postgres);
+    reader.Number("storage.connections", config.storage.connections, false, 1, 1024);
     reader.Text("auth.api_key", config.auth.apiKey, true);
     reader.Text("auth.app_token", config.auth.appToken, true);
     reader.Text("auth.partner_secret", config.auth.partnerSecret, true);
@@ -111,7 +134,28 @@ Result<ServerConfig> ParseServerConfig(const std::string& i_text, const std::str
     reader.Number("ledger.repeat_window_seconds", config.ledger.repeatWindowSeconds, false, 0, 86400 * 7);
     reader.Number("ledger.wallet_log_limit", config.ledger.walletLogLimit, false, 1, 100000);
 
-    if (config.storage.kind != "sqlite") reader.wrong.push_back("storage.kind must be \"sqlite\"");
+    reader.Text("payouts.provider_name", config.payouts.providerName, false);
+    reader.Text("payouts.currency", config.payouts.currency, true);
+    reader.Number("payouts.exchange_rate", config.payouts.exchangeRate, true, 1, int32Max);
+    reader.Number("payouts.min_vouchers", config.payouts.minVouchers, true, 1, int32Max);
+    reader.Numbers("payouts.tier_vouchers", config.payouts.tierVouchers, 1, int32Max);
+    reader.Number("payouts.login_ttl_seconds", config.payouts.loginTtlSeconds, false, 10, 86400);
+    reader.Text("analytics.app_id", config.analytics.appId, true);
+    reader.Text("analytics.api_key", config.analytics.apiKey, true);
+
+    if (config.storage.kind != "sqlite" && !postgres)
+        reader.wrong.push_back("storage.kind must be \"sqlite\" or \"postgresql\"");
+    if (config.payouts.providerName.find("PayPal") == std::string::npos &&
+        config.payouts.providerName.find("paypal") == std::string::npos)
+        reader.wrong.push_back("payouts.provider_name must contain PayPal (the game looks for it)");
+    int64_t previous = config.payouts.minVouchers;
+    for (auto tier : config.payouts.tierVouchers) {
+        if (tier <= previous) {
+            reader.wrong.push_back("payouts.tier_vouchers must ascend, each above payouts.min_vouchers");
+            break;
+        }
+        previous = tier;
+    }
     bool hasCert = !config.listen.tlsCert.empty() && !config.listen.tlsKey.empty();
     if (!hasCert && !config.listen.plainHttp)
         reader.wrong.push_back(

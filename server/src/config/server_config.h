@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ReelvaultServer {
 
@@ -23,9 +24,11 @@ struct ServerConfig
     };
     struct Storage
     {
-        std::string kind = "sqlite";
-        std::string path;
-        int busyTimeoutMs = 5000;
+        std::string kind = "sqlite"; // or "postgresql"
+        std::string path;            // sqlite
+        int busyTimeoutMs = 5000;    // sqlite
+        std::string url;             // postgresql: a libpq connection string or URI
+        int connections = 16;        // postgresql: the pool
     };
     struct Auth
     {
@@ -53,12 +56,29 @@ struct ServerConfig
         int64_t walletLogLimit = 100;
     };
 
+    struct Payouts
+    {
+        std::string providerName = "PayPal";
+        std::string currency; // the money paid out, e.g. "USD"
+        int64_t exchangeRate = 0; // vouchers per one unit of money
+        int64_t minVouchers = 0;  // the dynamic option's units
+        std::vector<int64_t> tierVouchers; // the fixed options, ascending, each above minVouchers
+        int64_t loginTtlSeconds = 600;
+    };
+    struct Analytics
+    {
+        std::string appId;
+        std::string apiKey; // compared with the whole Authorization header
+    };
+
     Listen listen;
     Storage storage;
     Auth auth;
     Rewards rewards;
     Players players;
     Ledger ledger;
+    Payouts payouts;
+    Analytics analytics;
 };
 
 // Relative paths in the file are taken from the file's own folder.

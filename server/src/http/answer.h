@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ReelvaultServer {
 
@@ -21,6 +23,13 @@ enum class ErrorCode : int
     WelcomeBonusClaimed = 120,
     BadSignature = 130,
     UnknownPlayer = 131,
+    LoginRequired = 140,
+    BelowMinimum = 141,
+    UnknownOption = 142,
+    PayoutOpen = 143,
+    WalletTooLow = 144,
+    LoginGone = 145,
+    TooManyEvents = 150,
     Unauthorized = 401,
     Barred = 403,
     NotFound = 404,
@@ -30,8 +39,16 @@ enum class ErrorCode : int
 
 struct Answer
 {
+    Answer() = default;
+    Answer(int i_status, std::string i_body, std::string i_contentType = "application/json")
+        : status(i_status), body(std::move(i_body)), contentType(std::move(i_contentType))
+    {
+    }
+
     int status = 200;
     std::string body;
+    std::string contentType = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 inline Answer JsonAnswer(const nlohmann::json& i_body, int i_status = 200)

@@ -10,14 +10,16 @@ namespace {
 void Send(httplib::Response& o_response, const Answer& i_answer)
 {
     o_response.status = i_answer.status;
-    o_response.set_content(i_answer.body, "application/json");
+    for (const auto& [name, value] : i_answer.headers)
+        o_response.set_header(name, value);
+    o_response.set_content(i_answer.body, i_answer.contentType.c_str());
 }
 
 } // namespace
 
 ApiServer::ApiServer(const ServerConfig& i_config, Storage& i_storage, Clock i_clock)
     : config(i_config), context{i_config, i_storage, std::move(i_clock)}, users(context), wallet(context),
-      partner(context)
+      partner(context), payouts(context), loginPages(context), analytics(context)
 {
 }
 
@@ -110,6 +112,21 @@ void ApiServer::Route()
        [this](const auto& i_request) { return wallet.WalletLog(i_request); });
     on("POST", "/partner/v1/offerwall/playtime",
        [this](const auto& i_request) { return partner.OfferwallPlaytime(i_request); });
+    on("GET", "/payout/v1/options", [this](const auto& i_request) { return payouts.Options(i_request); });
+    on("GET", "/payout/v1/paypal/auth", [this](const auto& i_request) { return payouts.PaypalAuth(i_request); });
+    on("POST", "/payout/v1/request", [this](const auto& i_request) { return payouts.Request(i_request); });
+    on("POST", "/payout/v1/request/dynamic",
+       [this](const auto& i_request) { return payouts.RequestDynamic(i_request); });
+    on("GET", "/payout/v1/payouts", [this](const auto& i_request) { return payouts.Payouts(i_request); });
+    on("GET", R"(/payout/v1/paypal/login/([0-9a-f]{64}))",
+       [this](const auto& i_request) { return loginPages.Show(i_request, i_request.matches[1]); });
+    on("POST", R"(/payout/v1/paypal/login/([0-9a-f]{64}))",
+       [this](const auto& i_request) { return loginPages.Submit(i_request, i_request.matches[1]); });
+    on("GET", R"(/payout/v1/paypal/login/([0-9a-f]{64})/cancel)",
+       [this](const auto& i_request) { return loginPages.Cancel(i_request, i_request.matches[1]); });
+    on("GET", FinishedPagePath, [this](const auto& i_request) { return loginPages.Finished(i_request); });
+    on("POST", R"(/live/applications/([0-9A-Za-z-]{1,64})/events)",
+       [this](const auto& i_request) { return analytics.PostEvents(i_request, i_request.matches[1]); });
 
     // Refusals made by the HTTP layer itself (unknown path, 413, a failed parse) get the service's body
     // shape.

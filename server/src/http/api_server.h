@@ -1,6 +1,9 @@
 #pragma once
 
+#include "services/analytics_service.h"
 #include "services/partner_service.h"
+#include "services/payout_service.h"
+#include "services/paypal_login_pages.h"
 #include "services/user_service.h"
 #include "services/wallet_service.h"
 
@@ -37,6 +40,9 @@ private:
     UserService users;
     WalletService wallet;
     PartnerService partner;
+    PayoutService payouts;
+    PaypalLoginPages loginPages;
+    AnalyticsService analytics;
     std::unique_ptr<httplib::Server> http;
 };
 

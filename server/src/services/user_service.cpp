@@ -15,7 +15,7 @@ Answer UserService::Install(const httplib::Request& i_request) const
     auto secret = RandomHex(32);
     if (!userId || !secret) return ErrorAnswer(500, ErrorCode::Internal, "no secure random source");
     PlayerRecord player{*userId, Sha256Hex(*secret), false, context.config.players.countryIso,
-                        context.clock()};
+                        context.clock(), ""};
     if (!context.storage.CreatePlayer(player)) return StorageFailureAnswer();
     return JsonAnswer({{"userId", *userId}, {"deviceSecret", *secret}});
 }

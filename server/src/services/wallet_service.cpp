@@ -3,14 +3,18 @@
 #include "common/crypto.h"
 #include "common/time_text.h"
 #include "services/json_body.h"
+#include "services/payout_service.h"
 
 #include <httplib.h>
+
+#include <map>
 
 namespace ReelvaultServer {
 namespace {
 
 constexpr int64_t Int32Max = 2147483647;
 constexpr std::size_t TransferReasonMax = 64;
+constexpr int64_t PayoutLogLimit = 100000;
 
 MoveRequest::Repeat RepeatKey(const httplib::Request& i_request, int64_t i_window)
 {
@@ -61,6 +65,7 @@ Answer WalletService::AnswerFor(const MoveOutcome& i_outcome) const
         return ErrorAnswer(409, ErrorCode::BalanceLimit, "the account would exceed its largest balance");
     case MoveStatus::UnknownPlayer:
         return ErrorAnswer(401, ErrorCode::Unauthorized, "unknown player");
+    case MoveStatus::PayoutOpen:
     case MoveStatus::Invalid:
         break;
     }
@@ -189,19 +194,30 @@ Answer WalletService::WalletLog(const httplib::Request& i_request) const
     auto entries =
         context.storage.Journal(player->userId, AccountKind::Wallet, context.config.ledger.walletLogLimit);
     if (!entries) return StorageFailureAnswer();
+    auto payouts = context.storage.ListPayouts(player->userId, PayoutLogLimit);
+    if (!payouts) return StorageFailureAnswer();
+    std::map<int64_t, const PayoutRecord*> payoutOfEntry;
+    for (const auto& payout : *payouts)
+        payoutOfEntry[payout.entryId] = &payout;
+    PayoutService money(context);
     auto log = nlohmann::json::array();
     for (const auto& entry : *entries) {
         int64_t amount = 0;
         for (const auto& leg : entry.legs)
             if (leg.account.owner == player->userId && leg.account.kind == AccountKind::Wallet)
                 amount = leg.amount;
-        log.push_back({{"type", entry.reason},
+        // A payout's entry carries its option's type (the game lists those containing "paypalDynamic")
+        // and the payout's present state.
+        auto payout = payoutOfEntry.find(entry.id);
+        nlohmann::json extra = payout != payoutOfEntry.end()
+                                   ? money.WalletLogExtra(*payout->second)
+                                   : nlohmann::json{{"categoryId", 0},
+                                                    {"optionId", 0},
+                                                    {"status", "completed"},
+                                                    {"amount", static_cast<double>(amount)}};
+        log.push_back({{"type", payout != payoutOfEntry.end() ? payout->second->optionType : entry.reason},
                        {"value", BalanceJson(amount)},
-                       {"extra",
-                        {{"categoryId", 0},
-                         {"optionId", 0},
-                         {"status", "completed"},
-                         {"amount", static_cast<double>(amount)}}},
+                       {"extra", extra},
                        {"created_at", FormatUtc(entry.createdAt)}});
     }
     return JsonAnswer(log);

@@ -120,6 +120,11 @@ SqliteQuery SqliteConnection::Prepare(const char* i_sql)
     return SqliteQuery(*this, found->second);
 }
 
+int64_t SqliteConnection::Changes() const
+{
+    return sqlite3_changes64(db);
+}
+
 int64_t SqliteConnection::LastInsertId() const
 {
     return sqlite3_last_insert_rowid(db);

@@ -63,6 +63,7 @@ public:
     void Exec(const std::string& i_sql);
     SqliteQuery Prepare(const char* i_sql);
     int64_t LastInsertId() const;
+    int64_t Changes() const; // rows changed by the last statement
     [[noreturn]] void Fail(const std::string& i_what) const;
 
 private:

@@ -1,7 +1,7 @@
 #include "storage/sqlite_storage.h"
 
 #include "common/time_text.h"
-#include "storage/sqlite_batcher.h"
+#include "storage/sqlite_storage_impl.h"
 
 #include <limits>
 #include <set>
@@ -57,6 +57,41 @@ const char* const Migrations[] = {
         entry_id INTEGER NOT NULL REFERENCES journal(id),
         PRIMARY KEY(user_id, endpoint, body_hash));
     INSERT INTO accounts(owner, kind, balance) VALUES ('', 'issuance', 0), ('', 'payouts', 0);
+    )sql",
+    R"sql(
+    ALTER TABLE players ADD COLUMN paypal_account TEXT NOT NULL DEFAULT '';
+    CREATE TABLE payouts(
+        id INTEGER PRIMARY KEY,
+        user_id TEXT NOT NULL,
+        option_type TEXT NOT NULL,
+        option_id INTEGER NOT NULL,
+        category_id INTEGER NOT NULL,
+        vouchers INTEGER NOT NULL CHECK(vouchers > 0),
+        state TEXT NOT NULL,
+        request_hash TEXT NOT NULL,
+        created_at INTEGER NOT NULL,
+        settled_at INTEGER NOT NULL DEFAULT 0,
+        entry_id INTEGER NOT NULL REFERENCES journal(id));
+    CREATE UNIQUE INDEX payouts_one_pending ON payouts(user_id) WHERE state = 'pending';
+    CREATE INDEX payouts_by_user ON payouts(user_id, id);
+    CREATE TABLE paypal_logins(
+        token_hash TEXT PRIMARY KEY,
+        user_id TEXT NOT NULL,
+        created_at INTEGER NOT NULL,
+        expires_at INTEGER NOT NULL,
+        used_at INTEGER NOT NULL DEFAULT 0);
+    CREATE TABLE events(
+        seq INTEGER PRIMARY KEY,
+        app_id TEXT NOT NULL,
+        event_id TEXT NOT NULL,
+        user_id TEXT NOT NULL,
+        event_name TEXT NOT NULL,
+        event_type TEXT NOT NULL,
+        event_timestamp INTEGER NOT NULL,
+        received_at INTEGER NOT NULL,
+        envelope TEXT NOT NULL,
+        UNIQUE(app_id, event_id));
+    CREATE INDEX events_by_user ON events(user_id, seq);
     )sql",
 };
 
@@ -147,6 +182,19 @@ Result<MoveOutcome> ApplyMove(SqliteConnection& i_db, const MoveRequest& i_move,
         query.Bind(1, i_move.userId).Bind(2, *i_move.onceKey);
         if (query.Step()) return Refusal(MoveStatus::AlreadyDone);
     }
+    if (i_move.payout) {
+        auto query = i_db.Prepare("SELECT request_hash, entry_id FROM payouts WHERE user_id = ?1 AND state = "
+                                  "'pending'");
+        query.Bind(1, i_move.userId);
+        if (query.Step()) {
+            if (query.Text(0) != i_move.payout->requestHash) return Refusal(MoveStatus::PayoutOpen);
+            outcome.status = MoveStatus::Repeat;
+            outcome.answer = {200, "{}"};
+            outcome.entryId = query.Int(1);
+            outcome.balances = ReadBalances(i_db, i_move.userId);
+            return outcome;
+        }
+    }
     if (i_move.dailyLimit) {
         auto query = i_db.Prepare(
             "SELECT COUNT(*) FROM journal WHERE user_id = ?1 AND reason = ?2 AND created_at >= ?3");
@@ -193,6 +241,19 @@ Result<MoveOutcome> ApplyMove(SqliteConnection& i_db, const MoveRequest& i_move,
         query.Bind(1, i_move.userId).Bind(2, *i_move.onceKey).Bind(3, outcome.entryId);
         query.Run();
     }
+    if (i_move.payout) {
+        int64_t vouchers = 0;
+        for (const auto& leg : i_move.legs)
+            if (leg.account.kind == AccountKind::Wallet) vouchers = -leg.amount;
+        if (vouchers <= 0) return Refusal(MoveStatus::Invalid);
+        auto query = i_db.Prepare(
+            "INSERT INTO payouts(user_id, option_type, option_id, category_id, vouchers, state, request_hash, "
+            "created_at, entry_id) VALUES (?1, ?2, ?3, ?4, ?5, 'pending', ?6, ?7, ?8)");
+        query.Bind(1, i_move.userId).Bind(2, i_move.payout->optionType).Bind(3, i_move.payout->optionId);
+        query.Bind(4, i_move.payout->categoryId).Bind(5, vouchers).Bind(6, i_move.payout->requestHash);
+        query.Bind(7, i_move.now).Bind(8, outcome.entryId);
+        query.Run();
+    }
     outcome.balances = ReadBalances(i_db, i_move.userId);
     outcome.answer = i_move.answer ? i_move.answer(outcome.balances) : StoredAnswer{200, "{}"};
     if (i_move.repeat) {
@@ -221,15 +282,6 @@ void ReadLegs(SqliteConnection& i_db, JournalEntry& io_entry)
 }
 
 } // namespace
-
-struct SqliteStorage::Impl
-{
-    explicit Impl(std::unique_ptr<SqliteConnection> i_writer, const std::string& i_path, int i_busyTimeoutMs)
-        : batcher(std::move(i_writer), i_path, i_busyTimeoutMs)
-    {
-    }
-    SqliteBatcher batcher;
-};
 
 Result<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::string& i_path, int i_busyTimeoutMs)
 {
@@ -267,10 +319,11 @@ Result<std::optional<PlayerRecord>> SqliteStorage::FindPlayer(const std::string&
     using Found = std::optional<PlayerRecord>;
     return impl->batcher.ReadResult<Found>([&](SqliteConnection& i_db) -> Result<Found> {
         auto query = i_db.Prepare(
-            "SELECT secret_hash, barred, country_iso, created_at FROM players WHERE user_id = ?1");
+            "SELECT secret_hash, barred, country_iso, created_at, paypal_account FROM players WHERE user_id = ?1");
         query.Bind(1, i_userId);
         if (!query.Step()) return Found{};
-        return Found{PlayerRecord{i_userId, query.Text(0), query.Int(1) != 0, query.Text(2), query.Int(3)}};
+        return Found{PlayerRecord{i_userId, query.Text(0), query.Int(1) != 0, query.Text(2), query.Int(3),
+                                  query.Text(4)}};
     });
 }
 
@@ -433,6 +486,13 @@ Result<InvariantReport> SqliteStorage::CheckInvariants()
             auto query = i_db.Prepare("SELECT COUNT(*) FROM journal");
             query.Step();
             report.entries = query.Int(0);
+        }
+        {
+            auto query = i_db.Prepare("SELECT COALESCE(SUM(vouchers), 0) FROM payouts WHERE state != 'rejected'");
+            query.Step();
+            if (query.Int(0) != report.paidOut)
+                report.problems.push_back("the payouts account holds " + std::to_string(report.paidOut) +
+                                          " but the payouts not rejected sum to " + std::to_string(query.Int(0)));
         }
         if (report.held + report.paidOut != report.credited)
             report.problems.push_back("players hold " + std::to_string(report.held) + " and " +

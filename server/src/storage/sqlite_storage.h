@@ -12,7 +12,7 @@ namespace ReelvaultServer {
 class SqliteStorage final : public Storage
 {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     static Result<std::unique_ptr<SqliteStorage>> Open(const std::string& i_path, int i_busyTimeoutMs);
     ~SqliteStorage() override;
@@ -29,6 +29,15 @@ public:
     Result<OfferwallAggregate> ReadOfferwall(const std::string& i_userId, bool i_markSeen,
                                              int64_t i_now) override;
     Result<Done> AcknowledgeOfferwall(const std::string& i_userId, int64_t i_now) override;
+    Result<std::vector<PayoutRecord>> ListPayouts(const std::string& i_userId, int64_t i_limit) override;
+    Result<SettleOutcome> SettlePayout(int64_t i_payoutId, PayoutState i_to, int64_t i_now) override;
+    Result<Done> CreateLogin(const LoginTicket& i_ticket) override;
+    Result<LoginLookup> FindLogin(const std::string& i_tokenHash, int64_t i_now) override;
+    Result<LoginLookup> FinishLogin(const std::string& i_tokenHash, int64_t i_now,
+                                    const std::string& i_account) override;
+    Result<std::vector<bool>> StoreEvents(const std::string& i_appId,
+                                          const std::vector<AnalyticsEvent>& i_events) override;
+    Result<std::vector<AnalyticsEvent>> ListEvents(const std::string& i_userId, int64_t i_limit) override;
     Result<InvariantReport> CheckInvariants() override;
 
     struct Impl;

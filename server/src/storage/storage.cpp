@@ -24,4 +24,24 @@ std::optional<AccountKind> AccountKindFromName(const std::string& i_name)
     return std::nullopt;
 }
 
+const char* PayoutStateName(PayoutState i_state)
+{
+    switch (i_state) {
+    case PayoutState::Pending:
+        return "pending";
+    case PayoutState::Completed:
+        return "completed";
+    case PayoutState::Rejected:
+        return "rejected";
+    }
+    return "unknown";
+}
+
+std::optional<PayoutState> PayoutStateFromName(const std::string& i_name)
+{
+    for (auto state : {PayoutState::Pending, PayoutState::Completed, PayoutState::Rejected})
+        if (i_name == PayoutStateName(state)) return state;
+    return std::nullopt;
+}
+
 } // namespace ReelvaultServer

@@ -13,6 +13,8 @@ namespace ReelvaultServer {
 
 // The journal reason of offerwall credits, which the offerwall aggregate sums.
 inline constexpr const char* OfferwallReason = "offerwall";
+inline constexpr const char* PayoutReason = "payout";
+inline constexpr const char* PayoutRefundReason = "payout-refund";
 
 // Player accounts (vault, wallet) and the two system accounts: issuance, the contra account every credit
 // comes from (the one account allowed below zero), and payouts, where cashed-out vouchers end.
@@ -52,6 +54,7 @@ struct PlayerRecord
     bool barred = false;
     std::string countryIso;
     int64_t createdAt = 0;
+    std::string paypalAccount; // set by the payment provider's login; empty until then
 };
 
 struct JournalEntry
@@ -69,6 +72,40 @@ struct StoredAnswer
 {
     int status = 200;
     std::string body;
+};
+
+// Pending until an operator settles it; completed keeps the vouchers in payouts, rejected returns them.
+enum class PayoutState
+{
+    Pending,
+    Completed,
+    Rejected
+};
+
+const char* PayoutStateName(PayoutState i_state);
+std::optional<PayoutState> PayoutStateFromName(const std::string& i_name);
+
+struct PayoutRecord
+{
+    int64_t id = 0;
+    std::string userId;
+    std::string optionType;
+    int64_t optionId = 0;
+    int64_t categoryId = 0;
+    int64_t vouchers = 0;
+    PayoutState state = PayoutState::Pending;
+    int64_t createdAt = 0;
+    int64_t settledAt = 0;
+    int64_t entryId = 0; // the journal entry that debited the wallet
+};
+
+// A move that opens a payout: at most one is pending per player.
+struct PayoutOpening
+{
+    std::string optionType;
+    int64_t optionId = 0;
+    int64_t categoryId = 0;
+    std::string requestHash; // the same request while the payout is pending gets the first answer
 };
 
 // One journal entry with its legs and the rules it must pass, applied atomically or not at all.
@@ -89,6 +126,7 @@ struct MoveRequest
     std::optional<std::string> onceKey; // the move happens at most once per player and key
     std::optional<Repeat> repeat;       // a repeat inside the window is answered from the stored answer
     std::optional<int64_t> dailyLimit;  // entries of this reason per player and UTC day
+    std::optional<PayoutOpening> payout; // the wallet leg's vouchers become this pending payout
     std::function<StoredAnswer(const Balances&)> answer; // built from the balances after the move
 };
 
@@ -101,6 +139,7 @@ enum class MoveStatus
     AlreadyDone,
     LimitReached,
     BalanceLimit,
+    PayoutOpen, // another payout of this player is still pending
     Invalid
 };
 
@@ -117,6 +156,54 @@ struct OfferwallAggregate
     int64_t vouchers = 0;
     int64_t start = 0; // the last acknowledgement (or the install)
     int64_t end = 0;
+};
+
+enum class SettleStatus
+{
+    Settled,
+    NotFound,
+    NotPending,
+    BalanceLimit // the refund would push the wallet past the 32-bit limit
+};
+
+struct SettleOutcome
+{
+    SettleStatus status = SettleStatus::NotFound;
+    PayoutRecord payout;
+};
+
+// One login at the payment provider's stand-in pages; only the SHA-256 of its address token is kept.
+struct LoginTicket
+{
+    std::string tokenHash;
+    std::string userId;
+    int64_t createdAt = 0;
+    int64_t expiresAt = 0;
+};
+
+enum class LoginState
+{
+    Open,
+    Unknown,
+    Used,
+    Expired
+};
+
+struct LoginLookup
+{
+    LoginState state = LoginState::Unknown;
+    std::string userId;
+};
+
+struct AnalyticsEvent
+{
+    std::string eventId;
+    std::string userId; // event_data.user_id; empty when the event carries none
+    std::string eventName;
+    std::string eventType;
+    int64_t eventTimestamp = 0;
+    int64_t receivedAt = 0;
+    std::string envelope; // the event's JSON text as posted
 };
 
 struct InvariantReport
@@ -155,6 +242,22 @@ public:
     virtual Result<OfferwallAggregate> ReadOfferwall(const std::string& i_userId, bool i_markSeen,
                                                      int64_t i_now) = 0;
     virtual Result<Done> AcknowledgeOfferwall(const std::string& i_userId, int64_t i_now) = 0;
+
+    // Newest first; an empty i_userId lists every player's pending payouts.
+    virtual Result<std::vector<PayoutRecord>> ListPayouts(const std::string& i_userId, int64_t i_limit) = 0;
+    virtual Result<SettleOutcome> SettlePayout(int64_t i_payoutId, PayoutState i_to, int64_t i_now) = 0;
+
+    virtual Result<Done> CreateLogin(const LoginTicket& i_ticket) = 0;
+    virtual Result<LoginLookup> FindLogin(const std::string& i_tokenHash, int64_t i_now) = 0;
+    // Uses the login up; a non-empty i_account links that account to the player. The state it was in.
+    virtual Result<LoginLookup> FinishLogin(const std::string& i_tokenHash, int64_t i_now,
+                                            const std::string& i_account) = 0;
+
+    // In the given order, in one transaction; false for an event id this application already sent.
+    virtual Result<std::vector<bool>> StoreEvents(const std::string& i_appId,
+                                                  const std::vector<AnalyticsEvent>& i_events) = 0;
+    // The player's latest i_limit events, oldest first.
+    virtual Result<std::vector<AnalyticsEvent>> ListEvents(const std::string& i_userId, int64_t i_limit) = 0;
 
     virtual Result<InvariantReport> CheckInvariants() = 0;
 };

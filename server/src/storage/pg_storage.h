@@ -1,0 +1,53 @@
+#pragma once
+
+#include "storage/storage.h"
+
+#include <memory>
+
+namespace ReelvaultServer {
+
+// The server backend: PostgreSQL through libpq, a pool of connections, every operation one serializable
+// transaction that runs again when it loses a race (40001), so it also runs on PostgreSQL-compatible
+// distributed engines. Commits are durable (synchronous_commit as the server sets it, on by default).
+class PgStorage final : public Storage
+{
+public:
+    static constexpr int SchemaVersion = 1;
+
+    static Result<std::unique_ptr<PgStorage>> Open(const std::string& i_url, int i_connections);
+    ~PgStorage() override;
+
+    Result<Done> CreatePlayer(const PlayerRecord& i_player) override;
+    Result<std::optional<PlayerRecord>> FindPlayer(const std::string& i_userId) override;
+    Result<bool> SetBarred(const std::string& i_userId, bool i_barred) override;
+    Result<std::optional<std::string>> LoadProfile(const std::string& i_userId) override;
+    Result<Done> SaveProfile(const std::string& i_userId, const std::string& i_profile) override;
+    Result<Balances> GetBalances(const std::string& i_userId) override;
+    Result<MoveOutcome> Move(const MoveRequest& i_move) override;
+    Result<std::vector<JournalEntry>>
+    Journal(const std::string& i_userId, std::optional<AccountKind> i_onlyAccount, int64_t i_limit) override;
+    Result<OfferwallAggregate> ReadOfferwall(const std::string& i_userId, bool i_markSeen,
+                                             int64_t i_now) override;
+    Result<Done> AcknowledgeOfferwall(const std::string& i_userId, int64_t i_now) override;
+    Result<std::vector<PayoutRecord>> ListPayouts(const std::string& i_userId, int64_t i_limit) override;
+    Result<SettleOutcome> SettlePayout(int64_t i_payoutId, PayoutState i_to, int64_t i_now) override;
+    Result<Done> CreateLogin(const LoginTicket& i_ticket) override;
+    Result<LoginLookup> FindLogin(const std::string& i_tokenHash, int64_t i_now) override;
+    Result<LoginLookup> FinishLogin(const std::string& i_tokenHash, int64_t i_now,
+                                    const std::string& i_account) override;
+    Result<std::vector<bool>> StoreEvents(const std::string& i_appId,
+                                          const std::vector<AnalyticsEvent>& i_events) override;
+    Result<std::vector<AnalyticsEvent>> ListEvents(const std::string& i_userId, int64_t i_limit) override;
+    Result<InvariantReport> CheckInvariants() override;
+
+    struct Impl;
+
+private:
+    explicit PgStorage(std::unique_ptr<Impl> i_impl);
+    std::unique_ptr<Impl> impl;
+};
+
+// Creates the database i_name (letters, digits, _) on the server i_adminUrl names, unless it exists.
+Result<Done> CreatePgDatabase(const std::string& i_adminUrl, const std::string& i_name);
+
+} // namespace ReelvaultServer

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "storage/pg_connection.h"
+#include "storage/pg_storage.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace ReelvaultServer {
+
+struct PgStorage::Impl
+{
+    static constexpr int MaxAttempts = 50;
+
+    std::string url;
+    std::mutex poolMutex;
+    std::condition_variable poolChanged;
+    std::vector<std::unique_ptr<PgConnection>> idle;
+
+    std::unique_ptr<PgConnection> Acquire()
+    {
+        std::unique_lock lock(poolMutex);
+        poolChanged.wait(lock, [&] { return !idle.empty(); });
+        auto connection = std::move(idle.back());
+        idle.pop_back();
+        return connection;
+    }
+
+    void Release(std::unique_ptr<PgConnection> i_connection)
+    {
+        {
+            std::lock_guard lock(poolMutex);
+            idle.push_back(std::move(i_connection));
+        }
+        poolChanged.notify_one();
+    }
+
+    // One serializable transaction around i_body, run again when it loses a race; the body says whether to
+    // commit. A commit whose outcome is unknown is reported as a failure, and the game's repeat finds it.
+    template <class T>
+    Result<T> Transaction(const std::function<Result<T>(PgConnection&, bool& o_keep)>& i_body,
+                          bool i_readOnly = false)
+    {
+        auto connection = Acquire();
+        std::optional<Result<T>> result;
+        std::minstd_rand jitter(static_cast<unsigned>(std::hash<std::thread::id>()(std::this_thread::get_id())));
+        for (int attempt = 1; !result; ++attempt) {
+            try {
+                connection->Exec(i_readOnly ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
+                                            : "BEGIN ISOLATION LEVEL SERIALIZABLE");
+                bool keep = false;
+                auto value = i_body(*connection, keep);
+                connection->Exec(keep && value ? "COMMIT" : "ROLLBACK");
+                result.emplace(std::move(value));
+            } catch (const PgError& error) {
+                try {
+                    connection->Exec("ROLLBACK");
+                } catch (const PgError&) {
+                }
+                if (error.Retryable() && attempt < MaxAttempts) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(jitter() % (200u * static_cast<unsigned>(attempt))));
+                    continue;
+                }
+                if (!connection->Healthy()) connection->Reset();
+                result.emplace(Failure{error.what(), true});
+            }
+        }
+        Release(std::move(connection));
+        return std::move(*result);
+    }
+
+    template <class T> Result<T> Read(const std::function<Result<T>(PgConnection&)>& i_body)
+    {
+        return Transaction<T>([&](PgConnection& i_db, bool&) { return i_body(i_db); }, true);
+    }
+};
+
+inline std::string Text(int64_t i_value)
+{
+    return std::to_string(i_value);
+}
+
+} // namespace ReelvaultServer
