@@ -32,7 +32,8 @@ std::string Batch(const std::vector<std::string>& i_events)
     return text + "]}";
 }
 
-httplib::Result PostBatch(httplib::Client& i_client, const std::string& i_body, const std::string& i_key = AnalyticsKey)
+httplib::Result PostBatch(httplib::Client& i_client, const std::string& i_body,
+                          const std::string& i_key = AnalyticsKey)
 {
     return i_client.Post(EventsPath.c_str(), {{"Authorization", i_key}, {"Version", "1.2.3"}}, i_body,
                          "application/json");
@@ -135,9 +136,18 @@ TEST(Analytics, RefusesAWrongKeyAppOrBodyWithAnErrorBody)
     const Case cases[] = {
         {"no key", EventsPath, {}, batch, 401, 401},
         {"wrong key", EventsPath, {{"Authorization", std::string(AnalyticsKey) + "x"}}, batch, 401, 401},
-        {"scheme word", EventsPath, {{"Authorization", std::string("Bearer ") + AnalyticsKey}}, batch, 401, 401},
-        {"other app", "/live/applications/00000000-0000-0000-0000-000000000000/events",
-         {{"Authorization", AnalyticsKey}}, batch, 404, 404},
+        {"scheme word",
+         EventsPath,
+         {{"Authorization", std::string("Bearer ") + AnalyticsKey}},
+         batch,
+         401,
+         401},
+        {"other app",
+         "/live/applications/00000000-0000-0000-0000-000000000000/events",
+         {{"Authorization", AnalyticsKey}},
+         batch,
+         404,
+         404},
         {"not JSON", EventsPath, {{"Authorization", AnalyticsKey}}, "{\"events\":[", 400, 100},
         {"no list", EventsPath, {{"Authorization", AnalyticsKey}}, "{\"events\":{}}", 400, 101},
     };

@@ -2,6 +2,8 @@
 // sound and every acknowledged move must stay applied, applied once.
 #include "server_fixture.h"
 
+#include "storage/open_storage.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -124,13 +126,14 @@ TEST(Durability, ThirtyTwoClientsForTwentySecondsKeepTheLedgerExact)
     std::vector<std::thread> clients;
     for (int i = 0; i < 32; ++i)
         clients.emplace_back([&, i] { ClientLoop(i, port, players, stop, acknowledged); });
-    std::this_thread::sleep_for(std::chrono::seconds(20));
+    // The PostgreSQL run repeats what the SQLite run shows at length; a shorter load keeps CI short.
+    std::this_thread::sleep_for(std::chrono::seconds(UsingPostgres() ? 5 : 20));
     stop = true;
     for (auto& client : clients)
         client.join();
     EXPECT_EQ(process.Stop(), 0) << process.Output();
 
-    auto storage = SqliteStorage::Open((folder.Path() / "db.sqlite").string(), 1000);
+    auto storage = OpenStorage(TestConfig(folder.Path() / "db.sqlite").storage);
     ASSERT_TRUE(storage);
     ExpectSound(**storage);
     EXPECT_GT(acknowledged.transferReasons.size(), 100u);
@@ -153,7 +156,7 @@ TEST(Durability, KilledTwentyTimesUnderLoadLosesNoAcknowledgedMove)
     auto config = WriteConfig(folder, firstPort); // restarts keep the port the clients know
     std::atomic<int> port = firstPort;
     auto players = InstallPlayers(port, 4);
-    auto checker = SqliteStorage::Open((folder.Path() / "db.sqlite").string(), 5000);
+    auto checker = OpenStorage(TestConfig(folder.Path() / "db.sqlite").storage);
     ASSERT_TRUE(checker);
 
     Acknowledged acknowledged;

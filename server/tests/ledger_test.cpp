@@ -1,6 +1,7 @@
 #include "server_fixture.h"
 
 #include "admin/admin_commands.h"
+#include "storage/open_storage.h"
 #include "storage/sqlite_connection.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ struct LedgerTest : ::testing::Test
 {
     TempFolder folder;
     std::filesystem::path path = folder.Path() / "ledger.sqlite";
-    std::unique_ptr<SqliteStorage> storage = std::move(*SqliteStorage::Open(path.string(), 1000));
+    std::unique_ptr<Storage> storage = std::move(*OpenStorage(TestConfig(path).storage));
 
     void AddPlayer(const std::string& i_id)
     {
@@ -87,6 +88,8 @@ TEST_F(LedgerTest, RefusedMovesChangeNothing)
 
 TEST_F(LedgerTest, CheckFindsATamperedDatabase)
 {
+    if (UsingPostgres())
+        GTEST_SKIP() << "tampers with the SQLite file; PgStorage runs the same check queries";
     AddPlayer("p");
     ASSERT_EQ(Move("p", {Issuance(-100), Vault("p", 100)}).status, MoveStatus::Applied);
     auto tamper = SqliteConnection::Open(path.string(), 1000, false);
@@ -122,6 +125,7 @@ TEST_F(LedgerTest, AdminCreditsShowsAndChecks)
 
 TEST_F(LedgerTest, SchemaIsVersionedAndANewerDatabaseIsRefused)
 {
+    if (UsingPostgres()) GTEST_SKIP() << "the SQLite file's user_version; PostgreSQL has its own test";
     storage.reset();
     {
         auto db = SqliteConnection::Open(path.string(), 1000, false);
@@ -148,7 +152,8 @@ TEST(ServerConfig, RefusesAFileWithoutKeysAmountsOrCertificate)
          {"missing setting auth.api_key", "missing setting auth.app_token",
           "missing setting auth.partner_secret", "missing setting rewards.welcome_bonus_vouchers",
           "missing setting players.country_iso", "missing setting storage.path",
-          "listen.port must be a whole number from 0 to 65535",
+          "missing setting payouts.exchange_rate", "missing setting payouts.tier_vouchers",
+          "missing setting analytics.api_key", "listen.port must be a whole number from 0 to 65535",
           "rewards.impression_vouchers must be a whole number",
           "listen.tls_cert and listen.tls_key are required"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
@@ -159,7 +164,9 @@ TEST(ServerConfig, RefusesAFileWithoutKeysAmountsOrCertificate)
     auto config =
         ParseServerConfig(ConfigText("data/db.sqlite") + "[ledger]\nrepeat_window_seconds = 60\n", "/srv/rv");
     ASSERT_TRUE(config) << config.Error().message;
-    EXPECT_EQ(config->storage.path, "/srv/rv/data/db.sqlite");
+    if (!UsingPostgres()) {
+        EXPECT_EQ(config->storage.path, "/srv/rv/data/db.sqlite");
+    }
     EXPECT_EQ(config->ledger.repeatWindowSeconds, 60);
     EXPECT_EQ(config->auth.apiKey, ApiKey);
 }

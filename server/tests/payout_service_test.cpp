@@ -19,7 +19,10 @@ protected:
     httplib::Client client = server.Client();
     Player player = Install(client);
 
-    httplib::Result Get(const std::string& i_path) { return client.Get(i_path.c_str(), PlayerHeaders(player)); }
+    httplib::Result Get(const std::string& i_path)
+    {
+        return client.Get(i_path.c_str(), PlayerHeaders(player));
+    }
     httplib::Result Post(const std::string& i_path, const nlohmann::json& i_body)
     {
         return client.Post(i_path.c_str(), PlayerHeaders(player), i_body.dump(), "application/json");
@@ -88,18 +91,42 @@ TEST_F(PayoutServiceTest, RefusesWithoutLoginBelowUnitsAboveTheWalletOrForFracti
     };
     const nlohmann::json dynamicOption = {{"type", "paypalDynamic"}, {"id", 1}};
     const Case cases[] = {
-        {"below units", "/payout/v1/request/dynamic", {{"option", dynamicOption}, {"amount", 499999}}, 409, 141},
-        {"above the wallet", "/payout/v1/request/dynamic", {{"option", dynamicOption}, {"amount", 800001}}, 409,
+        {"below units",
+         "/payout/v1/request/dynamic",
+         {{"option", dynamicOption}, {"amount", 499999}},
+         409,
+         141},
+        {"above the wallet",
+         "/payout/v1/request/dynamic",
+         {{"option", dynamicOption}, {"amount", 800001}},
+         409,
          144},
-        {"fraction", "/payout/v1/request/dynamic", {{"option", dynamicOption}, {"amount", 600000.5}}, 400, 103},
-        {"amount as text", "/payout/v1/request/dynamic", {{"option", dynamicOption}, {"amount", "600000"}}, 400,
+        {"fraction",
+         "/payout/v1/request/dynamic",
+         {{"option", dynamicOption}, {"amount", 600000.5}},
+         400,
          103},
-        {"fixed option on dynamic", "/payout/v1/request/dynamic",
-         {{"option", {{"type", "paypal"}, {"id", 2}}}, {"amount", 600000}}, 404, 142},
+        {"amount as text",
+         "/payout/v1/request/dynamic",
+         {{"option", dynamicOption}, {"amount", "600000"}},
+         400,
+         103},
+        {"fixed option on dynamic",
+         "/payout/v1/request/dynamic",
+         {{"option", {{"type", "paypal"}, {"id", 2}}}, {"amount", 600000}},
+         404,
+         142},
         {"no option", "/payout/v1/request/dynamic", {{"amount", 600000}}, 400, 101},
-        {"fixed tier above the wallet", "/payout/v1/request", {{"option", {{"type", "paypal"}, {"id", 2}}}}, 409,
+        {"fixed tier above the wallet",
+         "/payout/v1/request",
+         {{"option", {{"type", "paypal"}, {"id", 2}}}},
+         409,
          144},
-        {"unknown fixed option", "/payout/v1/request", {{"option", {{"type", "paypal"}, {"id", 9}}}}, 404, 142},
+        {"unknown fixed option",
+         "/payout/v1/request",
+         {{"option", {{"type", "paypal"}, {"id", 9}}}},
+         404,
+         142},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,7 +223,8 @@ TEST_F(PayoutServiceTest, LoginAddressIsBoundSingleUseAndExpires)
         }
     }
     auto path = StartPaypalLogin(client, player);
-    EXPECT_EQ(SubmitLogin(client, path, "not-an-address", "secret"), "/payout/v1/paypal/finished?status=failed");
+    EXPECT_EQ(SubmitLogin(client, path, "not-an-address", "secret"),
+              "/payout/v1/paypal/finished?status=failed");
     path = StartPaypalLogin(client, player);
     auto cancel = client.Get((path + "/cancel").c_str(), {{"Accept", "text/html"}});
     EXPECT_EQ(cancel->get_header_value("Location"), "/payout/v1/paypal/finished?status=cancelled");

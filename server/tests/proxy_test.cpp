@@ -107,14 +107,16 @@ TEST(LostAnswer, PayoutRepeatedAfterA502IsPaidOnceEvenWhenSettledMeanwhile)
     MoveRequest credit;
     credit.userId = player.userId;
     credit.reason = "admin-credit";
-    credit.legs = {{{"", AccountKind::Issuance}, -1'500'000}, {{player.userId, AccountKind::Wallet}, 1'500'000}};
+    credit.legs = {{{"", AccountKind::Issuance}, -1'500'000},
+                   {{player.userId, AccountKind::Wallet}, 1'500'000}};
     credit.now = server.now;
     ASSERT_EQ(server.Store().Move(credit)->status, MoveStatus::Applied);
 
     const std::string body = R"({"option":{"type":"paypalDynamic","id":1},"amount":600000})";
     proxy.dropNext = true;
-    EXPECT_EQ(client.Post("/payout/v1/request/dynamic", PlayerHeaders(player), body, "application/json")->status,
-              502);
+    EXPECT_EQ(
+        client.Post("/payout/v1/request/dynamic", PlayerHeaders(player), body, "application/json")->status,
+        502);
     auto payouts = server.Store().ListPayouts(player.userId, 10);
     ASSERT_EQ(payouts->size(), 1u);
     ASSERT_EQ(server.Store().SettlePayout(payouts->front().id, PayoutState::Completed, server.now)->status,

@@ -1,6 +1,10 @@
 #include "server_fixture.h"
 
 #include "common/crypto.h"
+#include "storage/open_storage.h"
+#include "storage/pg_storage.h"
+
+#include <cctype>
 
 #include <gtest/gtest.h>
 
@@ -26,15 +30,39 @@ TempFolder::~TempFolder()
     std::filesystem::remove_all(path, ignored);
 }
 
+bool UsingPostgres()
+{
+    const char* kind = std::getenv("REELVAULT_TEST_STORAGE");
+    return kind && std::string(kind) == "postgresql";
+}
+
+std::optional<std::string> PostgresServer()
+{
+    const char* url = std::getenv("REELVAULT_TEST_POSTGRES");
+    if (!url || !*url) return std::nullopt;
+    return std::string(url);
+}
+
+std::string PostgresUrlFor(const std::filesystem::path& i_database)
+{
+    // One database per test folder and file, made on first use.
+    std::string name = "rv_";
+    for (char c : i_database.parent_path().filename().string() + "_" + i_database.stem().string())
+        name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
+    auto server = PostgresServer().value_or("");
+    auto made = CreatePgDatabase(server + " dbname=postgres", name);
+    if (!made) ADD_FAILURE() << made.Error().message;
+    return server + " dbname=" + name;
+}
+
 std::string ConfigText(const std::filesystem::path& i_database, int i_port)
 {
+    std::string storage = UsingPostgres() ? "[storage]\nkind = \"postgresql\"\nconnections = 8\nurl = \"" +
+                                                PostgresUrlFor(i_database) + "\"\n"
+                                          : "[storage]\npath = \"" + i_database.string() + "\"\n";
     return "[listen]\naddress = \"127.0.0.1\"\nport = " + std::to_string(i_port) +
-           "\nthreads = 48\nplain_http = true\n"
-           "[storage]\npath = \"" +
-           i_database.string() +
-           "\"\n"
-           "[auth]\napi_key = \"" +
-           ApiKey + "\"\napp_token = \"" + AppToken + "\"\npartner_secret = \"" + PartnerSecret +
+           "\nthreads = 48\nplain_http = true\n" + storage + "[auth]\napi_key = \"" + ApiKey +
+           "\"\napp_token = \"" + AppToken + "\"\npartner_secret = \"" + PartnerSecret +
            "\"\n"
            "[rewards]\nimpression_vouchers = 250\nwelcome_bonus_vouchers = 50000\nimpression_daily_cap = 40\n"
            "offerwall_report_max_vouchers = 1000000\n"
@@ -135,7 +163,7 @@ void LogInToPaypal(httplib::Client& i_client, const Player& i_player)
 
 InProcessServer::InProcessServer(ServerConfig i_config) : config(std::move(i_config))
 {
-    auto opened = SqliteStorage::Open(config.storage.path, config.storage.busyTimeoutMs);
+    auto opened = OpenStorage(config.storage);
     if (!opened) throw std::runtime_error(opened.Error().message);
     storage = std::move(*opened);
     server = std::make_unique<ApiServer>(config, *storage, [this] { return now.load(); });

@@ -35,6 +35,11 @@ private:
     std::filesystem::path path;
 };
 
+// REELVAULT_TEST_STORAGE=postgresql runs every test on PostgreSQL, at the server REELVAULT_TEST_POSTGRES
+// names (a libpq connection string without dbname); ./dev test starts a private one.
+bool UsingPostgres();
+std::optional<std::string> PostgresServer();
+
 // The TOML text of a complete plain-HTTP configuration; i_extra is appended (later keys of a table
 // cannot repeat, so tests that change a value write their own text).
 std::string ConfigText(const std::filesystem::path& i_database, int i_port = 0);
@@ -82,7 +87,7 @@ public:
 
 private:
     ServerConfig config;
-    std::unique_ptr<SqliteStorage> storage;
+    std::unique_ptr<Storage> storage;
     std::unique_ptr<ApiServer> server;
     std::thread thread;
     int port = 0;

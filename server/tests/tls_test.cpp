@@ -1,5 +1,7 @@
 #include "server_fixture.h"
 
+#include "storage/open_storage.h"
+
 #include <gtest/gtest.h>
 
 using namespace ReelvaultServer;
@@ -20,7 +22,7 @@ TEST(Tls, ServesHttpsWithTheConfiguredCertificate)
     config.listen.tlsCert = (folder.Path() / "missing.crt").string();
     config.listen.tlsKey = key.string();
     {
-        auto storage = SqliteStorage::Open(config.storage.path, 1000);
+        auto storage = OpenStorage(config.storage);
         ApiServer broken(config, **storage);
         auto bound = broken.Bind();
         ASSERT_FALSE(bound);

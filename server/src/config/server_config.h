@@ -59,9 +59,9 @@ struct ServerConfig
     struct Payouts
     {
         std::string providerName = "PayPal";
-        std::string currency; // the money paid out, e.g. "USD"
-        int64_t exchangeRate = 0; // vouchers per one unit of money
-        int64_t minVouchers = 0;  // the dynamic option's units
+        std::string currency;              // the money paid out, e.g. "USD"
+        int64_t exchangeRate = 0;          // vouchers per one unit of money
+        int64_t minVouchers = 0;           // the dynamic option's units
         std::vector<int64_t> tierVouchers; // the fixed options, ascending, each above minVouchers
         int64_t loginTtlSeconds = 600;
     };

@@ -113,7 +113,8 @@ void ApiServer::Route()
     on("POST", "/partner/v1/offerwall/playtime",
        [this](const auto& i_request) { return partner.OfferwallPlaytime(i_request); });
     on("GET", "/payout/v1/options", [this](const auto& i_request) { return payouts.Options(i_request); });
-    on("GET", "/payout/v1/paypal/auth", [this](const auto& i_request) { return payouts.PaypalAuth(i_request); });
+    on("GET", "/payout/v1/paypal/auth",
+       [this](const auto& i_request) { return payouts.PaypalAuth(i_request); });
     on("POST", "/payout/v1/request", [this](const auto& i_request) { return payouts.Request(i_request); });
     on("POST", "/payout/v1/request/dynamic",
        [this](const auto& i_request) { return payouts.RequestDynamic(i_request); });

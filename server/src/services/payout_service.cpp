@@ -45,16 +45,18 @@ Answer PayoutService::Options(const httplib::Request& i_request) const
     if (!player) return player.Error();
     const auto& settings = context.config.payouts;
     auto option = [&](const char* i_type, int64_t i_id, const std::string& i_name, int64_t i_units) {
-        return nlohmann::json{{"id", {{"type", i_type}, {"id", i_id}}},
-                              {"name", i_name},
-                              {"imagePath", ""},
-                              {"payout", {{"amount", Money(i_units)}, {"currency", settings.currency}}},
-                              {"units", i_units},
-                              {"exchange", {{"rate", settings.exchangeRate}, {"currency", settings.currency}}}};
+        return nlohmann::json{
+            {"id", {{"type", i_type}, {"id", i_id}}},
+            {"name", i_name},
+            {"imagePath", ""},
+            {"payout", {{"amount", Money(i_units)}, {"currency", settings.currency}}},
+            {"units", i_units},
+            {"exchange", {{"rate", settings.exchangeRate}, {"currency", settings.currency}}}};
     };
     // The game's progress tiers are 0 and the options' money amounts in list order, so they ascend.
     auto options = nlohmann::json::array();
-    options.push_back(option(DynamicOptionType, DynamicOptionId, settings.providerName, settings.minVouchers));
+    options.push_back(
+        option(DynamicOptionType, DynamicOptionId, settings.providerName, settings.minVouchers));
     int64_t id = DynamicOptionId;
     for (auto tier : settings.tierVouchers)
         options.push_back(option(FixedOptionType, ++id, settings.providerName, tier));
@@ -90,7 +92,8 @@ Answer PayoutService::Open(const PlayerRecord& i_player, const httplib::Request&
     move.userId = i_player.userId;
     move.reason = PayoutReason;
     move.detail = nlohmann::json{{"optionType", i_type}, {"optionId", i_optionId}}.dump();
-    move.legs = {{{i_player.userId, AccountKind::Wallet}, -i_vouchers}, {{"", AccountKind::Payouts}, i_vouchers}};
+    move.legs = {{{i_player.userId, AccountKind::Wallet}, -i_vouchers},
+                 {{"", AccountKind::Payouts}, i_vouchers}};
     move.now = context.clock();
     auto bodyHash = Sha256Hex(i_request.body);
     move.repeat = MoveRequest::Repeat{i_request.path, bodyHash, context.config.ledger.repeatWindowSeconds};
@@ -144,7 +147,8 @@ Answer PayoutService::RequestDynamic(const httplib::Request& i_request) const
         return ErrorAnswer(404, ErrorCode::UnknownOption, "no such dynamic payout option");
     auto amount = WholeNumber(*body, "amount", 1, Int32Max);
     if (!amount)
-        return ErrorAnswer(400, ErrorCode::InvalidAmount, "amount must be a whole number of vouchers above 0");
+        return ErrorAnswer(400, ErrorCode::InvalidAmount,
+                           "amount must be a whole number of vouchers above 0");
     if (player->paypalAccount.empty())
         return ErrorAnswer(403, ErrorCode::LoginRequired, "log in to PayPal first (/paypal/auth)");
     if (*amount < context.config.payouts.minVouchers)

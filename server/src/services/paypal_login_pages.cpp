@@ -128,7 +128,7 @@ Answer PaypalLoginPages::Finished(const httplib::Request& i_request) const
     if (!WantsHtml(i_request)) return {200, "{}"};
     // Only known statuses are echoed: the query is the visitor's to change.
     auto status = i_request.get_param_value("status");
-    const char* text = status == "success"     ? "You are logged in. Return to Reelvault to finish your payout."
+    const char* text = status == "success" ? "You are logged in. Return to Reelvault to finish your payout."
                        : status == "cancelled" ? "The login was cancelled."
                        : status == "expired"   ? "This login link has expired. Start the payout again."
                        : status == "used"      ? "This login link was already used. Start the payout again."

@@ -14,8 +14,8 @@ Answer UserService::Install(const httplib::Request& i_request) const
     auto userId = RandomHex(16);
     auto secret = RandomHex(32);
     if (!userId || !secret) return ErrorAnswer(500, ErrorCode::Internal, "no secure random source");
-    PlayerRecord player{*userId, Sha256Hex(*secret), false, context.config.players.countryIso,
-                        context.clock(), ""};
+    PlayerRecord player{
+        *userId, Sha256Hex(*secret), false, context.config.players.countryIso, context.clock(), ""};
     if (!context.storage.CreatePlayer(player)) return StorageFailureAnswer();
     return JsonAnswer({{"userId", *userId}, {"deviceSecret", *secret}});
 }

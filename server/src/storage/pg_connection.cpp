@@ -31,6 +31,9 @@ Result<std::unique_ptr<PgConnection>> PgConnection::Open(const std::string& i_ur
         PQfinish(connection);
         return Failure{message, true};
     }
+    // Notices ("already exists, skipping") are for a console, not for the server's output.
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
     auto opened = std::unique_ptr<PgConnection>(new PgConnection(connection));
     opened->Exec("SET TIME ZONE 'UTC'");
     return opened;
@@ -57,15 +60,19 @@ PgRows PgConnection::Exec(const std::string& i_sql, const std::vector<std::strin
     values.reserve(i_params.size());
     for (const auto& param : i_params)
         values.push_back(param.c_str());
-    PGresult* result = PQexecParams(connection, i_sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                    values.data(), nullptr, nullptr, 0);
+    // Statements without parameters may be scripts (the migrations); they never carry outside text.
+    PGresult* result = values.empty()
+                           ? PQexec(connection, i_sql.c_str())
+                           : PQexecParams(connection, i_sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                          values.data(), nullptr, nullptr, 0);
     auto status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const char* field = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        // No state at all means the connection itself broke: worth a new connection, not a retry here.
+        std::string state = field ? field : "08000";
         std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(connection);
         PQclear(result);
-        // No state at all means the connection itself broke: worth a new connection, not a retry here.
-        throw PgError("PostgreSQL: " + message, state ? state : "08000");
+        throw PgError("PostgreSQL: " + message, state);
     }
     PgRows rows;
     int count = PQntuples(result), columns = PQnfields(result);
@@ -73,8 +80,9 @@ PgRows PgConnection::Exec(const std::string& i_sql, const std::vector<std::strin
     for (int row = 0; row < count; ++row)
         for (int column = 0; column < columns; ++column)
             rows.rows[static_cast<std::size_t>(row)].push_back(
-                PQgetisnull(result, row, column) ? std::nullopt
-                                                 : std::optional<std::string>(PQgetvalue(result, row, column)));
+                PQgetisnull(result, row, column)
+                    ? std::nullopt
+                    : std::optional<std::string>(PQgetvalue(result, row, column)));
     const char* affected = PQcmdTuples(result);
     rows.affected = affected && *affected ? std::stoll(affected) : 0;
     PQclear(result);

@@ -3,6 +3,7 @@
 #include "storage/pg_connection.h"
 #include "storage/pg_storage.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -14,7 +15,9 @@ namespace ReelvaultServer {
 
 struct PgStorage::Impl
 {
-    static constexpr int MaxAttempts = 50;
+    // A transaction that keeps losing races gives up after this long, and the caller answers 503.
+    static constexpr std::chrono::seconds RetryBudget{10};
+    static constexpr unsigned MaxBackoffMicros = 20000;
 
     std::string url;
     std::mutex poolMutex;
@@ -47,7 +50,9 @@ struct PgStorage::Impl
     {
         auto connection = Acquire();
         std::optional<Result<T>> result;
-        std::minstd_rand jitter(static_cast<unsigned>(std::hash<std::thread::id>()(std::this_thread::get_id())));
+        std::minstd_rand jitter(
+            static_cast<unsigned>(std::hash<std::thread::id>()(std::this_thread::get_id())));
+        auto deadline = std::chrono::steady_clock::now() + RetryBudget;
         for (int attempt = 1; !result; ++attempt) {
             try {
                 connection->Exec(i_readOnly ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
@@ -61,8 +66,10 @@ struct PgStorage::Impl
                     connection->Exec("ROLLBACK");
                 } catch (const PgError&) {
                 }
-                if (error.Retryable() && attempt < MaxAttempts) {
-                    std::this_thread::sleep_for(std::chrono::microseconds(jitter() % (200u * static_cast<unsigned>(attempt))));
+                if (error.Retryable() && std::chrono::steady_clock::now() < deadline) {
+                    // Random exponential back-off, so the losers of a hot row do not collide again in step.
+                    unsigned ceiling = std::min(MaxBackoffMicros, 100u << std::min(attempt, 8));
+                    std::this_thread::sleep_for(std::chrono::microseconds(jitter() % ceiling));
                     continue;
                 }
                 if (!connection->Healthy()) connection->Reset();

@@ -246,9 +246,9 @@ Result<MoveOutcome> ApplyMove(SqliteConnection& i_db, const MoveRequest& i_move,
         for (const auto& leg : i_move.legs)
             if (leg.account.kind == AccountKind::Wallet) vouchers = -leg.amount;
         if (vouchers <= 0) return Refusal(MoveStatus::Invalid);
-        auto query = i_db.Prepare(
-            "INSERT INTO payouts(user_id, option_type, option_id, category_id, vouchers, state, request_hash, "
-            "created_at, entry_id) VALUES (?1, ?2, ?3, ?4, ?5, 'pending', ?6, ?7, ?8)");
+        auto query = i_db.Prepare("INSERT INTO payouts(user_id, option_type, option_id, category_id, "
+                                  "vouchers, state, request_hash, "
+                                  "created_at, entry_id) VALUES (?1, ?2, ?3, ?4, ?5, 'pending', ?6, ?7, ?8)");
         query.Bind(1, i_move.userId).Bind(2, i_move.payout->optionType).Bind(3, i_move.payout->optionId);
         query.Bind(4, i_move.payout->categoryId).Bind(5, vouchers).Bind(6, i_move.payout->requestHash);
         query.Bind(7, i_move.now).Bind(8, outcome.entryId);
@@ -318,8 +318,8 @@ Result<std::optional<PlayerRecord>> SqliteStorage::FindPlayer(const std::string&
 {
     using Found = std::optional<PlayerRecord>;
     return impl->batcher.ReadResult<Found>([&](SqliteConnection& i_db) -> Result<Found> {
-        auto query = i_db.Prepare(
-            "SELECT secret_hash, barred, country_iso, created_at, paypal_account FROM players WHERE user_id = ?1");
+        auto query = i_db.Prepare("SELECT secret_hash, barred, country_iso, created_at, paypal_account FROM "
+                                  "players WHERE user_id = ?1");
         query.Bind(1, i_userId);
         if (!query.Step()) return Found{};
         return Found{PlayerRecord{i_userId, query.Text(0), query.Int(1) != 0, query.Text(2), query.Int(3),
@@ -488,11 +488,13 @@ Result<InvariantReport> SqliteStorage::CheckInvariants()
             report.entries = query.Int(0);
         }
         {
-            auto query = i_db.Prepare("SELECT COALESCE(SUM(vouchers), 0) FROM payouts WHERE state != 'rejected'");
+            auto query =
+                i_db.Prepare("SELECT COALESCE(SUM(vouchers), 0) FROM payouts WHERE state != 'rejected'");
             query.Step();
             if (query.Int(0) != report.paidOut)
                 report.problems.push_back("the payouts account holds " + std::to_string(report.paidOut) +
-                                          " but the payouts not rejected sum to " + std::to_string(query.Int(0)));
+                                          " but the payouts not rejected sum to " +
+                                          std::to_string(query.Int(0)));
         }
         if (report.held + report.paidOut != report.credited)
             report.problems.push_back("players hold " + std::to_string(report.held) + " and " +

@@ -62,54 +62,55 @@ Result<std::vector<PayoutRecord>> SqliteStorage::ListPayouts(const std::string& 
 
 Result<SettleOutcome> SqliteStorage::SettlePayout(int64_t i_payoutId, PayoutState i_to, int64_t i_now)
 {
-    return impl->batcher.WriteResult<SettleOutcome>(
-        [&](SqliteConnection& i_db, bool& o_keep) -> Result<SettleOutcome> {
-            SettleOutcome outcome;
-            static const std::string select =
-                std::string("SELECT ") + PayoutColumns + " FROM payouts WHERE id = ?1";
-            auto query = i_db.Prepare(select.c_str());
-            query.Bind(1, i_payoutId);
-            if (!query.Step()) return outcome;
-            outcome.payout = ReadPayout(query);
-            if (outcome.payout.state != PayoutState::Pending || i_to == PayoutState::Pending) {
-                outcome.status = SettleStatus::NotPending;
+    return impl->batcher.WriteResult<SettleOutcome>([&](SqliteConnection& i_db,
+                                                        bool& o_keep) -> Result<SettleOutcome> {
+        SettleOutcome outcome;
+        static const std::string select =
+            std::string("SELECT ") + PayoutColumns + " FROM payouts WHERE id = ?1";
+        auto query = i_db.Prepare(select.c_str());
+        query.Bind(1, i_payoutId);
+        if (!query.Step()) return outcome;
+        outcome.payout = ReadPayout(query);
+        if (outcome.payout.state != PayoutState::Pending || i_to == PayoutState::Pending) {
+            outcome.status = SettleStatus::NotPending;
+            return outcome;
+        }
+        if (i_to == PayoutState::Rejected) {
+            auto wallet =
+                i_db.Prepare("SELECT id, balance FROM accounts WHERE owner = ?1 AND kind = 'wallet'");
+            wallet.Bind(1, outcome.payout.userId);
+            auto payouts = i_db.Prepare("SELECT id FROM accounts WHERE owner = '' AND kind = 'payouts'");
+            if (!wallet.Step() || !payouts.Step()) return Failure{"the payout's accounts are missing"};
+            if (wallet.Int(1) + outcome.payout.vouchers > PlayerBalanceMax) {
+                outcome.status = SettleStatus::BalanceLimit;
                 return outcome;
             }
-            if (i_to == PayoutState::Rejected) {
-                auto wallet = i_db.Prepare("SELECT id, balance FROM accounts WHERE owner = ?1 AND kind = 'wallet'");
-                wallet.Bind(1, outcome.payout.userId);
-                auto payouts = i_db.Prepare("SELECT id FROM accounts WHERE owner = '' AND kind = 'payouts'");
-                if (!wallet.Step() || !payouts.Step()) return Failure{"the payout's accounts are missing"};
-                if (wallet.Int(1) + outcome.payout.vouchers > PlayerBalanceMax) {
-                    outcome.status = SettleStatus::BalanceLimit;
-                    return outcome;
-                }
-                auto entry = i_db.Prepare(
-                    "INSERT INTO journal(created_at, user_id, reason, detail) VALUES (?1, ?2, ?3, ?4)");
-                entry.Bind(1, i_now).Bind(2, outcome.payout.userId).Bind(3, std::string(PayoutRefundReason));
-                entry.Bind(4, "{\"payoutId\":" + std::to_string(i_payoutId) + "}");
-                entry.Run();
-                int64_t entryId = i_db.LastInsertId();
-                for (auto [account, amount] : {std::pair{wallet.Int(0), outcome.payout.vouchers},
-                                               std::pair{payouts.Int(0), -outcome.payout.vouchers}}) {
-                    auto posting =
-                        i_db.Prepare("INSERT INTO postings(entry_id, account_id, amount) VALUES (?1, ?2, ?3)");
-                    posting.Bind(1, entryId).Bind(2, account).Bind(3, amount);
-                    posting.Run();
-                    auto update = i_db.Prepare("UPDATE accounts SET balance = balance + ?1 WHERE id = ?2");
-                    update.Bind(1, amount).Bind(2, account);
-                    update.Run();
-                }
+            auto entry = i_db.Prepare(
+                "INSERT INTO journal(created_at, user_id, reason, detail) VALUES (?1, ?2, ?3, ?4)");
+            entry.Bind(1, i_now).Bind(2, outcome.payout.userId).Bind(3, std::string(PayoutRefundReason));
+            entry.Bind(4, "{\"payoutId\":" + std::to_string(i_payoutId) + "}");
+            entry.Run();
+            int64_t entryId = i_db.LastInsertId();
+            for (auto [account, amount] : {std::pair{wallet.Int(0), outcome.payout.vouchers},
+                                           std::pair{payouts.Int(0), -outcome.payout.vouchers}}) {
+                auto posting =
+                    i_db.Prepare("INSERT INTO postings(entry_id, account_id, amount) VALUES (?1, ?2, ?3)");
+                posting.Bind(1, entryId).Bind(2, account).Bind(3, amount);
+                posting.Run();
+                auto update = i_db.Prepare("UPDATE accounts SET balance = balance + ?1 WHERE id = ?2");
+                update.Bind(1, amount).Bind(2, account);
+                update.Run();
             }
-            auto update = i_db.Prepare("UPDATE payouts SET state = ?1, settled_at = ?2 WHERE id = ?3");
-            update.Bind(1, std::string(PayoutStateName(i_to))).Bind(2, i_now).Bind(3, i_payoutId);
-            update.Run();
-            outcome.payout.state = i_to;
-            outcome.payout.settledAt = i_now;
-            outcome.status = SettleStatus::Settled;
-            o_keep = true;
-            return outcome;
-        });
+        }
+        auto update = i_db.Prepare("UPDATE payouts SET state = ?1, settled_at = ?2 WHERE id = ?3");
+        update.Bind(1, std::string(PayoutStateName(i_to))).Bind(2, i_now).Bind(3, i_payoutId);
+        update.Run();
+        outcome.payout.state = i_to;
+        outcome.payout.settledAt = i_now;
+        outcome.status = SettleStatus::Settled;
+        o_keep = true;
+        return outcome;
+    });
 }
 
 Result<Done> SqliteStorage::CreateLogin(const LoginTicket& i_ticket)

@@ -123,9 +123,9 @@ struct MoveRequest
     std::string detail = "{}";
     std::vector<Leg> legs; // distinct accounts, non-zero amounts summing to zero
     int64_t now = 0;
-    std::optional<std::string> onceKey; // the move happens at most once per player and key
-    std::optional<Repeat> repeat;       // a repeat inside the window is answered from the stored answer
-    std::optional<int64_t> dailyLimit;  // entries of this reason per player and UTC day
+    std::optional<std::string> onceKey;  // the move happens at most once per player and key
+    std::optional<Repeat> repeat;        // a repeat inside the window is answered from the stored answer
+    std::optional<int64_t> dailyLimit;   // entries of this reason per player and UTC day
     std::optional<PayoutOpening> payout; // the wallet leg's vouchers become this pending payout
     std::function<StoredAnswer(const Balances&)> answer; // built from the balances after the move
 };
