@@ -41,8 +41,8 @@ const MachineMath& Machine(const std::string& i_key)
     auto found = machines.find(i_key);
     if (found == machines.end()) {
         std::string error;
-        std::optional<MachineMath> math =
-            MachineMath::Load(*MachineDefinition::ByKey(i_key), ReadSheet, SheetSet::Regular, std::nullopt, &error);
+        std::optional<MachineMath> math = MachineMath::Load(*MachineDefinition::ByKey(i_key), ReadSheet,
+                                                            SheetSet::Regular, std::nullopt, &error);
         if (!math) throw std::runtime_error(error);
         found = machines.emplace(i_key, std::move(*math)).first;
     }

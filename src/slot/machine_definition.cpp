@@ -40,10 +40,10 @@ MachineDefinition MakeMachine1()
     MachineDefinition m;
     m.key = "1";
     m.title = "Classic Fruit";
-    m.iconNames = {"cherry", "lemon", "orange", "plum", "bell", "bar",
-                   "wild", "seven", "diamond", "star", "scatter"};
-    m.names = NameTable({"Cherry", "Lemon", "Orange", "Plum", "Bell", "Bar", "Wild", "Seven", "Diamond", "Star",
-                         "Scatter"});
+    m.iconNames = {"cherry", "lemon", "orange",  "plum", "bell",   "bar",
+                   "wild",   "seven", "diamond", "star", "scatter"};
+    m.names = NameTable(
+        {"Cherry", "Lemon", "Orange", "Plum", "Bell", "Bar", "Wild", "Seven", "Diamond", "Star", "Scatter"});
     m.reelSlotIds = {0, 1, 2, 3, 4};
     m.wild_id = 6;
     m.scatter_id = 10;
@@ -65,8 +65,8 @@ MachineDefinition MakeMachine2()
     m.isSlotMachine2 = true;
     m.iconNames = {"coin",     "ring",      "crown",  "ruby",     "emerald", "sapphire",
                    "gold_bar", "horseshoe", "clover", "treasure", "wild",    "scatter"};
-    m.names = NameTable({"Coin", "Ring", "Crown", "Ruby", "Emerald", "Sapphire", "Gold Bar", "Horseshoe", "Clover",
-                         "Treasure", "Wild", "Scatter"});
+    m.names = NameTable({"Coin", "Ring", "Crown", "Ruby", "Emerald", "Sapphire", "Gold Bar", "Horseshoe",
+                         "Clover", "Treasure", "Wild", "Scatter"});
     m.reelSlotIds = {0, 1, 2, 3, 4};
     m.wild_id = 10;
     m.scatter_id = 11;
@@ -154,7 +154,8 @@ const MachineDefinition* MachineDefinition::ByKey(const std::string& i_key)
 std::vector<LinePath> AllPossibleLines(const std::vector<int>& i_rowsPerReel)
 {
     std::vector<LinePath> paths;
-    if (i_rowsPerReel.empty() || i_rowsPerReel.size() > static_cast<std::size_t>(PayLine::maxLength)) return paths;
+    if (i_rowsPerReel.empty() || i_rowsPerReel.size() > static_cast<std::size_t>(PayLine::maxLength))
+        return paths;
     LinePath path;
     path.fill(-1);
     // Odometer: the last reel turns fastest, so the first reel varies slowest.

@@ -3,8 +3,8 @@
 #include "slot/pay_table_reader.h"
 
 #include <bit>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace Vantor {
@@ -50,7 +50,8 @@ std::optional<SheetSet> SheetSetFromName(const std::string& i_name)
     return std::nullopt;
 }
 
-std::optional<MachineMath> MachineMath::Create(const MachineDefinition& i_machine, std::vector<ReelData> i_strips,
+std::optional<MachineMath> MachineMath::Create(const MachineDefinition& i_machine,
+                                               std::vector<ReelData> i_strips,
                                                const std::vector<PayLine>& i_payTable, std::string* o_error)
 {
     const auto fail = [&](const std::string& i_why) -> std::optional<MachineMath> {
@@ -58,15 +59,18 @@ std::optional<MachineMath> MachineMath::Create(const MachineDefinition& i_machin
         return std::nullopt;
     };
     if (i_machine.nrReels < 1 || i_machine.nrReels > Window::maxReels) return fail("unsupported reel count");
-    if (i_machine.rowsPerReel < 1 || i_machine.rowsPerReel > Window::maxRows) return fail("unsupported row count");
+    if (i_machine.rowsPerReel < 1 || i_machine.rowsPerReel > Window::maxRows)
+        return fail("unsupported row count");
     if (static_cast<int>(i_strips.size()) != i_machine.nrReels)
-        return fail(std::to_string(i_strips.size()) + " strips for " + std::to_string(i_machine.nrReels) + " reels");
+        return fail(std::to_string(i_strips.size()) + " strips for " + std::to_string(i_machine.nrReels) +
+                    " reels");
     MachineMath math;
-    math.machine = &i_machine;
+    math.machine = std::make_shared<const MachineDefinition>(i_machine);
     for (std::size_t reel = 0; reel < i_strips.size(); ++reel) {
         const std::vector<int>& strip = i_strips[reel].symbOrder;
         // A reel without symbols has no stop to draw: refuse it rather than divide by its length.
-        if (strip.empty()) return fail("reel \"" + i_machine.ReelColumn(static_cast<int>(reel)) + "\" has no symbols");
+        if (strip.empty())
+            return fail("reel \"" + i_machine.ReelColumn(static_cast<int>(reel)) + "\" has no symbols");
         std::vector<uint8_t> unrolledStrip;
         for (int i = 0; i < static_cast<int>(strip.size()) + i_machine.rowsPerReel - 1; ++i) {
             const int id = strip[static_cast<std::size_t>(i) % strip.size()];
@@ -79,7 +83,7 @@ std::optional<MachineMath> MachineMath::Create(const MachineDefinition& i_machin
     math.reels = std::move(i_strips);
     try {
         math.winEvaluator = std::make_shared<const WinEvaluator>(
-            i_machine, PayTableReader::CreatePayTableFull(i_payTable, i_machine.nrReels));
+            *math.machine, PayTableReader::CreatePayTableFull(i_payTable, i_machine.nrReels));
     } catch (const std::invalid_argument& e) {
         return fail(e.what());
     }
@@ -131,7 +135,8 @@ void MachineMath::MakeWindow(std::span<const int> i_stops, Window& o_window) con
     std::array<const uint8_t*, Window::maxReels> from{};
     for (std::size_t reel = 0; reel < reelCount; ++reel) {
         const std::size_t length = reels[reel].symbOrder.size();
-        std::size_t stop = reel < i_stops.size() && i_stops[reel] >= 0 ? static_cast<std::size_t>(i_stops[reel]) : 0;
+        std::size_t stop =
+            reel < i_stops.size() && i_stops[reel] >= 0 ? static_cast<std::size_t>(i_stops[reel]) : 0;
         if (stop >= length) stop %= length;
         from[reel] = unrolled[reel].data() + stop;
     }
@@ -148,8 +153,8 @@ void MachineMath::MakeWindow(std::span<const int> i_stops, Window& o_window) con
         std::memcpy(cells + reel * Window::maxRows, from[reel], rows);
 }
 
-void MachineMath::Spin(std::span<const int> i_stops, std::span<const uint16_t> i_selectedLines, bool i_ftueDollars,
-                       SpinResult& o_result) const
+void MachineMath::Spin(std::span<const int> i_stops, std::span<const uint16_t> i_selectedLines,
+                       bool i_ftueDollars, SpinResult& o_result) const
 {
     Window window;
     MakeWindow(i_stops, window);

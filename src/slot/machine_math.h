@@ -34,7 +34,8 @@ class MachineMath
 {
 public:
     // None, with the reason in o_error, when a strip is empty or the pay table cannot be evaluated.
-    static std::optional<MachineMath> Create(const MachineDefinition& i_machine, std::vector<ReelData> i_strips,
+    static std::optional<MachineMath> Create(const MachineDefinition& i_machine,
+                                             std::vector<ReelData> i_strips,
                                              const std::vector<PayLine>& i_payTable, std::string* o_error);
 
     // The strips of a reel sheet, one per reel in reel order, shuffled with i_shuffleSeed when given (the
@@ -68,7 +69,7 @@ public:
 private:
     MachineMath() = default;
 
-    const MachineDefinition* machine = nullptr;
+    std::shared_ptr<const MachineDefinition> machine; // its own copy: the math outlives whoever built it
     std::vector<ReelData> reels;
     std::vector<std::vector<uint8_t>> unrolled; // each strip followed by its first rows - 1 entries
     std::shared_ptr<const WinEvaluator> winEvaluator;

@@ -17,11 +17,13 @@ std::string Fixed(double i_value, int i_decimals)
 
 } // namespace
 
-PayTableAnalysis::PayTableAnalysis(const MachineMath& i_math, std::vector<uint16_t> i_lines, bool i_ftueDollars)
+PayTableAnalysis::PayTableAnalysis(const MachineMath& i_math, std::vector<uint16_t> i_lines,
+                                   bool i_ftueDollars)
     : math(&i_math), lines(std::move(i_lines)), ftueDollars(i_ftueDollars)
 {
     for (const ReelData& reel : i_math.strips())
-        probabilities.push_back(GetReelSymbHitPropabilities(reel.symbOrder, i_math.definition().SymbolCount()));
+        probabilities.push_back(
+            GetReelSymbHitPropabilities(reel.symbOrder, i_math.definition().SymbolCount()));
 }
 
 std::vector<std::string> PayTableAnalysis::GetIconNames(bool i_addAny) const
@@ -38,7 +40,8 @@ std::vector<std::string> PayTableAnalysis::GetIconNames(bool i_addAny) const
 void PayTableAnalysis::SetRow(Table& io_table, const std::vector<std::string>& i_row, int i_beginColumn,
                               int i_rowNumber)
 {
-    if (i_rowNumber < 0 || static_cast<std::size_t>(i_rowNumber) >= io_table.size() || i_beginColumn < 0) return;
+    if (i_rowNumber < 0 || static_cast<std::size_t>(i_rowNumber) >= io_table.size() || i_beginColumn < 0)
+        return;
     std::vector<std::string>& row = io_table[static_cast<std::size_t>(i_rowNumber)];
     for (std::size_t i = 0; i < i_row.size(); ++i) {
         const std::size_t column = static_cast<std::size_t>(i_beginColumn) + i;
@@ -63,7 +66,8 @@ PayTableAnalysis::Table PayTableAnalysis::CreatePropabilityTable() const
     return table;
 }
 
-PayTableAnalysis::Table PayTableAnalysis::CreatePayTable(double& io_sumPayOut, double& io_sumPayoutFreeSpins) const
+PayTableAnalysis::Table PayTableAnalysis::CreatePayTable(double& io_sumPayOut,
+                                                         double& io_sumPayoutFreeSpins) const
 {
     const std::vector<PayLine>& payTable = math->payTableFull();
     const std::size_t reels = probabilities.size();
@@ -99,7 +103,8 @@ PayTableAnalysis::Table PayTableAnalysis::CreatePayTable(double& io_sumPayOut, d
     io_sumPayoutFreeSpins = io_sumPayOut;
     for (const PayLine& payLine : payTable)
         if (payLine.freeSpins > 0)
-            io_sumPayoutFreeSpins += io_sumPayOut * payLine.GetProbability(reelProbabilities) * payLine.freeSpins;
+            io_sumPayoutFreeSpins +=
+                io_sumPayOut * payLine.GetProbability(reelProbabilities) * payLine.freeSpins;
     return table;
 }
 
@@ -140,7 +145,8 @@ void PayTableAnalysis::Evaluate(const std::vector<const Triple*>& i_combination,
     const int rows = std::min(3, math->definition().rowsPerReel);
     for (std::size_t reel = 0; reel < i_combination.size(); ++reel)
         for (int row = 0; row < rows; ++row)
-            window.Set(static_cast<int>(reel), row, i_combination[reel]->ordering[static_cast<std::size_t>(row)]);
+            window.Set(static_cast<int>(reel), row,
+                       i_combination[reel]->ordering[static_cast<std::size_t>(row)]);
     math->evaluator().Evaluate(window, lines, ftueDollars, o_result);
 }
 
@@ -192,8 +198,8 @@ std::string PayTableAnalysis::FormatElapsed(double i_seconds)
 {
     const long long hundredths = static_cast<long long>(i_seconds * 100.0 + 0.5);
     char text[48];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%02lld", hundredths / 360000, hundredths / 6000 % 60,
-                  hundredths / 100 % 60, hundredths % 100);
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%02lld", hundredths / 360000,
+                  hundredths / 6000 % 60, hundredths / 100 % 60, hundredths % 100);
     return text;
 }
 

@@ -29,7 +29,8 @@ public:
     PayTableAnalysis(const MachineMath& i_math, std::vector<uint16_t> i_lines, bool i_ftueDollars);
 
     std::vector<std::string> GetIconNames(bool i_addAny) const;
-    static void SetRow(Table& io_table, const std::vector<std::string>& i_row, int i_beginColumn, int i_rowNumber);
+    static void SetRow(Table& io_table, const std::vector<std::string>& i_row, int i_beginColumn,
+                       int i_rowNumber);
     Table CreatePropabilityTable() const;
     Table CreatePayTable(double& io_sumPayOut, double& io_sumPayoutFreeSpins) const;
 

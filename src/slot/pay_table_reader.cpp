@@ -91,7 +91,8 @@ std::optional<std::vector<PayLine>> PayTableReader::CreatePayLines(const std::ve
     return payTable;
 }
 
-std::vector<PayLine> PayTableReader::CreatePayTableFull(const std::vector<PayLine>& i_payTable, int i_reelCount)
+std::vector<PayLine> PayTableReader::CreatePayTableFull(const std::vector<PayLine>& i_payTable,
+                                                        int i_reelCount)
 {
     std::vector<PayLine> full;
     full.reserve(i_payTable.size());

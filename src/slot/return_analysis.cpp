@@ -98,9 +98,11 @@ double ExpectedFreeSpins(const std::array<uint64_t, SpinTally::freeSpinSlots>& i
     }
     std::array<double, cap + 1> pending{};
     for (int k = 1; k <= cap; ++k) {
-        pending[static_cast<std::size_t>(k)] = a[static_cast<std::size_t>(k - 1)][cap] /
-                                              a[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(k - 1)];
-        if (!std::isfinite(pending[static_cast<std::size_t>(k)]) || pending[static_cast<std::size_t>(k)] < 0.0)
+        pending[static_cast<std::size_t>(k)] =
+            a[static_cast<std::size_t>(k - 1)][cap] /
+            a[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(k - 1)];
+        if (!std::isfinite(pending[static_cast<std::size_t>(k)]) ||
+            pending[static_cast<std::size_t>(k)] < 0.0)
             return std::numeric_limits<double>::infinity();
     }
     double expected = 0.0;
@@ -128,7 +130,8 @@ void FillCommon(const MachineMath& i_math, const PlaySetup& i_play, ReturnFigure
     if (t.spins == 0) return;
     const double n = static_cast<double>(t.spins);
     io_figures.coinsPerSpin = static_cast<double>(t.sumUnits) / n * static_cast<double>(io_figures.betFactor);
-    io_figures.baseRtp = io_figures.bet > 0 ? io_figures.coinsPerSpin / static_cast<double>(io_figures.bet) : 0.0;
+    io_figures.baseRtp =
+        io_figures.bet > 0 ? io_figures.coinsPerSpin / static_cast<double>(io_figures.bet) : 0.0;
     io_figures.hitFrequency = static_cast<double>(t.hits) / n;
     io_figures.freeSpinFrequency = static_cast<double>(t.freeSpinHits) / n;
 }
@@ -191,7 +194,8 @@ ReturnFigures ExactReturn(const MachineMath& i_math, const PlaySetup& i_play, un
     figures.freeSpinsPerPaidSpin = ExpectedFreeSpins(t.freeSpinsWon, t.spins);
     if (!std::isfinite(figures.freeSpinsPerPaidSpin)) figures.error = "free-spin series may never end";
     figures.rtp = figures.baseRtp * (1.0 + figures.freeSpinsPerPaidSpin);
-    figures.dollarsPer1000 = 1000.0 * static_cast<double>(t.sumDollars) / n * (1.0 + figures.freeSpinsPerPaidSpin);
+    figures.dollarsPer1000 =
+        1000.0 * static_cast<double>(t.sumDollars) / n * (1.0 + figures.freeSpinsPerPaidSpin);
     if (figures.bet > 0) {
         const double scale = static_cast<double>(figures.betFactor) / static_cast<double>(figures.bet);
         const double mean = static_cast<double>(t.sumUnits) / n;
@@ -211,7 +215,7 @@ ReturnFigures MonteCarloReturn(const MachineMath& i_math, const PlaySetup& i_pla
     struct Piece
     {
         SpinTally tally;
-        long double sumSeries = 0.0L;   // coins paid per paid spin and its free spins, in pay units
+        long double sumSeries = 0.0L; // coins paid per paid spin and its free spins, in pay units
         long double sumSeriesSq = 0.0L;
         long double sumSeriesDollars = 0.0L;
     };

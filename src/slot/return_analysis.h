@@ -22,7 +22,8 @@ struct PlaySetup
 struct SpinTally
 {
     static constexpr int histogramBuckets = 8;
-    static constexpr int freeSpinSlots = 64; // won counts past the last slot land in it (the cap is far lower)
+    static constexpr int freeSpinSlots =
+        64; // won counts past the last slot land in it (the cap is far lower)
     static const std::array<const char*, histogramBuckets> histogramNames;
 
     uint64_t spins = 0;
@@ -31,7 +32,7 @@ struct SpinTally
     uint64_t scatterHits = 0;
     uint64_t freeSpinHits = 0;
     uint64_t dollarHits = 0;
-    uint64_t sumUnits = 0;         // sum of coins x pay multiplier
+    uint64_t sumUnits = 0;            // sum of coins x pay multiplier
     unsigned __int128 sumUnitsSq = 0; // exact, for the standard deviation per spin
     long double sumDollars = 0.0L;
     std::array<uint64_t, freeSpinSlots> freeSpinsWon{};
@@ -51,15 +52,15 @@ struct ReturnFigures
     SpinTally tally;
     int64_t bet = 0;
     int64_t betFactor = 1;
-    double coinsPerSpin = 0.0;     // one spin, free spins not included
-    double baseRtp = 0.0;          // coins per spin / bet
+    double coinsPerSpin = 0.0; // one spin, free spins not included
+    double baseRtp = 0.0;      // coins per spin / bet
     double freeSpinsPerPaidSpin = 0.0;
-    double rtp = 0.0;              // coins of a paid spin and the free spins it leads to / bet
+    double rtp = 0.0; // coins of a paid spin and the free spins it leads to / bet
     double hitFrequency = 0.0;
     double freeSpinFrequency = 0.0;
-    double dollarsPer1000 = 0.0;   // per 1,000 paid spins, their free spins included
-    double sdPerSpin = 0.0;        // of one spin's coins / bet (exact), of one paid series (Monte Carlo)
-    double standardError = 0.0;    // Monte Carlo only: of rtp
+    double dollarsPer1000 = 0.0; // per 1,000 paid spins, their free spins included
+    double sdPerSpin = 0.0;      // of one spin's coins / bet (exact), of one paid series (Monte Carlo)
+    double standardError = 0.0;  // Monte Carlo only: of rtp
     double seconds = 0.0;
     double combinationsPerSecond = 0.0;
     std::string error; // the free-spin chain never ends, or similar

@@ -25,9 +25,9 @@ std::string Describe(const SpinRecord::Paid& i_paid)
 
 } // namespace
 
-SpinRecord SpinRecord::Of(const MachineMath& i_math, SheetSet i_set, std::span<const int> i_stops, int64_t i_bet,
-                          std::span<const uint16_t> i_lines, bool i_freeSpin, bool i_ftueDollars,
-                          const SpinResult& i_result)
+SpinRecord SpinRecord::Of(const MachineMath& i_math, SheetSet i_set, std::span<const int> i_stops,
+                          int64_t i_bet, std::span<const uint16_t> i_lines, bool i_freeSpin,
+                          bool i_ftueDollars, const SpinResult& i_result)
 {
     SpinRecord record;
     record.machine = i_math.definition().key;
@@ -130,7 +130,8 @@ SpinHistory SpinHistory::FromJsonText(const std::string& i_text, std::size_t* o_
     return history;
 }
 
-std::optional<std::vector<nlohmann::json>> ReadSpinRecordsText(const std::string& i_text, std::string* o_error)
+std::optional<std::vector<nlohmann::json>> ReadSpinRecordsText(const std::string& i_text,
+                                                               std::string* o_error)
 {
     std::vector<nlohmann::json> items;
     const std::size_t first = i_text.find_first_not_of(" \t\r\n");
@@ -179,21 +180,29 @@ SpinReplayer::Outcome SpinReplayer::Replay(const SpinRecord& i_record)
             return outcome;
         }
         std::string error;
-        std::optional<std::vector<PayLine>> lines = PayTableReader::CreatePayLines(*rows, *machine, nullptr, &error);
+        std::optional<std::vector<PayLine>> lines =
+            PayTableReader::CreatePayLines(*rows, *machine, nullptr, &error);
         if (!lines) {
             outcome.message = error;
             return outcome;
         }
         payTable = payTables.emplace(machine->key, std::move(*lines)).first;
     }
-    const std::string cacheKey = machine->key + "/" + i_record.sheetHash;
+    // Keyed by the strips themselves: a record whose strips differ from its hash must not borrow a machine.
+    std::string cacheKey = machine->key + "/" + i_record.sheetHash;
+    for (const std::vector<int>& strip : i_record.strips) {
+        cacheKey += '|';
+        for (int id : strip)
+            cacheKey += std::to_string(id) + ',';
+    }
     auto math = machines.find(cacheKey);
     if (math == machines.end()) {
         std::vector<ReelData> strips;
         for (const std::vector<int>& strip : i_record.strips)
             strips.emplace_back(strip);
         std::string error;
-        std::optional<MachineMath> built = MachineMath::Create(*machine, std::move(strips), payTable->second, &error);
+        std::optional<MachineMath> built =
+            MachineMath::Create(*machine, std::move(strips), payTable->second, &error);
         if (!built) {
             outcome.message = error;
             return outcome;
@@ -212,16 +221,16 @@ SpinReplayer::Outcome SpinReplayer::Replay(const SpinRecord& i_record)
     }
     for (std::size_t reel = 0; reel < i_record.stops.size(); ++reel)
         if (i_record.stops[reel] < 0 || i_record.stops[reel] >= math->second.strips()[reel].Length()) {
-            outcome.message = "stop " + std::to_string(i_record.stops[reel]) + " is off reel " +
-                              std::to_string(reel + 1);
+            outcome.message =
+                "stop " + std::to_string(i_record.stops[reel]) + " is off reel " + std::to_string(reel + 1);
             return outcome;
         }
     std::vector<uint16_t> lines;
     for (int number : i_record.lines) {
         if (number < 1 || number > math->second.evaluator().LineCount() ||
             (!lines.empty() && number - 1 <= lines.back())) {
-            outcome.message = "line numbers must rise from 1 to " +
-                              std::to_string(math->second.evaluator().LineCount());
+            outcome.message =
+                "line numbers must rise from 1 to " + std::to_string(math->second.evaluator().LineCount());
             return outcome;
         }
         lines.push_back(static_cast<uint16_t>(number - 1));
@@ -233,9 +242,9 @@ SpinReplayer::Outcome SpinReplayer::Replay(const SpinRecord& i_record)
     outcome.replayed.freeSpins = result.freeSpins;
     outcome.replayed.jackPot = result.jackPot;
     outcome.matches = outcome.replayed == i_record.paid;
-    outcome.message = outcome.matches ? "paid " + Describe(outcome.replayed)
-                                      : "recorded " + Describe(i_record.paid) + ", evaluated " +
-                                            Describe(outcome.replayed);
+    outcome.message =
+        outcome.matches ? "paid " + Describe(outcome.replayed)
+                        : "recorded " + Describe(i_record.paid) + ", evaluated " + Describe(outcome.replayed);
     return outcome;
 }
 

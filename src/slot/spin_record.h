@@ -43,9 +43,9 @@ struct SpinRecord
     Paid paid;
 
     // The record of a spin just evaluated by i_math.
-    static SpinRecord Of(const MachineMath& i_math, SheetSet i_set, std::span<const int> i_stops, int64_t i_bet,
-                         std::span<const uint16_t> i_lines, bool i_freeSpin, bool i_ftueDollars,
-                         const SpinResult& i_result);
+    static SpinRecord Of(const MachineMath& i_math, SheetSet i_set, std::span<const int> i_stops,
+                         int64_t i_bet, std::span<const uint16_t> i_lines, bool i_freeSpin,
+                         bool i_ftueDollars, const SpinResult& i_result);
 
     nlohmann::json ToJson() const;
     // None, with the reason, for a record that is not one.
@@ -85,10 +85,11 @@ public:
 private:
     SheetSource sheets;
     std::map<std::string, std::vector<PayLine>> payTables; // by machine key
-    std::map<std::string, MachineMath> machines;           // by machine key and sheet hash
+    std::map<std::string, MachineMath> machines;           // by machine key, sheet hash and strips
 };
 
 // Every record of a file: a JSON array, an object with "spins" (the spin history), or one object per line.
-std::optional<std::vector<nlohmann::json>> ReadSpinRecordsText(const std::string& i_text, std::string* o_error);
+std::optional<std::vector<nlohmann::json>> ReadSpinRecordsText(const std::string& i_text,
+                                                               std::string* o_error);
 
 } // namespace Vantor

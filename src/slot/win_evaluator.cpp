@@ -9,6 +9,7 @@ namespace Vantor {
 namespace {
 
 constexpr std::size_t kStateLimit = 60000; // states per reel; a table beyond it is searched per spin
+constexpr uint32_t kFusedLimit = 32768;    // entries of the table that reads the first reels at once
 
 } // namespace
 
@@ -111,7 +112,8 @@ bool WinEvaluator::BuildAutomaton()
             for (int symbol = 0; symbol < symbols; ++symbol) {
                 matching.clear();
                 for (int16_t p : state) {
-                    const int wanted = payTableFull[static_cast<std::size_t>(p)].line[static_cast<std::size_t>(reel)];
+                    const int wanted =
+                        payTableFull[static_cast<std::size_t>(p)].line[static_cast<std::size_t>(reel)];
                     if (wanted < 0 || wanted == symbol) matching.push_back(p);
                 }
                 const auto [at, added] = ids.emplace(matching, static_cast<uint16_t>(next.size()));
@@ -129,13 +131,14 @@ bool WinEvaluator::BuildAutomaton()
     for (const std::vector<int16_t>& state : level) {
         const int best = Choose(state);
         chosen.push_back(static_cast<int16_t>(best));
-        finalSlot.push_back(static_cast<uint16_t>(best < 0 ? payTableFull.size() : static_cast<std::size_t>(best)));
+        finalSlot.push_back(
+            static_cast<uint16_t>(best < 0 ? payTableFull.size() : static_cast<std::size_t>(best)));
     }
 
     // The first reels' transitions folded into one table, small enough to stay in the first-level cache.
     fusedReels = 0;
     uint32_t combinations = 1;
-    while (fusedReels < reels && combinations * static_cast<uint32_t>(symbols) <= 4096) {
+    while (fusedReels < reels && combinations * static_cast<uint32_t>(symbols) <= kFusedLimit) {
         fusedWeight[static_cast<std::size_t>(fusedReels)] = combinations;
         combinations *= static_cast<uint32_t>(symbols);
         ++fusedReels;
@@ -145,11 +148,22 @@ bool WinEvaluator::BuildAutomaton()
         uint32_t state = 0;
         uint32_t rest = combined;
         for (int reel = 0; reel < fusedReels; ++reel) {
-            state = transitions[levelStart[static_cast<std::size_t>(reel)] + state * static_cast<uint32_t>(symbols) +
-                                rest % static_cast<uint32_t>(symbols)];
+            state =
+                transitions[levelStart[static_cast<std::size_t>(reel)] +
+                            state * static_cast<uint32_t>(symbols) + rest % static_cast<uint32_t>(symbols)];
             rest /= static_cast<uint32_t>(symbols);
         }
         fused[combined] = static_cast<uint16_t>(state);
+    }
+    // The last reel's transitions lead straight to the pay line chosen.
+    lastSlots.clear();
+    if (fusedReels < reels) {
+        const uint32_t begin = levelStart[static_cast<std::size_t>(reels - 1)];
+        for (std::size_t i = begin; i < transitions.size(); ++i)
+            lastSlots.push_back(finalSlot[transitions[i]]);
+    } else {
+        for (uint16_t& state : fused)
+            state = finalSlot[state];
     }
     return true;
 }
@@ -164,7 +178,6 @@ struct Compiled
     const uint32_t* levelStart;
     const uint16_t* fused;
     const uint32_t* fusedWeight;
-    const uint16_t* finalSlot;
     const int* pay;
     const int64_t* payMult;
     const int* freeSpins;
@@ -184,9 +197,12 @@ struct Totals
 
 } // namespace
 
-void WinEvaluator::Evaluate(const Window& i_window, std::span<const uint16_t> i_selectedLines, bool i_ftueDollars,
-                            SpinResult& o_result) const
+void WinEvaluator::Evaluate(const Window& i_window, std::span<const uint16_t> i_selectedLines,
+                            bool i_ftueDollars, SpinResult& o_result) const
 {
+    // A selection holds each line once, so no more than maxLines entries can be meant; more would overrun.
+    if (i_selectedLines.size() > static_cast<std::size_t>(SpinResult::maxLines))
+        i_selectedLines = i_selectedLines.first(static_cast<std::size_t>(SpinResult::maxLines));
     const std::vector<double>& dollarsOfLine = i_ftueDollars ? lineDollarsFtue : lineDollars;
     Totals totals;
     LineWin* wins = o_result.winningLines.data();
@@ -194,7 +210,6 @@ void WinEvaluator::Evaluate(const Window& i_window, std::span<const uint16_t> i_
                      levelStart.data(),
                      fused.data(),
                      fusedWeight.data(),
-                     finalSlot.data(),
                      linePay.data(),
                      linePayMult.data(),
                      lineFreeSpins.data(),
@@ -208,26 +223,62 @@ void WinEvaluator::Evaluate(const Window& i_window, std::span<const uint16_t> i_
         // reads the processor overlaps, where one path's reads would each wait for the one before.
         std::array<uint32_t, SpinResult::maxLines> state;
         std::array<uint16_t, SpinResult::maxLines> lineOf;
-        std::size_t evaluated = 0;
-        for (uint16_t lineIndex : i_selectedLines) {
-            if (lineIndex >= paths.size()) continue;
-            const uint8_t* offsets = paths[lineIndex].cell.data();
-            uint32_t combined = 0;
+        // Each cell's symbol already scaled for the fused table: a path then only adds its cells.
+        std::array<uint32_t, Window::maxReels * Window::maxRows> weighted;
+        if (rows == 3)
+            for (int reel = 0; reel < fusedReels; ++reel) {
+                const std::size_t cell = static_cast<std::size_t>(reel * Window::maxRows);
+                weighted[cell] = cells[cell] * c.fusedWeight[reel];
+                weighted[cell + 1] = cells[cell + 1] * c.fusedWeight[reel];
+                weighted[cell + 2] = cells[cell + 2] * c.fusedWeight[reel];
+            }
+        else
             for (int reel = 0; reel < fusedReels; ++reel)
-                combined += cells[offsets[reel]] * c.fusedWeight[reel];
-            lineOf[evaluated] = lineIndex;
-            state[evaluated++] = c.fused[combined];
+                for (int row = 0; row < rows; ++row) {
+                    const std::size_t cell = static_cast<std::size_t>(reel * Window::maxRows + row);
+                    weighted[cell] = cells[cell] * c.fusedWeight[reel];
+                }
+        std::size_t evaluated = 0;
+        if (fusedReels + 1 == reels) {
+            // The common shape (5 reels, up to 14 symbols): one fused read and one last-reel read per path.
+            const uint16_t* last = lastSlots.data();
+            for (uint16_t lineIndex : i_selectedLines) {
+                if (lineIndex >= paths.size()) continue;
+                const uint8_t* offsets = paths[lineIndex].cell.data();
+                uint32_t combined = 0;
+                for (int reel = 0; reel < fusedReels; ++reel)
+                    combined += weighted[offsets[reel]];
+                lineOf[evaluated] = lineIndex;
+                state[evaluated++] = last[c.fused[combined] * c.symbols + cells[offsets[fusedReels]]];
+            }
+        } else {
+            for (uint16_t lineIndex : i_selectedLines) {
+                if (lineIndex >= paths.size()) continue;
+                const uint8_t* offsets = paths[lineIndex].cell.data();
+                uint32_t combined = 0;
+                for (int reel = 0; reel < fusedReels; ++reel)
+                    combined += weighted[offsets[reel]];
+                lineOf[evaluated] = lineIndex;
+                state[evaluated++] = c.fused[combined];
+            }
+            if (fusedReels < reels) {
+                for (int reel = fusedReels; reel + 1 < reels; ++reel) {
+                    const uint16_t* level = c.transitions + c.levelStart[reel];
+                    for (std::size_t k = 0; k < evaluated; ++k)
+                        state[k] = level[state[k] * c.symbols +
+                                         cells[paths[lineOf[k]].cell[static_cast<std::size_t>(reel)]]];
+                }
+                const uint16_t* last = lastSlots.data();
+                const std::size_t lastReel = static_cast<std::size_t>(reels - 1);
+                for (std::size_t k = 0; k < evaluated; ++k)
+                    state[k] = last[state[k] * c.symbols + cells[paths[lineOf[k]].cell[lastReel]]];
+            }
         }
-        for (int reel = fusedReels; reel < reels; ++reel) {
-            const uint16_t* level = c.transitions + c.levelStart[reel];
-            for (std::size_t k = 0; k < evaluated; ++k)
-                state[k] = level[state[k] * c.symbols + cells[paths[lineOf[k]].cell[static_cast<std::size_t>(reel)]]];
-        }
+        // Now state holds each path's pay line or the no-win entry; wins are rare, so the branch is cheap.
         for (std::size_t k = 0; k < evaluated; ++k) {
-            // Branch-free: a losing path adds the no-win entry and leaves no line behind.
-            const uint16_t slot = c.finalSlot[state[k]];
-            wins[totals.wins] = LineWin{lineOf[k], static_cast<int16_t>(slot == c.none ? -1 : slot)};
-            totals.wins += slot != c.none;
+            const uint32_t slot = state[k];
+            if (slot == c.none) continue;
+            wins[totals.wins++] = LineWin{lineOf[k], static_cast<int16_t>(slot)};
             totals.coins += c.pay[slot];
             totals.payMult *= c.payMult[slot];
             totals.freeSpins += c.freeSpins[slot];
@@ -264,9 +315,15 @@ void WinEvaluator::Evaluate(const Window& i_window, std::span<const uint16_t> i_
     const int scatter = definition->scatter_id;
     if (scatter >= 0) {
         int count = 0;
-        for (int reel = 0; reel < reels; ++reel)
-            for (int row = 0; row < rows; ++row)
-                count += i_window.At(reel, row) == scatter;
+        if (rows == 3)
+            for (int reel = 0; reel < reels; ++reel) {
+                const uint8_t* column = cells + reel * Window::maxRows;
+                count += (column[0] == scatter) + (column[1] == scatter) + (column[2] == scatter);
+            }
+        else
+            for (int reel = 0; reel < reels; ++reel)
+                for (int row = 0; row < rows; ++row)
+                    count += i_window.At(reel, row) == scatter;
         o_result.scatterCount = count;
         if (definition->useScatter && count < static_cast<int>(scatterByCount.size()) &&
             scatterByCount[static_cast<std::size_t>(count)] >= 0) {
@@ -308,7 +365,8 @@ JackPotType WinEvaluator::GetJackPotWin(const Window& i_window, int& o_symbol, i
         // The largest group; on a tie the symbol seen first.
         for (int s = 0; s < 256; ++s) {
             if (count[static_cast<std::size_t>(s)] == 0) continue;
-            if (candidate < 0 || count[static_cast<std::size_t>(s)] > count[static_cast<std::size_t>(candidate)] ||
+            if (candidate < 0 ||
+                count[static_cast<std::size_t>(s)] > count[static_cast<std::size_t>(candidate)] ||
                 (count[static_cast<std::size_t>(s)] == count[static_cast<std::size_t>(candidate)] &&
                  firstSeen[static_cast<std::size_t>(s)] < firstSeen[static_cast<std::size_t>(candidate)]))
                 candidate = s;
@@ -340,7 +398,8 @@ std::vector<std::pair<int, int>> WinEvaluator::WinningCells(int i_line, int i_pa
     const Path& path = paths[static_cast<std::size_t>(i_line)];
     for (int reel = 0; reel < reels; ++reel) {
         const int row = path.rows[static_cast<std::size_t>(reel)];
-        if (row >= 0 && row < rows && payTableFull[static_cast<std::size_t>(i_payLine)].line[static_cast<std::size_t>(reel)] >= 0)
+        if (row >= 0 && row < rows &&
+            payTableFull[static_cast<std::size_t>(i_payLine)].line[static_cast<std::size_t>(reel)] >= 0)
             cells.emplace_back(reel, row);
     }
     return cells;

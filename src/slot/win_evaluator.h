@@ -17,7 +17,10 @@ struct Window
     static constexpr int maxRows = 6;
     std::array<uint8_t, maxReels * maxRows> cells{};
 
-    uint8_t At(int i_reel, int i_row) const { return cells[static_cast<std::size_t>(i_reel * maxRows + i_row)]; }
+    uint8_t At(int i_reel, int i_row) const
+    {
+        return cells[static_cast<std::size_t>(i_reel * maxRows + i_row)];
+    }
     void Set(int i_reel, int i_row, int i_symbol)
     {
         cells[static_cast<std::size_t>(i_reel * maxRows + i_row)] = static_cast<uint8_t>(i_symbol);
@@ -66,6 +69,7 @@ struct SpinResult
 class WinEvaluator
 {
 public:
+    // i_machine must outlive the evaluator (MachineMath keeps both together).
     WinEvaluator(const MachineDefinition& i_machine, std::vector<PayLine> i_payTableFull);
 
     // The pay line a path reading i_symbols wins with (-1: none); a negative symbol is a cell without a
@@ -102,14 +106,16 @@ private:
     int reels = 0;
     int rows = 0;
     int symbols = 0;
-    std::array<uint32_t, Window::maxReels> levelStart{}; // where each reel's transitions begin in `transitions`
-    std::vector<uint16_t> transitions;                    // [levelStart[reel] + state * symbols + symbol]
-    std::vector<int16_t> chosen;                          // per final state: the winning pay line or -1
-    int fusedReels = 0;                                   // the first reels are read in one step:
+    std::array<uint32_t, Window::maxReels>
+        levelStart{};                  // where each reel's transitions begin in `transitions`
+    std::vector<uint16_t> transitions; // [levelStart[reel] + state * symbols + symbol]
+    std::vector<int16_t> chosen;       // per final state: the winning pay line or -1
+    int fusedReels = 0;                // the first reels are read in one step:
     std::array<uint32_t, Window::maxReels> fusedWeight{}; // symbols^reel
-    std::vector<uint16_t> fused;                          // state after them by their combined symbols
-    bool compiled = false;                                // false: too many states, search per spin
-    bool allComplete = true;                              // every path has a cell on every reel
+    std::vector<uint16_t> fused; // state after them by their combined symbols (the slot when they are all)
+    std::vector<uint16_t> lastSlots; // the last reel's transitions, to the slot of the pay line chosen
+    bool compiled = false;           // false: too many states, search per spin
+    bool allComplete = true;         // every path has a cell on every reel
 
     // Per pay line, and one more entry past the last standing for no win (pays nothing, multiplies by 1).
     std::vector<int> linePay;
@@ -117,7 +123,7 @@ private:
     std::vector<int64_t> linePayMult;
     std::vector<double> lineDollars;
     std::vector<double> lineDollarsFtue;
-    std::vector<uint16_t> finalSlot; // per final state: the pay line, or the no-win entry
+    std::vector<uint16_t> finalSlot;          // per final state: the pay line, or the no-win entry
     std::array<int16_t, 32> scatterByCount{}; // scatter pay index by exact count, -1 none
 };
 

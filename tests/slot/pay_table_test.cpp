@@ -26,7 +26,8 @@ TEST(PayLine, ProbabilityMultipliesTheReelsAndIgnoresAnyAndUnknownNeverShows)
     EXPECT_DOUBLE_EQ(SlotTest::Line({0, 0, -1, -1, -1}, 10).GetPayOutProb(reels), 0.25 * 100 * 10);
     EXPECT_DOUBLE_EQ(SlotTest::Line({999, 0, 0, -1, -1}, 10).GetProbability(reels), 0.0);
     const std::vector<std::span<const double>> sixReels(6, reel);
-    EXPECT_DOUBLE_EQ(SlotTest::Line({0, 0, 0, 0, 0}, 10).GetProbability(sixReels), 0.0) << "line shorter than reels";
+    EXPECT_DOUBLE_EQ(SlotTest::Line({0, 0, 0, 0, 0}, 10).GetProbability(sixReels), 0.0)
+        << "line shorter than reels";
 }
 
 TEST(SlotMatchTable, NamesGiveIdsAnyGivesMinusOneAndUnknownGives999)
@@ -101,20 +102,21 @@ TEST(FtueThresholds, EitherBalanceBelowItsSwitchGivesTheFirstTimeStrips)
 
 namespace {
 
-const char* kHeader = "Symbol 1,Symbol 2,Symbol 3,Symbol 4,Symbol 5,Pay Coins,Pay Dollars,Pay_Dollars_FTUE,Free Spins,"
-                      "Pay Multiplier,Free Spin Multiplier\n";
+const char* kHeader =
+    "Symbol 1,Symbol 2,Symbol 3,Symbol 4,Symbol 5,Pay Coins,Pay Dollars,Pay_Dollars_FTUE,Free Spins,"
+    "Pay Multiplier,Free Spin Multiplier\n";
 
 } // namespace
 
 TEST(PayTableReader, ReadsRowsInOrderWithNamesThroughTheTable)
 {
-    const std::vector<CSVData> rows = Rows("Slots1-Data", std::string(kHeader) +
-                                                              "Cherry,Cherry,Cherry,Any,Any,20,0.5,1.25,12,2,1\n"
-                                                              "Seven,Nope,Seven,Seven,Seven,5,0,0,0,1,1\n");
+    const std::vector<CSVData> rows =
+        Rows("Slots1-Data", std::string(kHeader) + "Cherry,Cherry,Cherry,Any,Any,20,0.5,1.25,12,2,1\n"
+                                                   "Seven,Nope,Seven,Seven,Seven,5,0,0,0,1,1\n");
     int fired = 0;
     std::string error;
-    const auto lines =
-        PayTableReader::CreatePayLines(rows, MachineDefinition::Machine1(), [&] { ++fired; }, &error);
+    const auto lines = PayTableReader::CreatePayLines(
+        rows, MachineDefinition::Machine1(), [&] { ++fired; }, &error);
     ASSERT_TRUE(lines) << error;
     ASSERT_EQ(lines->size(), 2u);
     const PayLine& first = (*lines)[0];
@@ -138,14 +140,16 @@ TEST(PayTableReader, RefusesTheWholeTableOnABadValue)
         std::string row;
         std::string message;
     };
-    for (const Case& c : {Case{"Cherry,Cherry,Cherry,Any,Any,abc,0,0,0,1,1", "row 3, column \"Pay Coins\""},
-                          Case{"Cherry,Cherry,Cherry,Any,Any,5,0.x,0,0,1,1", "\"Pay Dollars\": \"0.x\" is not a number"},
-                          Case{"Cherry,Cherry,Cherry,Any,Any,5,0,0,,1,1", "\"Free Spins\""},
-                          Case{"Cherry,Cherry,Cherry,Any,Any,-5,0,0,0,1,1", "is negative"},
-                          Case{"Cherry,Cherry,Cherry,Any,Any,5,0,0,2.5,1,1", "not a whole number"}}) {
+    for (const Case& c :
+         {Case{"Cherry,Cherry,Cherry,Any,Any,abc,0,0,0,1,1", "row 3, column \"Pay Coins\""},
+          Case{"Cherry,Cherry,Cherry,Any,Any,5,0.x,0,0,1,1", "\"Pay Dollars\": \"0.x\" is not a number"},
+          Case{"Cherry,Cherry,Cherry,Any,Any,5,0,0,,1,1", "\"Free Spins\""},
+          Case{"Cherry,Cherry,Cherry,Any,Any,-5,0,0,0,1,1", "is negative"},
+          Case{"Cherry,Cherry,Cherry,Any,Any,5,0,0,2.5,1,1", "not a whole number"}}) {
         SCOPED_TRACE(c.row);
         const std::vector<CSVData> rows =
-            Rows("Slots1-Data", std::string(kHeader) + "Cherry,Cherry,Cherry,Any,Any,4,0,0,0,1,1\n" + c.row + "\n");
+            Rows("Slots1-Data",
+                 std::string(kHeader) + "Cherry,Cherry,Cherry,Any,Any,4,0,0,0,1,1\n" + c.row + "\n");
         std::string error;
         EXPECT_FALSE(PayTableReader::CreatePayLines(rows, MachineDefinition::Machine1(), nullptr, &error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
@@ -162,7 +166,8 @@ TEST(PayTableReader, BonusRowsPayTheirDollarsInBothPeriods)
         Rows("Bonus", "Symbol 1,Pay Coins,Pay Dollars,Free Spins,Pay Multiplier,Free Spin Multiplier\n"
                       "Seven,500,0.01,0,2,1\n");
     std::string error;
-    const auto lines = PayTableReader::CreatePayLines(rows, MachineDefinition::BonusMachine(), nullptr, &error);
+    const auto lines =
+        PayTableReader::CreatePayLines(rows, MachineDefinition::BonusMachine(), nullptr, &error);
     ASSERT_TRUE(lines) << error;
     EXPECT_EQ((*lines)[0].line, (std::array<int, 5>{3, -1, -1, -1, -1}));
     EXPECT_FLOAT_EQ((*lines)[0].dollars_ftue, 0.01f);
@@ -175,5 +180,26 @@ TEST(MachineMath, RefusesAReelWithoutSymbols)
     strips[3] = ReelData();
     EXPECT_FALSE(MachineMath::Create(SlotTest::SmallMachine(), strips, {}, &error));
     EXPECT_NE(error.find("\"Reel 4\" has no symbols"), std::string::npos) << error;
-    EXPECT_FALSE(MachineMath::Create(SlotTest::SmallMachine(), std::vector<ReelData>(4, ReelData({0})), {}, &error));
+    EXPECT_FALSE(
+        MachineMath::Create(SlotTest::SmallMachine(), std::vector<ReelData>(4, ReelData({0})), {}, &error));
+}
+
+TEST(MachineMath, LoadReportsAMissingOrBrokenSheet)
+{
+    const MachineDefinition& m = MachineDefinition::Machine1();
+    std::string error;
+    const SheetSource noPayLines = [](const std::string& i_name) -> std::optional<std::vector<CSVData>> {
+        if (i_name == "Slots1-Data") return std::nullopt;
+        return SlotTest::ShippedSheet(i_name);
+    };
+    EXPECT_FALSE(MachineMath::Load(m, noPayLines, SheetSet::Regular, std::nullopt, &error));
+    EXPECT_EQ(error, "sheet \"Slots1-Data\" is missing or empty");
+    const SheetSource emptyReel = [](const std::string& i_name) -> std::optional<std::vector<CSVData>> {
+        if (i_name == "Slot1-Symbols_FTUE")
+            return Rows(i_name, "Reel 1,Reel 2,Reel 3,Reel 4\nCherry,Bell,Bar,Any\n");
+        return SlotTest::ShippedSheet(i_name);
+    };
+    EXPECT_FALSE(MachineMath::Load(m, emptyReel, SheetSet::Ftue, std::nullopt, &error));
+    EXPECT_NE(error.find("\"Reel 4\" has no symbols"), std::string::npos) << error;
+    EXPECT_TRUE(MachineMath::Load(m, emptyReel, SheetSet::Regular, std::nullopt, &error)) << error;
 }

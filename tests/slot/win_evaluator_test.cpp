@@ -18,8 +18,9 @@ struct Evaluated
     std::vector<PayLine> table;
 };
 
-Evaluated Evaluate(const MachineDefinition& i_machine, std::vector<PayLine> i_payTable, const Window& i_window,
-                   std::vector<uint16_t> i_lines = {0, 1, 2}, bool i_ftueDollars = false)
+Evaluated Evaluate(const MachineDefinition& i_machine, std::vector<PayLine> i_payTable,
+                   const Window& i_window, std::vector<uint16_t> i_lines = {0, 1, 2},
+                   bool i_ftueDollars = false)
 {
     Evaluated out;
     out.table = PayTableReader::CreatePayTableFull(i_payTable, i_machine.nrReels);
@@ -63,7 +64,8 @@ TEST(WinEvaluator, ReplacementRuleKeepsEarlierTiesAndTakesMoreFreeSpins)
 {
     const MachineDefinition m = SlotTest::SmallMachine();
     // Equal pay and free spins: the earlier row stays. Lower pay but more free spins: the later row wins.
-    SpinResult r = Evaluate(m, {Line({A, A, A, X, X}, 10), Line({A, A, X, X, X}, 10)}, Middle({A, A, A, B, B})).result;
+    SpinResult r =
+        Evaluate(m, {Line({A, A, A, X, X}, 10), Line({A, A, X, X, X}, 10)}, Middle({A, A, A, B, B})).result;
     EXPECT_EQ(r.winningLines[0].payLine, 0);
     r = Evaluate(m, {Line({A, A, A, X, X}, 10), Line({A, A, X, X, X}, 1, 3)}, Middle({A, A, A, B, B})).result;
     EXPECT_EQ(r.winningLines[0].payLine, 1);
@@ -86,11 +88,17 @@ TEST(WinEvaluator, UnknownNamesNeverWinAndUnselectedLinesNeverWin)
     ASSERT_EQ(r.winLinesCount, 1);
     EXPECT_EQ(r.winningLines[0].line, 2);
     EXPECT_EQ(Evaluate(m, {Line({A, A, A, X, X}, 5)}, all, {}).result.HasAnyWin(), false);
+    // Out-of-range and over-long selections are read as far as they make sense, never past the result.
+    const std::vector<uint16_t> crowded(1000, 1);
+    EXPECT_EQ(Evaluate(m, {Line({A, A, A, X, X}, 5)}, all, crowded).result.winLinesCount,
+              SpinResult::maxLines);
+    EXPECT_EQ(Evaluate(m, {Line({A, A, A, X, X}, 5)}, all, {7, 300}).result.winLinesCount, 0);
 }
 
 TEST(WinEvaluator, FreeSpinsOfALineAreCappedAtTenAndTheTableSaysSo)
 {
-    const Evaluated e = Evaluate(SlotTest::SmallMachine(), {Line({A, A, A, X, X}, 0, 12)}, Middle({A, A, A, B, C}));
+    const Evaluated e =
+        Evaluate(SlotTest::SmallMachine(), {Line({A, A, A, X, X}, 0, 12)}, Middle({A, A, A, B, C}));
     EXPECT_EQ(e.result.freeSpins, 10);
     EXPECT_EQ(e.table[0].freeSpins, 10);
 }
@@ -98,7 +106,8 @@ TEST(WinEvaluator, FreeSpinsOfALineAreCappedAtTenAndTheTableSaysSo)
 TEST(WinEvaluator, TotalsAddOverLinesMultiplyMultipliersAndHighlightTheFirstLine)
 {
     const MachineDefinition m = SlotTest::SmallMachine();
-    const std::vector<PayLine> table{Line({A, A, A, X, X}, 5, 1, 2, 0.25f, 1.0f), Line({B, B, B, X, X}, 8, 2, 3)};
+    const std::vector<PayLine> table{Line({A, A, A, X, X}, 5, 1, 2, 0.25f, 1.0f),
+                                     Line({B, B, B, X, X}, 8, 2, 3)};
     const Window w = WindowOf({{A, A, A, C, C}, {C, D, C, D, C}, {B, B, B, B, C}});
     const SpinResult regular = Evaluate(m, table, w).result;
     ASSERT_EQ(regular.winLinesCount, 2);
@@ -134,7 +143,8 @@ TEST(WinEvaluator, ScatterPaysOnlyTheExactCountAnywhere)
         SCOPED_TRACE(c.count);
         EXPECT_EQ(r.scatterCount, c.count);
         EXPECT_EQ(r.scatterPay, c.scatterPay);
-        EXPECT_EQ(r.coins, c.scatterPay < 0 ? 0 : m.scatterPayTable[static_cast<std::size_t>(c.scatterPay)].pay);
+        EXPECT_EQ(r.coins,
+                  c.scatterPay < 0 ? 0 : m.scatterPayTable[static_cast<std::size_t>(c.scatterPay)].pay);
         EXPECT_EQ(r.HasAnyWin(), c.scatterPay >= 0);
         EXPECT_EQ(r.winLinesCount, 0) << "the scatter win is no line";
     }
@@ -164,7 +174,8 @@ TEST(WinEvaluator, JackpotsTakeTheLargestGroupAndTheBiggestSwitchedOnTier)
     EXPECT_EQ(r.jackPot, JackPotType::Mini);
     EXPECT_EQ(r.jackPotSymbol, B);
     m.jp_symbol_id = C;
-    EXPECT_EQ(Evaluate(m, {}, tie).result.jackPot, JackPotType::None) << "a fixed jackpot symbol counts only itself";
+    EXPECT_EQ(Evaluate(m, {}, tie).result.jackPot, JackPotType::None)
+        << "a fixed jackpot symbol counts only itself";
     m.jp_symbol_id = -1;
     m.useMiniJacPot = false;
     EXPECT_EQ(Evaluate(m, {}, ten).result.jackPot, JackPotType::None);
@@ -173,10 +184,12 @@ TEST(WinEvaluator, JackpotsTakeTheLargestGroupAndTheBiggestSwitchedOnTier)
 TEST(WinEvaluator, CompiledSearchAgreesWithTheRuleOnRandomTablesAndWindows)
 {
     // Random tables with any-positions anywhere, repeated pays and free spins, against FindWin's plain
-    // search; a machine with a missing cell on one path takes the search path for that path.
+    // search. The symbol counts take each shape of the compiled tables: all reels read at once, four, two.
     Engine::Xoshiro256 random(99);
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 24; ++round) {
+        const int symbols = round % 3 == 0 ? 5 : round % 3 == 1 ? 12 : 40;
         MachineDefinition m = SlotTest::SmallMachine();
+        m.iconNames.resize(static_cast<std::size_t>(symbols), "x");
         m.lines = AllPossibleLines({3, 3, 3, 3, 3});
         std::vector<PayLine> table;
         for (int i = 0; i < 25; ++i) {
@@ -200,7 +213,8 @@ TEST(WinEvaluator, CompiledSearchAgreesWithTheRuleOnRandomTablesAndWindows)
             for (uint16_t line : lines) {
                 std::array<int, 5> read;
                 for (int reel = 0; reel < 5; ++reel)
-                    read[static_cast<std::size_t>(reel)] = w.At(reel, m.lines[line][static_cast<std::size_t>(reel)]);
+                    read[static_cast<std::size_t>(reel)] =
+                        w.At(reel, m.lines[line][static_cast<std::size_t>(reel)]);
                 const int expected = evaluator.FindWin(read);
                 if (expected < 0) continue;
                 ASSERT_LT(k, r.winLinesCount);
@@ -210,7 +224,9 @@ TEST(WinEvaluator, CompiledSearchAgreesWithTheRuleOnRandomTablesAndWindows)
                 ++k;
             }
             ASSERT_EQ(k, r.winLinesCount);
-            ASSERT_EQ(r.coins - (r.HasScatterWin() ? m.scatterPayTable[static_cast<std::size_t>(r.scatterPay)].pay : 0),
+            ASSERT_EQ(r.coins - (r.HasScatterWin()
+                                     ? m.scatterPayTable[static_cast<std::size_t>(r.scatterPay)].pay
+                                     : 0),
                       coins);
         }
     }
@@ -250,7 +266,8 @@ TEST(MachineMath, PaysScaleByTheLineBetOnMainMachinesOnly)
     EXPECT_EQ(w.At(0, 0), C);
     EXPECT_EQ(w.At(0, 1), A) << "rows wrap around the strip";
     const MachineDefinition& bonus = MachineDefinition::BonusMachine();
-    const auto bonusMath = MachineMath::Create(bonus, {ReelData({3})}, {Line({3, X, X, X, X}, 500, 0, 2)}, &error);
+    const auto bonusMath =
+        MachineMath::Create(bonus, {ReelData({3})}, {Line({3, X, X, X, X}, 500, 0, 2)}, &error);
     ASSERT_TRUE(bonusMath) << error;
     bonusMath->Spin(std::vector<int>{0}, FirstLines(1), false, r);
     EXPECT_EQ(bonusMath->CoinsPaid(r, 5000), 1000) << "the bonus reel pays its coins as they stand";

@@ -70,8 +70,9 @@ int RunReplay(const std::string& i_file, const SheetSource& i_sheets, bool i_jso
         if (!i_json && !i_quiet) std::cout << "spin " << i + 1 << ": " << outcome.message << "\n";
     }
     if (i_json)
-        std::cout << nlohmann::json{{"spins", items->size()}, {"matched", matched}, {"failures", failures}}.dump(2)
-                  << "\n";
+        std::cout
+            << nlohmann::json{{"spins", items->size()}, {"matched", matched}, {"failures", failures}}.dump(2)
+            << "\n";
     else
         std::cout << items->size() << " spins replayed, " << matched << " payments match, "
                   << items->size() - matched << " differ\n";
@@ -84,9 +85,11 @@ int main(int argc, char** argv)
 {
     CLI::App app{"slotmath: pay tables, exact return to player, Monte Carlo and spin replay of the machines"};
     Options o;
-    app.add_option("--machine", o.machine, "machine: 1, 2 or bonus")->check(CLI::IsMember({"1", "2", "bonus"}));
+    app.add_option("--machine", o.machine, "machine: 1, 2 or bonus")
+        ->check(CLI::IsMember({"1", "2", "bonus"}));
     app.add_flag("--ftue", o.ftue, "the first-time strips (and first-time dollars unless --player-dollars)");
-    app.add_option("--player-dollars", o.playerDollars, "the player's dollars, which choose the line dollars");
+    app.add_option("--player-dollars", o.playerDollars,
+                   "the player's dollars, which choose the line dollars");
     app.add_option("--sheets", o.sheets, "folder of the sheets (default assets/sheets)");
     app.add_flag("--packed", o.packed, "read the packed <Name>Binary.bytes instead of the authored CSV");
     app.add_option("--lines", o.lines, "selected lines: the first N (default all)");
@@ -98,13 +101,16 @@ int main(int argc, char** argv)
     app.add_option("--threads", o.threads, "threads (default every core)");
     app.add_option("--shuffle", o.shuffle, "shuffle the strips as the game does at a start, with this seed");
     app.add_option("--shuffles", o.shuffles, "exact figures over the game's shuffles with seeds 1..N");
-    app.add_flag("--combinations", o.combinations, "triples: evaluate every combination of one triple per reel");
-    app.add_flag("--random-combinations", o.randomCombinations, "triples: evaluate 10,000 random combinations");
+    app.add_flag("--combinations", o.combinations,
+                 "triples: evaluate every combination of one triple per reel");
+    app.add_flag("--random-combinations", o.randomCombinations,
+                 "triples: evaluate 10,000 random combinations");
     app.add_flag("--json", o.json, "print JSON");
     std::string replayFile;
     bool quiet = false;
     CLI::App* replay = app.add_subcommand("replay", "re-evaluate recorded spins and check every payment");
-    replay->add_option("file", replayFile, "spin records: a JSON array, a spin history or JSON lines")->required();
+    replay->add_option("file", replayFile, "spin records: a JSON array, a spin history or JSON lines")
+        ->required();
     replay->add_flag("--quiet", quiet, "print only the summary");
     try {
         app.parse(argc, argv);
@@ -119,8 +125,8 @@ int main(int argc, char** argv)
     const MachineDefinition& machine = *MachineDefinition::ByKey(o.machine);
     const SheetSet set = o.ftue ? SheetSet::Ftue : SheetSet::Regular;
     std::string error;
-    const std::optional<MachineMath> math =
-        MachineMath::Load(machine, sheets, set, o.shuffle ? std::optional<uint64_t>(*o.shuffle) : std::nullopt, &error);
+    const std::optional<MachineMath> math = MachineMath::Load(
+        machine, sheets, set, o.shuffle ? std::optional<uint64_t>(*o.shuffle) : std::nullopt, &error);
     if (!math) {
         std::cerr << "slotmath: " << error << (sheetError.empty() ? "" : " (" + sheetError + ")") << "\n";
         return kExitFailed;

@@ -84,8 +84,8 @@ void PrintFigures(const char* i_title, const ReturnFigures& f)
                     static_cast<unsigned long long>(f.paidSpins), f.seconds, f.combinationsPerSecond / 1e6);
     else
         std::printf("  paid spins             %llu (%llu spins with the free ones) in %.3f s\n",
-                    static_cast<unsigned long long>(f.paidSpins), static_cast<unsigned long long>(f.tally.spins),
-                    f.seconds);
+                    static_cast<unsigned long long>(f.paidSpins),
+                    static_cast<unsigned long long>(f.tally.spins), f.seconds);
     if (f.costsNothing()) {
         std::printf("  coins per spin         %.4f (spins cost nothing)\n", f.coinsPerSpin);
     } else {
@@ -93,16 +93,20 @@ void PrintFigures(const char* i_title, const ReturnFigures& f)
         if (!f.exact) std::printf(" +- %s (standard error)", Percent(f.standardError).c_str());
         std::printf("\n  base game RTP          %s (free spins add %s)\n", Percent(f.baseRtp).c_str(),
                     Percent(f.rtp - f.baseRtp).c_str());
-        std::printf("  standard deviation     %.3f x bet per %s\n", f.sdPerSpin, f.exact ? "spin" : "paid spin");
+        std::printf("  standard deviation     %.3f x bet per %s\n", f.sdPerSpin,
+                    f.exact ? "spin" : "paid spin");
     }
-    std::printf("  hit frequency          %s (%s)\n", Percent(f.hitFrequency).c_str(), OneIn(f.hitFrequency).c_str());
+    std::printf("  hit frequency          %s (%s)\n", Percent(f.hitFrequency).c_str(),
+                OneIn(f.hitFrequency).c_str());
     std::printf("  free-spin frequency    %s (%s), %.4f free spins per paid spin\n",
-                Percent(f.freeSpinFrequency).c_str(), OneIn(f.freeSpinFrequency).c_str(), f.freeSpinsPerPaidSpin);
+                Percent(f.freeSpinFrequency).c_str(), OneIn(f.freeSpinFrequency).c_str(),
+                f.freeSpinsPerPaidSpin);
     std::printf("  dollars per 1,000      %.4f (paid spins, their free spins included)\n", f.dollarsPer1000);
     std::printf("  win histogram (x bet per spin):");
     for (std::size_t i = 0; i < f.tally.histogram.size(); ++i)
-        std::printf(" %s %s", SpinTally::histogramNames[i],
-                    Percent(static_cast<double>(f.tally.histogram[i]) / std::max<double>(1, f.tally.spins)).c_str());
+        std::printf(
+            " %s %s", SpinTally::histogramNames[i],
+            Percent(static_cast<double>(f.tally.histogram[i]) / std::max<double>(1, f.tally.spins)).c_str());
     std::printf("\n");
     if (f.tally.jackPots[1] + f.tally.jackPots[2] + f.tally.jackPots[3] > 0)
         std::printf("  jackpots               mini %llu, maxi %llu, mega %llu\n",
@@ -163,15 +167,18 @@ int Report(const Options& o, const MachineMath& i_math, SheetSet i_set, const Sh
         Engine::Xoshiro256 random(o.seed);
         const auto runTest = [&](const char* i_name, bool i_all) {
             PayTableAnalysis::WinTest test;
-            const std::string timing =
-                PayTableAnalysis::Measure(i_name, [&] { test = i_all ? analysis.CalcWin() : analysis.TestWin(random); });
+            const std::string timing = PayTableAnalysis::Measure(
+                i_name, [&] { test = i_all ? analysis.CalcWin() : analysis.TestWin(random); });
             if (o.json) {
-                out[i_name] = {{"combinations", test.combinations}, {"winning", test.winning},
-                               {"payUnits", test.coins}, {"freeSpins", test.freeSpins}};
+                out[i_name] = {{"combinations", test.combinations},
+                               {"winning", test.winning},
+                               {"payUnits", test.coins},
+                               {"freeSpins", test.freeSpins}};
             } else {
                 std::printf("\n%s\n  %llu combinations, %llu winning, %llu pay units, %llu free spins\n",
                             timing.c_str(), static_cast<unsigned long long>(test.combinations),
-                            static_cast<unsigned long long>(test.winning), static_cast<unsigned long long>(test.coins),
+                            static_cast<unsigned long long>(test.winning),
+                            static_cast<unsigned long long>(test.coins),
                             static_cast<unsigned long long>(test.freeSpins));
             }
         };
@@ -210,8 +217,8 @@ int Report(const Options& o, const MachineMath& i_math, SheetSet i_set, const Sh
         double low = 1e300, high = -1e300, lowHit = 1e300, highHit = -1e300;
         for (int seed = 1; seed <= *o.shuffles; ++seed) {
             std::string error;
-            const std::optional<MachineMath> shuffled = MachineMath::Load(
-                machine, i_sheets, i_set, static_cast<uint64_t>(seed), &error);
+            const std::optional<MachineMath> shuffled =
+                MachineMath::Load(machine, i_sheets, i_set, static_cast<uint64_t>(seed), &error);
             if (!shuffled) {
                 std::cerr << "slotmath: " << error << "\n";
                 return 2;
@@ -222,7 +229,9 @@ int Report(const Options& o, const MachineMath& i_math, SheetSet i_set, const Sh
             high = std::max(high, value);
             lowHit = std::min(lowHit, f.hitFrequency);
             highHit = std::max(highHit, f.hitFrequency);
-            spread.push_back({{"seed", seed}, {"value", value}, {"hitFrequency", f.hitFrequency},
+            spread.push_back({{"seed", seed},
+                              {"value", value},
+                              {"hitFrequency", f.hitFrequency},
                               {"dollarsPer1000Spins", f.dollarsPer1000}});
         }
         if (o.json) {

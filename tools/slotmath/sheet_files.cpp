@@ -42,7 +42,8 @@ Vantor::SheetSource FolderSheets(const std::string& i_folder, bool i_packed, std
             std::vector<SheetProblem> problems;
             const std::optional<SheetExport> exported = AuthoredCsv::Export(i_name, *text, &problems);
             if (!exported)
-                return fail(path.string() + ": " + (problems.empty() ? "cannot be exported" : problems[0].Describe()));
+                return fail(path.string() + ": " +
+                            (problems.empty() ? "cannot be exported" : problems[0].Describe()));
             packed = exported->packed;
         }
         std::string error;

@@ -1,0 +1,132 @@
+// Spin records, the spin history and replay through slotmath.
+#include "slot_fixture.h"
+
+#include "slot/rng.h"
+#include "slot/spin_record.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Vantor;
+
+namespace {
+
+struct Session
+{
+    std::vector<SpinRecord> records;
+};
+
+// Spins as the game plays them: the reels' stops from the machine's RNG, free spins after a win of them.
+Session Play(const std::string& i_machine, SheetSet i_set, int i_spins, uint64_t i_seed)
+{
+    std::string error;
+    const auto math = MachineMath::Load(*MachineDefinition::ByKey(i_machine), SlotTest::ShippedSheet, i_set,
+                                        i_seed, &error);
+    EXPECT_TRUE(math) << error;
+    Session session;
+    if (!math) return session;
+    Engine::Xoshiro256 generator(i_seed);
+    RNG rng(RNGType::Platform, math->strips(), generator);
+    const std::vector<uint16_t> lines =
+        FirstLines(math->evaluator().LineCount() - static_cast<int>(i_seed % 3));
+    int pending = 0;
+    const int64_t bets[] = {100, 500, 1000, 5000, 10000};
+    for (int i = 0; i < i_spins; ++i) {
+        const bool freeSpin = pending > 0;
+        if (freeSpin) --pending;
+        rng.Update();
+        SpinResult result;
+        const bool ftueDollars = i % 2 == 0;
+        math->Spin(rng.GetRandSymbols(), lines, ftueDollars, result);
+        pending = std::min(maxFreeSpins, pending + result.freeSpins);
+        session.records.push_back(SpinRecord::Of(*math, i_set, rng.GetRandSymbols(), bets[i % 5], lines,
+                                                 freeSpin, ftueDollars, result));
+    }
+    return session;
+}
+
+std::string RunCommand(const std::string& i_command, int& o_status)
+{
+    std::string output;
+    FILE* pipe = ::popen((i_command + " 2>&1").c_str(), "r");
+    char buffer[4096];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pipe ? ::pclose(pipe) : -1;
+    o_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
+}
+
+} // namespace
+
+TEST(SpinRecord, JsonRoundTripKeepsEveryField)
+{
+    const Session session = Play("2", SheetSet::Ftue, 50, 4);
+    for (const SpinRecord& record : session.records) {
+        std::string error;
+        const std::optional<SpinRecord> back =
+            SpinRecord::FromJson(nlohmann::json::parse(record.ToJson().dump()), &error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(back->ToJson(), record.ToJson());
+        EXPECT_EQ(back->paid, record.paid);
+    }
+    std::string error;
+    nlohmann::json broken = session.records[0].ToJson();
+    broken["paid"].erase("coins");
+    EXPECT_FALSE(SpinRecord::FromJson(broken, &error));
+    EXPECT_NE(error.find("coins"), std::string::npos) << error;
+}
+
+TEST(SpinHistory, KeepsTheLastHundredAndDropsRecordsThatDoNotRead)
+{
+    SpinHistory history;
+    const Session session = Play("1", SheetSet::Regular, 130, 2);
+    for (const SpinRecord& record : session.records)
+        history.Add(record);
+    ASSERT_EQ(history.spins().size(), SpinHistory::capacity);
+    EXPECT_EQ(history.spins().front().ToJson(), session.records[30].ToJson());
+    nlohmann::json text = nlohmann::json::parse(history.ToJsonText());
+    text["spins"][5] = {{"machine", "1"}};
+    std::size_t dropped = 0;
+    const SpinHistory back = SpinHistory::FromJsonText(text.dump(), &dropped);
+    EXPECT_EQ(dropped, 1u);
+    EXPECT_EQ(back.spins().size(), 99u);
+    EXPECT_TRUE(SpinHistory::FromJsonText("not json", &dropped).spins().empty());
+    EXPECT_EQ(dropped, 1u);
+}
+
+TEST(SpinReplay, ReplaysAThousandRecordedSpinsThroughSlotmath)
+{
+    nlohmann::json all = nlohmann::json::array();
+    for (const auto& [machine, set, seed] :
+         {std::tuple{"1", SheetSet::Regular, 11ull}, std::tuple{"2", SheetSet::Ftue, 12ull},
+          std::tuple{"bonus", SheetSet::Regular, 13ull}})
+        for (const SpinRecord& record :
+             Play(machine, set, machine == std::string("bonus") ? 200 : 400, seed).records)
+            all.push_back(record.ToJson());
+    ASSERT_EQ(all.size(), 1000u);
+    const std::string file = ::testing::TempDir() + "spins-" + std::to_string(::getpid()) + ".json";
+    const std::string slotmath = std::string(REELVAULT_BINARY_DIR) + "/slotmath";
+    const std::string sheets = SlotTest::ShippedSheets().string();
+    {
+        std::ofstream out(file);
+        for (const nlohmann::json& record : all) // one record per line, as a log is written
+            out << record.dump() << "\n";
+    }
+    int status = 0;
+    std::string output =
+        RunCommand(slotmath + " --sheets '" + sheets + "' --packed replay '" + file + "'", status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("1000 spins replayed, 1000 payments match"), std::string::npos) << output;
+
+    // A changed payment and a changed strip are both caught; the rest still match.
+    all[7]["paid"]["coins"] = all[7]["paid"]["coins"].get<int64_t>() + 10;
+    all[20]["strips"][0][0] = (all[20]["strips"][0][0].get<int>() + 1) % 11;
+    std::ofstream(file) << all.dump();
+    output = RunCommand(slotmath + " --sheets '" + sheets + "' --packed replay '" + file + "'", status);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("spin 8: recorded"), std::string::npos) << output;
+    EXPECT_NE(output.find("spin 21: sheet hash"), std::string::npos) << output;
+    EXPECT_NE(output.find("998 payments match"), std::string::npos) << output;
+    std::remove(file.c_str());
+}
