@@ -1,9 +1,12 @@
-// Balance reads and durable transfers per second, and their 99th-percentile latency, at 64 connections.
+// Balance reads and durable transfers per second, and their 99th-percentile latency, at 64 connections,
+// and analytics events ingested per second in 400-event batches, on SQLite and on PostgreSQL side by side.
 // Goals: 20,000 reads/s and 2,000 transfers/s. The server runs in this process on loopback over a fresh
-// SQLite file; Debian's wrk drives it (./dev bench [seconds]).
+// database; Debian's wrk drives it (./dev bench [seconds]). PostgreSQL is the server REELVAULT_TEST_POSTGRES
+// names (a libpq string without dbname; ./dev bench starts a private one).
 #include "common/crypto.h"
 #include "http/api_server.h"
-#include "storage/sqlite_storage.h"
+#include "storage/open_storage.h"
+#include "storage/pg_storage.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -23,6 +27,7 @@ namespace {
 
 constexpr int Connections = 64;
 constexpr int Players = 16;
+constexpr int BatchEvents = 400;
 
 std::string Run(const std::string& i_command)
 {
@@ -36,49 +41,170 @@ std::string Run(const std::string& i_command)
     return output;
 }
 
-// wrk's script: one request shape, the players' headers taken in turn, transfer reasons unique per request.
-std::string Script(const nlohmann::json& i_players, const ServerConfig& i_config, bool i_transfer)
+enum class Load
+{
+    Read,
+    Transfer,
+    Events
+};
+
+// wrk's script: one request shape, the players' headers taken in turn, transfer reasons and event ids unique
+// per request. An events answer that failed any event counts as an error.
+std::string Script(const nlohmann::json& i_players, const ServerConfig& i_config, Load i_load)
 {
     std::ostringstream lua;
     lua << "local players = {\n";
     for (const auto& player : i_players)
         lua << "  {id = \"" << player["userId"].get<std::string>() << "\", secret = \""
             << player["deviceSecret"].get<std::string>() << "\"},\n";
-    lua << "}\nlocal counter = 0\nlocal tid = 0\nlocal threads = 0\n"
-        << "function setup(thread) threads = threads + 1; thread:set(\"tid\", threads) end\n"
+    lua << "}\nlocal counter = 0\nlocal tid = 0\nfailed = 0\nlocal threads = {}\n"
+        << "function setup(thread) table.insert(threads, thread); thread:set(\"tid\", #threads) end\n"
         << "function init(args) tid = wrk.thread:get(\"tid\") or 0 end\n"
         << "function request()\n  counter = counter + 1\n  local p = players[(counter % #players) + 1]\n"
         << "  local headers = {[\"X-Api-Key\"] = \"" << i_config.auth.apiKey << "\", [\"X-App-Token\"] = \""
         << i_config.auth.appToken << "\", [\"X-User-Id\"] = p.id, [\"X-Device-Secret\"] = p.secret, "
         << "[\"Content-Type\"] = \"application/json\"}\n";
-    if (i_transfer)
+    switch (i_load) {
+    case Load::Read:
+        lua << "  return wrk.format(\"GET\", \"/wallet/v1/vault/balance\", headers)\n";
+        break;
+    case Load::Transfer:
         lua << "  local body = '{\"reason\":\"bench-' .. tid .. '-' .. counter .. "
                "'\",\"value\":{\"amount\":1,\"currency\":\"coins\"}}'\n"
             << "  return wrk.format(\"POST\", \"/wallet/v1/vault/transfer\", headers, body)\n";
+        break;
+    case Load::Events:
+        // An event as the game's client writes it, about 250 bytes.
+        lua << "  local events = {}\n  for i = 1, " << BatchEvents << " do\n"
+            << "    events[i] = '{\"event_version\":\"1.0.0\",\"event_id\":\"bench-' .. tid .. '-' .. "
+               "counter "
+               ".. '-' .. i .. '\",\"event_type\":\"game_specific\",\"event_name\":\"slot.spin\",'\n"
+            << "      .. "
+               "'\"event_timestamp\":1700000000,\"app_version\":\"1.2.3\",\"event_data\":{\"user_id\":\"' "
+               ".. p.id .. '\",\"session_id\":\"bench\",\"spin\":' .. i .. '}}'\n  end\n"
+            << "  local body = '{\"events\":[' .. table.concat(events, ',') .. ']}'\n"
+            << "  return wrk.format(\"POST\", \"/live/applications/" << i_config.analytics.appId
+            << "/events\", {[\"Authorization\"] = \"" << i_config.analytics.apiKey
+            << "\", [\"Content-Type\"] = \"application/json\"}, body)\n";
+        break;
+    }
+    lua << "end\n";
+    if (i_load == Load::Events)
+        lua << "function response(status, headers, body)\n"
+            << "  if status == 200 and not body:find('\"FailedTotalCount\":0', 1, true) then failed = failed "
+               "+ 1 "
+               "end\nend\n"
+            << "function done(summary, latency, requests)\n  local failed = 0\n"
+            << "  for _, thread in ipairs(threads) do failed = failed + thread:get(\"failed\") end\n";
     else
-        lua << "  return wrk.format(\"GET\", \"/wallet/v1/vault/balance\", headers)\n";
-    lua << "end\n"
-        << "function done(summary, latency, requests)\n"
-        << "  io.write(string.format(\"RESULT %d %d %d %.1f\\n\", summary.requests, summary.errors.status, "
-           "summary.errors.connect + summary.errors.read + summary.errors.write + summary.errors.timeout, "
+        lua << "function done(summary, latency, requests)\n  local failed = 0\n";
+    lua << "  io.write(string.format(\"RESULT %d %d %d %.1f\\n\", summary.requests, summary.errors.status + "
+           "failed, summary.errors.connect + summary.errors.read + summary.errors.write + "
+           "summary.errors.timeout, "
            "latency:percentile(99)))\nend\n";
     return lua.str();
 }
 
-void Measure(const char* i_name, const std::filesystem::path& i_script, int i_port, int i_seconds)
+struct Figure
+{
+    double perSecond = 0;
+    double p99Ms = 0;
+    std::string problem; // non-2xx answers, socket errors or no result at all
+};
+
+Figure Measure(const std::filesystem::path& i_script, int i_port, int i_seconds)
 {
     auto output = Run("wrk -t4 -c" + std::to_string(Connections) + " -d" + std::to_string(i_seconds) +
                       "s -s " + i_script.string() + " http://127.0.0.1:" + std::to_string(i_port) + "/ 2>&1");
     std::smatch match;
     std::regex result(R"(RESULT (\d+) (\d+) (\d+) ([\d.]+))");
-    if (!std::regex_search(output, match, result)) {
-        std::cout << i_name << ": wrk gave no result:\n" << output;
-        return;
+    if (!std::regex_search(output, match, result)) return {0, 0, "wrk gave no result: " + output};
+    Figure figure{std::stod(match[1]) / i_seconds, std::stod(match[4]) / 1000.0, ""};
+    if (match[2] != "0" || match[3] != "0")
+        figure.problem = match[2].str() + " refused answers, " + match[3].str() + " socket errors";
+    return figure;
+}
+
+struct Figures
+{
+    Figure reads;
+    Figure transfers;
+    Figure batches;
+    std::string ledger;
+    std::string problem; // the backend did not run at all
+};
+
+ServerConfig BenchConfig()
+{
+    ServerConfig config;
+    config.listen.port = 0;
+    config.listen.plainHttp = true;
+    config.listen.threads = Connections + 32;
+    config.auth = {*RandomHex(16), *RandomHex(32), *RandomHex(16)};
+    config.rewards = {"coins", 100, 1000, 0, 1000000};
+    config.players = {"US", 65536};
+    config.analytics = {*RandomHex(16), *RandomHex(32)};
+    return config;
+}
+
+Figures RunOn(const ServerConfig& i_config, const std::filesystem::path& i_folder, int i_seconds)
+{
+    Figures figures;
+    auto storage = OpenStorage(i_config.storage);
+    if (!storage) return {{}, {}, {}, "", storage.Error().message};
+    ApiServer server(i_config, **storage);
+    auto port = server.Bind();
+    if (!port) return {{}, {}, {}, "", port.Error().message};
+    std::thread serving([&] { server.Run(); });
+    while (!server.IsRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    httplib::Client client("127.0.0.1", *port);
+    auto players = nlohmann::json::array();
+    for (int i = 0; i < Players; ++i) {
+        auto installed =
+            client.Post("/attribution/v1/install",
+                        {{"X-Api-Key", i_config.auth.apiKey}, {"X-App-Token", i_config.auth.appToken}}, "{}",
+                        "application/json");
+        if (!installed || installed->status != 200) {
+            figures.problem = "install refused";
+            break;
+        }
+        auto player = nlohmann::json::parse(installed->body);
+        MoveRequest fill;
+        fill.userId = player["userId"];
+        fill.reason = "admin-credit";
+        fill.legs = {{{"", AccountKind::Issuance}, -2'000'000'000},
+                     {{fill.userId, AccountKind::Vault}, 2'000'000'000}};
+        fill.now = SystemUnixSeconds();
+        (*storage)->Move(fill);
+        players.push_back(player);
     }
-    double requests = std::stod(match[1]);
-    std::printf("%-22s %10.0f requests/s   p99 %7.2f ms   (%s non-2xx, %s socket errors, %d connections)\n",
-                i_name, requests / i_seconds, std::stod(match[4]) / 1000.0, match[2].str().c_str(),
-                match[3].str().c_str(), Connections);
+    if (figures.problem.empty()) {
+        std::ofstream(i_folder / "read.lua") << Script(players, i_config, Load::Read);
+        std::ofstream(i_folder / "transfer.lua") << Script(players, i_config, Load::Transfer);
+        std::ofstream(i_folder / "events.lua") << Script(players, i_config, Load::Events);
+        figures.reads = Measure(i_folder / "read.lua", *port, i_seconds);
+        figures.transfers = Measure(i_folder / "transfer.lua", *port, i_seconds);
+        figures.batches = Measure(i_folder / "events.lua", *port, i_seconds);
+        auto report = (*storage)->CheckInvariants();
+        figures.ledger = std::string(report && report->Ok() ? "ok" : "BROKEN") + ", " +
+                         std::to_string(report ? report->entries : 0) + " entries";
+    }
+    server.Stop();
+    serving.join();
+    return figures;
+}
+
+std::string Cell(const Figures& i_figures, const Figure& i_figure, bool i_rate, double i_scale = 1)
+{
+    if (!i_figures.problem.empty()) return "-";
+    char text[32];
+    if (i_rate)
+        std::snprintf(text, sizeof text, "%.0f", i_figure.perSecond * i_scale);
+    else
+        std::snprintf(text, sizeof text, "%.2f", i_figure.p99Ms);
+    return text;
 }
 
 } // namespace
@@ -93,61 +219,46 @@ int main(int argc, char** argv)
     auto folder = std::filesystem::temp_directory_path() / ("reelvault-server-bench-" + *RandomHex(6));
     std::filesystem::create_directories(folder);
 
-    ServerConfig config;
-    config.listen.port = 0;
-    config.listen.plainHttp = true;
-    config.listen.threads = Connections + 32;
-    config.storage.path = (folder / "bench.sqlite").string();
-    config.auth = {*RandomHex(16), *RandomHex(32), *RandomHex(16)};
-    config.rewards = {"coins", 100, 1000, 0, 1000000};
-    config.players = {"US", 65536};
-    {
-        auto storage = SqliteStorage::Open(config.storage.path, config.storage.busyTimeoutMs);
-        if (!storage) {
-            std::cout << storage.Error().message << "\n";
-            return 1;
-        }
-        ApiServer server(config, **storage);
-        auto port = server.Bind();
-        if (!port) {
-            std::cout << port.Error().message << "\n";
-            return 1;
-        }
-        std::thread serving([&] { server.Run(); });
-        while (!server.IsRunning())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::cout << "reelvault-server on loopback, " << Connections << " connections, " << seconds
+              << " s each\n";
+    auto sqliteConfig = BenchConfig();
+    sqliteConfig.storage.path = (folder / "bench.sqlite").string();
+    auto sqlite = RunOn(sqliteConfig, folder, seconds);
 
-        httplib::Client client("127.0.0.1", *port);
-        auto players = nlohmann::json::array();
-        for (int i = 0; i < Players; ++i) {
-            auto installed =
-                client.Post("/attribution/v1/install",
-                            {{"X-Api-Key", config.auth.apiKey}, {"X-App-Token", config.auth.appToken}}, "{}",
-                            "application/json");
-            auto player = nlohmann::json::parse(installed->body);
-            MoveRequest fill;
-            fill.userId = player["userId"];
-            fill.reason = "admin-credit";
-            fill.legs = {{{"", AccountKind::Issuance}, -2'000'000'000},
-                         {{fill.userId, AccountKind::Vault}, 2'000'000'000}};
-            fill.now = SystemUnixSeconds();
-            (*storage)->Move(fill);
-            players.push_back(player);
-        }
-        std::ofstream(folder / "read.lua") << Script(players, config, false);
-        std::ofstream(folder / "transfer.lua") << Script(players, config, true);
-
-        std::cout << "reelvault-server on loopback, SQLite (WAL, synchronous=FULL), " << seconds
-                  << " s each\n";
-        Measure("vault balance read", folder / "read.lua", *port, seconds);
-        Measure("durable transfer", folder / "transfer.lua", *port, seconds);
-
-        auto report = (*storage)->CheckInvariants();
-        std::cout << "ledger after the run: " << (report && report->Ok() ? "ok" : "BROKEN") << ", "
-                  << (report ? report->entries : 0) << " journal entries\n";
-        server.Stop();
-        serving.join();
+    Figures postgres;
+    const char* server = std::getenv("REELVAULT_TEST_POSTGRES");
+    if (!server || !*server) {
+        postgres.problem = "REELVAULT_TEST_POSTGRES is not set (./dev bench starts a private PostgreSQL)";
+    } else {
+        auto pgConfig = BenchConfig();
+        auto name = "rv_bench_" + *RandomHex(6);
+        auto made = CreatePgDatabase(std::string(server) + " dbname=postgres", name);
+        pgConfig.storage.kind = "postgresql";
+        pgConfig.storage.url = std::string(server) + " dbname=" + name;
+        pgConfig.storage.connections = Connections;
+        postgres = made ? RunOn(pgConfig, folder, seconds) : Figures{{}, {}, {}, "", made.Error().message};
     }
     std::filesystem::remove_all(folder);
-    return 0;
+
+    std::printf("%-36s %18s %18s\n", "", "SQLite", "PostgreSQL");
+    std::printf("%-36s %18s %18s\n", "", "WAL, sync FULL", "fsync on");
+    auto row = [&](const char* i_name, auto i_cell) {
+        std::printf("%-36s %18s %18s\n", i_name, i_cell(sqlite).c_str(), i_cell(postgres).c_str());
+    };
+    row("vault balance reads/s", [](const Figures& f) { return Cell(f, f.reads, true); });
+    row("vault balance read p99 ms", [](const Figures& f) { return Cell(f, f.reads, false); });
+    row("durable transfers/s", [](const Figures& f) { return Cell(f, f.transfers, true); });
+    row("durable transfer p99 ms", [](const Figures& f) { return Cell(f, f.transfers, false); });
+    row("analytics events/s (400 per batch)",
+        [](const Figures& f) { return Cell(f, f.batches, true, BatchEvents); });
+    row("analytics batch p99 ms", [](const Figures& f) { return Cell(f, f.batches, false); });
+    row("ledger after the run", [](const Figures& f) { return f.problem.empty() ? f.ledger : "-"; });
+    for (auto [name, figures] : {std::pair{"SQLite", &sqlite}, std::pair{"PostgreSQL", &postgres}}) {
+        if (!figures->problem.empty()) std::cout << name << ": not measured: " << figures->problem << "\n";
+        for (auto [what, figure] :
+             {std::pair{"reads", &figures->reads}, std::pair{"transfers", &figures->transfers},
+              std::pair{"events", &figures->batches}})
+            if (!figure->problem.empty()) std::cout << name << " " << what << ": " << figure->problem << "\n";
+    }
+    return sqlite.problem.empty() ? 0 : 1;
 }
