@@ -169,6 +169,9 @@ struct BrowserCase
     int payoutCode; // what a payout then answers with an empty wallet: the login linked, or not
 };
 
+// Names the case in test listings instead of its bytes.
+void PrintTo(const BrowserCase& i_case, std::ostream* o_out) { *o_out << i_case.name; }
+
 class PaypalLoginBrowser : public testing::TestWithParam<BrowserCase>
 {
 };
