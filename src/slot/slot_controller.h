@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/idle_manager.h"
+#include "engine/component.h"
+#include "engine/routine.h"
+#include "engine/ui/ui_event.h"
+#include "slot/machine_math.h"
+#include "slot/rng.h"
+#include "slot/slot_group_behavior.h"
+#include "slot/slot_purse.h"
+#include "slot/spin_record.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace Vantor {
+
+class ReelCylinderView;
+
+// One machine on the screen: builds its math and reels from the sheets, draws the stops every frame and
+// runs the spin cycle. What a spin pays comes from MachineMath::Spin on the stops the reels stand at.
+class SlotController : public Engine::Component, public IdleAnimationTarget
+{
+public:
+    // Scene-set.
+    const MachineDefinition* machine = &MachineDefinition::Machine1();
+    std::vector<SlotGroupBehavior*> slotGroupsBeh; // one per reel, in reel order
+    ReelCylinderView* view = nullptr;
+    ReelRotation rotation;
+    int slotTilesCount = 30;
+    int interstitialEveryXSpins = 7;
+    std::optional<uint64_t> shuffleSeed; // none: a fresh shuffle at every start
+    FtueThresholds ftue;
+
+    static SlotController* CurrentSlot() { return current.get(); }
+
+    // The bets, lines, free spins and balances this machine plays with.
+    SlotPurse controls;
+
+    Engine::UiEvent<> SpinPressEvent;
+    Engine::UiEvent<> StartSpinEvent;
+    Engine::UiEvent<> EndSpinEvent;
+    Engine::UiEvent<> BeginWinCalcEvent;
+    Engine::UiEvent<> EndWinCalcEvent;
+    Engine::UiEvent<> StartFreeGamesEvent;
+    Engine::UiEvent<> EndFreeGamesEvent;
+    // Every interstitialEveryXSpins-th paid spin of a main machine; answers whether an ad is showing (the
+    // ads come later: without a listener play goes on at once).
+    std::function<bool()> requestInterstitial;
+
+    void SpinPress();
+    void RunSlots();
+    void RotateSlots(std::function<void()> i_rotCallBack);
+    void UpdateRNGData();
+    void SetInputActivity(bool i_activity);
+    void PlayVisibleSymbolsAnimationOnce() override;
+
+    bool ready() const { return math.has_value() && rng.has_value(); }
+    bool slotsRunned() const { return running; }
+    bool inputActive() const { return inputActivity; }
+    bool isFreeSpin() const { return freeSpin; }
+    int spinCounts() const { return paidSpins; }
+    const MachineMath* machineMath() const { return math ? &*math : nullptr; }
+    SheetSet sheetSet() const { return usedSheets; }
+    const RNG* randomStops() const { return rng ? &*rng : nullptr; }
+    // The last finished spin: the stops it stood at, what they evaluated to and the coins paid.
+    const std::vector<int>& lastStops() const { return spinStops; }
+    const SpinResult& lastResult() const { return result; }
+    int64_t lastCoinsPaid() const { return coinsPaid; }
+    const SpinHistory& history() const { return spinHistory; }
+    int piggyPointsForJustSpinning() const { return piggyPoints; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    Engine::Routine RunSlotsAsync();
+    bool Build();
+    void PayWin(int64_t i_bet);
+    std::vector<std::pair<int, int>> WinningCells() const;
+
+    std::optional<MachineMath> math;
+    std::optional<RNG> rng;
+    SheetSet usedSheets = SheetSet::Regular;
+    std::vector<int> spinStops;
+    SpinResult result;
+    SpinHistory spinHistory;
+    int64_t coinsPaid = 0;
+    int piggyPoints = 0;
+    int paidSpins = 0;
+    int reelsRotating = 0;
+    bool rotationComplete = false;
+    bool running = false;
+    bool freeSpin = false;
+    bool playFreeSpins = false;
+    bool inputActivity = true;
+
+    static inline Engine::Handle<SlotController> current;
+};
+
+} // namespace Vantor

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/component.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Engine {
+class Label;
+}
+
+namespace Vantor {
+
+class SlotController;
+
+// The purse and the last win as the player reads them, refreshed every frame.
+class SlotLabels : public Engine::Component
+{
+public:
+    // Scene-set; any label may be missing.
+    SlotController* controller = nullptr;
+    Engine::Label* coinsLabel = nullptr;
+    Engine::Label* winLabel = nullptr;
+    Engine::Label* betLabel = nullptr;
+    Engine::Label* freeSpinsLabel = nullptr;
+
+    // 1234567 -> "1,234,567".
+    static std::string Grouped(int64_t i_value);
+
+protected:
+    void Update() override;
+};
+
+} // namespace Vantor
