@@ -15,6 +15,7 @@
 #include "slot/slot_controller.h"
 #include "slot/slot_group_behavior.h"
 #include "slot/slot_labels.h"
+#include "slot/slot_player.h"
 #include "slot/spin_button.h"
 
 #include <string>
@@ -57,9 +58,15 @@ void BuildMachine1(Scene& i_scene)
     const Vantor::MachineDefinition& machine = Vantor::MachineDefinition::Machine1();
     i_scene.CreateObject("EventSystem")->AddComponent<EventSystem>();
 
+    // The purse first: the machine reads the player's balances when it builds its strips.
+    auto* player = i_scene.CreateObject("SlotPlayer")->AddComponent<Vantor::SlotPlayer>();
+    player->saveData = true;
+    player->Load();
+
     GameObject* slot = i_scene.CreateObject("SlotController");
     auto* controller = slot->AddComponent<Vantor::SlotController>();
     controller->machine = &machine;
+    controller->controls.saveData = true;
     controller->rotation.mainRotTime = 1.6f;
     for (int reel = 0; reel < machine.nrReels; ++reel) {
         auto* group = i_scene.CreateObject("Reel" + std::to_string(reel + 1), slot)
@@ -128,6 +135,12 @@ void BuildMachine1(Scene& i_scene)
     spinBehavior->controller = controller;
     spinBehavior->button = button;
     spinBehavior->caption = caption;
+    Label* hint = AddLabel(i_scene, "SpinHint", root, {0.5f, 1.0f}, {0, -20}, {500, 60}, 40,
+                           Color::FromBytes(235, 225, 255));
+    hint->text = "Hold to AutoSpin";
+    spinBehavior->hintLabel = hint;
+    Label* level = AddLabel(i_scene, "LevelLabel", root, {1.0f, 0.0f}, {-260, 33}, {440, 90}, 48,
+                            Color::FromBytes(235, 225, 255));
 
     auto* labels = root->AddComponent<Vantor::SlotLabels>();
     labels->controller = controller;
@@ -135,6 +148,7 @@ void BuildMachine1(Scene& i_scene)
     labels->winLabel = win;
     labels->betLabel = bet;
     labels->freeSpinsLabel = freeSpins;
+    labels->levelLabel = level;
 }
 
 } // namespace

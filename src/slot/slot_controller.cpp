@@ -6,9 +6,11 @@
 #include "engine/debug.h"
 #include "engine/random.h"
 #include "slot/reel_cylinder_view.h"
+#include "slot/slot_player.h"
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 
 namespace Vantor {
 
@@ -37,21 +39,20 @@ void SlotController::Awake()
 
 void SlotController::Start()
 {
+    controls.slot = this;
     if (!Build()) return;
-    if (const auto general = CachedSheet(SheetNames::general)) {
-        std::vector<std::string> steps;
-        for (const CSVData& row : *general)
-            if (auto cell = row.GetData("BetSteps"); cell && !cell->empty()) steps.push_back(*cell);
-        controls.ReadBetSteps(steps);
-    }
+    const auto general = CachedSheet(SheetNames::general);
+    if (!controls.Load(general ? &*general : nullptr, math->evaluator().LineCount()))
+        Engine::Debug::LogError("SlotController " + machine->title + ": no bet steps in the General sheet");
+    if (machine->selectAllLines) controls.SetSelectedLinesCount(controls.LinesCount(), false);
 }
 
 bool SlotController::Build()
 {
     if (!machine) return false;
-    usedSheets = ftue.UsesFtueStrips(static_cast<float>(controls.dollars), controls.coins)
-                     ? SheetSet::Ftue
-                     : SheetSet::Regular;
+    const SlotPlayer* player = SlotPlayer::Instance();
+    usedSheets = !player || ftue.UsesFtueStrips(player->Dollars(), player->Coins()) ? SheetSet::Ftue
+                                                                                    : SheetSet::Regular;
     const uint64_t seed = shuffleSeed ? *shuffleSeed : Engine::Random::Generator().Next();
     std::string error;
     math = MachineMath::Load(*machine, CachedSheet, usedSheets, seed, &error);
@@ -68,8 +69,6 @@ bool SlotController::Build()
     }
     for (size_t reel = 0; reel < slotGroupsBeh.size(); ++reel)
         slotGroupsBeh[reel]->CreateSlotCylinder(math->strips()[reel], machine->rowsPerReel, slotTilesCount);
-    if (controls.selectedLines.empty() && machine->selectAllLines)
-        controls.selectedLines = FirstLines(math->evaluator().LineCount());
     UpdateRNGData();
     return true;
 }
@@ -94,7 +93,7 @@ void SlotController::SpinPress()
 
 void SlotController::SetInputActivity(bool i_activity)
 {
-    inputActivity = i_activity && controls.freeSpins <= 0;
+    inputActivity = i_activity && !controls.HasFreeSpin();
 }
 
 void SlotController::RunSlots()
@@ -105,21 +104,20 @@ void SlotController::RunSlots()
         return;
     }
     if (view) view->WinShowCancel();
-    if (controls.SelectedLinesCount() <= 0) {
+    if (!controls.AnyLineSelected()) {
         Engine::Debug::Log("Please select a any line.");
-        controls.autoSpin = false;
+        controls.ResetAutoSpinsMode();
         return;
     }
-    if (controls.freeSpins <= 0) {
+    if (!controls.ApllyFreeSpin()) {
         freeSpin = false;
         if (!controls.ApplyBet()) {
             Engine::Debug::Log("SlotController: not enough coins for a bet of " +
                                std::to_string(controls.TotalBet()));
-            controls.autoSpin = false;
+            controls.ResetAutoSpinsMode();
             return;
         }
     } else {
-        controls.SetFreeSpinsCount(controls.freeSpins - 1);
         if (!freeSpin) StartFreeGamesEvent.Invoke();
         freeSpin = true;
     }
@@ -143,8 +141,11 @@ Engine::Routine SlotController::RunSlotsAsync()
     StartSpinEvent.Invoke();
     if (GameSettings* settings = GameSettings::instance()) settings->SetIsSpinning(true);
     running = true;
-    controls.winCoins = 0;
-    controls.winDollars = 0;
+    SlotPlayer* player = SlotPlayer::Instance();
+    if (player) {
+        player->SetWinCoinsCount(0);
+        player->SetWinDollarsCount(0);
+    }
     SetInputActivity(false);
 
     rotationComplete = false;
@@ -160,17 +161,22 @@ Engine::Routine SlotController::RunSlotsAsync()
     spinStops.clear();
     for (const SlotGroupBehavior* reel : slotGroupsBeh)
         spinStops.push_back(reel->CurrOrderPosition);
-    const bool ftueDollars = ftue.PaysFtueDollars(static_cast<float>(controls.dollars));
+    player = SlotPlayer::Instance(); // the scene may have gone while the reels turned
+    const bool ftueDollars = !player || ftue.PaysFtueDollars(player->Dollars());
     const int64_t bet = controls.TotalBet();
     math->Spin(spinStops, controls.selectedLines, ftueDollars, result);
     coinsPaid = 0;
 
     if (!result.HasAnyWin()) {
-        playFreeSpins = controls.autoPlayFreeSpins && controls.freeSpins > 0;
+        playFreeSpins = controls.autoPlayFreeSpins && controls.HasFreeSpin();
         running = false;
         SetInputActivity(true);
-        if (const auto general = CachedSheet(SheetNames::general); general && !general->empty())
-            piggyPoints += IntCell(general->front(), "PointForJustSpinning");
+        if (player) player->AddLevelProgress(loseSpinLevelProgress);
+        if (const auto general = CachedSheet(SheetNames::general); general && !general->empty()) {
+            const int points = IntCell(general->front(), "PointForJustSpinning");
+            piggyPoints += points;
+            OnPiggyPointsForJustSpinningAwarded.Invoke(points);
+        }
     } else {
         PayWin(bet);
         if (view) view->ShowWinningCells(WinningCells());
@@ -184,10 +190,14 @@ Engine::Routine SlotController::RunSlotsAsync()
         RunSlots();
     } else if (!machine->isMainController || interstitialEveryXSpins <= 0 ||
                paidSpins % interstitialEveryXSpins != 0) {
-        if (controls.autoSpin) RunSlots();
+        if (controls.Auto()) RunSlots();
     } else {
         const bool adShowing = requestInterstitial && requestInterstitial();
-        if (!adShowing && controls.autoSpin) RunSlots();
+        // Always reset while the ad shows, so that VideoFinished resumes only a run the ad interrupted.
+        if (adShowing)
+            controls.ResetAutoSpinsMode();
+        else if (controls.Auto())
+            RunSlots();
     }
     UpdateRNGData();
 }
@@ -195,12 +205,22 @@ Engine::Routine SlotController::RunSlotsAsync()
 void SlotController::PayWin(int64_t i_bet)
 {
     coinsPaid = math->CoinsPaid(result, i_bet);
-    if (coinsPaid > 0) controls.AddCoins(coinsPaid);
-    if (result.dollars > 0) controls.AddDollars(result.dollars);
-    controls.winCoins = coinsPaid;
-    controls.winDollars = result.dollars;
+    if (SlotPlayer* player = SlotPlayer::Instance()) {
+        player->SetWinCoinsCount(coinsPaid);
+        player->AddCoins(coinsPaid);
+        player->SetWinDollarsCount(static_cast<float>(result.dollars));
+        player->AddDollars(static_cast<float>(result.dollars));
+        // Relative to the first bet step: the bet itself (100 and up) would fill the 0-100 bar many
+        // times over on every win.
+        const float betFactor = useLineBetProgressMultiplier && controls.minLineBet > 0
+                                    ? static_cast<float>(i_bet) / static_cast<float>(controls.minLineBet)
+                                    : 1.0f;
+        player->AddLevelProgress(winSpinLevelProgress * static_cast<float>(result.winLinesCount) * betFactor);
+    }
+    if (coinsPaid > 0) OnGlobalCoinsAwarded.Invoke(static_cast<int>(std::min<int64_t>(coinsPaid, INT_MAX)));
+    if (result.dollars > 0) OnGlobalDollarsAwarded.Invoke(static_cast<float>(result.dollars));
     controls.AddFreeSpins(result.freeSpins);
-    playFreeSpins = controls.autoPlayFreeSpins && controls.freeSpins > 0;
+    playFreeSpins = controls.autoPlayFreeSpins && controls.HasFreeSpin();
     if (freeSpin && !playFreeSpins) EndFreeGamesEvent.Invoke();
     EndWinCalcEvent.Invoke();
 }

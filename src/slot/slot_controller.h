@@ -6,8 +6,8 @@
 #include "engine/ui/ui_event.h"
 #include "slot/machine_math.h"
 #include "slot/rng.h"
+#include "slot/slot_controls.h"
 #include "slot/slot_group_behavior.h"
-#include "slot/slot_purse.h"
 #include "slot/spin_record.h"
 
 #include <functional>
@@ -32,11 +32,19 @@ public:
     int interstitialEveryXSpins = 7;
     std::optional<uint64_t> shuffleSeed; // none: a fresh shuffle at every start
     FtueThresholds ftue;
+    bool useLineBetProgressMultiplier = true;
+    float loseSpinLevelProgress = 0.5f;
+    float winSpinLevelProgress = 2;
 
     static SlotController* CurrentSlot() { return current.get(); }
 
-    // The bets, lines, free spins and balances this machine plays with.
-    SlotPurse controls;
+    // The bet, lines, free spins and automatic mode of this machine; the coins are SlotPlayer's.
+    SlotControls controls;
+
+    // Raised after a spin that paid coins (dollars), or with the piggy points of a spin that lost.
+    static inline Engine::UiEvent<int> OnGlobalCoinsAwarded;
+    static inline Engine::UiEvent<int> OnPiggyPointsForJustSpinningAwarded;
+    static inline Engine::UiEvent<float> OnGlobalDollarsAwarded;
 
     Engine::UiEvent<> SpinPressEvent;
     Engine::UiEvent<> StartSpinEvent;
@@ -50,6 +58,8 @@ public:
     std::function<bool()> requestInterstitial;
 
     void SpinPress();
+    // An interstitial closed: automatic mode resumes if the ad interrupted it.
+    void VideoFinished() { controls.TrySetAutoSpin(); }
     void RunSlots();
     void RotateSlots(std::function<void()> i_rotCallBack);
     void UpdateRNGData();

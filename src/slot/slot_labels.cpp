@@ -2,6 +2,7 @@
 
 #include "engine/ui/label.h"
 #include "slot/slot_controller.h"
+#include "slot/slot_player.h"
 
 #include <cstdio>
 
@@ -18,17 +19,23 @@ std::string SlotLabels::Grouped(int64_t i_value)
 void SlotLabels::Update()
 {
     if (!controller) return;
-    const SlotPurse& purse = controller->controls;
-    if (coinsLabel) coinsLabel->text = Grouped(purse.coins);
-    if (betLabel) betLabel->text = "BET " + Grouped(purse.TotalBet());
+    const SlotControls& controls = controller->controls;
+    if (betLabel) betLabel->text = "BET " + Grouped(controls.TotalBet());
     if (freeSpinsLabel)
-        freeSpinsLabel->text = purse.freeSpins > 0 ? "FREE SPINS " + std::to_string(purse.freeSpins) : "";
+        freeSpinsLabel->text =
+            controls.HasFreeSpin() ? "FREE SPINS " + std::to_string(controls.FreeSpins()) : "";
+    const SlotPlayer* player = SlotPlayer::Instance();
+    if (!player) return;
+    if (coinsLabel) coinsLabel->text = Grouped(player->Coins());
+    if (levelLabel)
+        levelLabel->text = "LEVEL " + std::to_string(player->Level()) + "  " +
+                           std::to_string(static_cast<int>(player->LevelProgress())) + "%";
     if (winLabel) {
-        std::string text = purse.winCoins > 0 ? "WIN " + Grouped(purse.winCoins) : "";
-        if (purse.winDollars > 0) {
+        std::string text = player->WinCoins() > 0 ? "WIN " + Grouped(player->WinCoins()) : "";
+        if (player->WinDollars() > 0) {
             char dollars[32];
             std::snprintf(dollars, sizeof dollars, "%s$%.2f", text.empty() ? "WIN " : " + ",
-                          purse.winDollars);
+                          static_cast<double>(player->WinDollars()));
             text += dollars;
         }
         winLabel->text = text;

@@ -13,7 +13,7 @@ namespace Vantor {
 
 class SlotController;
 
-// The purse and the last win as the player reads them, refreshed every frame.
+// The purse, the level, the bet and the last win as the player reads them, refreshed every frame.
 class SlotLabels : public Engine::Component
 {
 public:
@@ -23,6 +23,7 @@ public:
     Engine::Label* winLabel = nullptr;
     Engine::Label* betLabel = nullptr;
     Engine::Label* freeSpinsLabel = nullptr;
+    Engine::Label* levelLabel = nullptr;
 
     // 1234567 -> "1,234,567".
     static std::string Grouped(int64_t i_value);

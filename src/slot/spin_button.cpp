@@ -1,8 +1,10 @@
 #include "slot/spin_button.h"
 
 #include "core/game_settings.h"
+#include "engine/render/sprite.h"
 #include "engine/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "slot/slot_controller.h"
 
@@ -10,47 +12,74 @@ namespace Vantor {
 
 void SpinButtonBehavior::Start()
 {
+    if (controller) {
+        SlotControls& controls = controller->controls;
+        TrySetAutoEvent.AddListener([&controls](bool i_on) {
+            if (i_on != controls.Auto()) controls.AutoSpin_Click();
+        });
+        ClickEvent.AddListener([&controls] { controls.Spin_Click(); });
+    }
     if (!button) return;
-    button->onPress.AddListener([this] {
-        held = true;
-        holdConsumed = false;
-        heldFor = 0;
-    });
-    button->onExit.AddListener([this] { held = false; });
-    button->onRelease.AddListener([this] { held = false; });
-    button->onClick.AddListener([this] {
-        if (!holdConsumed) Tap();
-        holdConsumed = false;
-    });
+    button->onPress.AddListener([this] { PressDown(); });
+    button->onExit.AddListener([this] { PressUp(); });
+    button->onRelease.AddListener([this] { PressUp(); });
+    button->onClick.AddListener([this] { Click(); });
 }
 
-void SpinButtonBehavior::Tap()
+bool SpinButtonBehavior::Gate() const
 {
-    if (!controller) return;
-    if (GameSettings* settings = GameSettings::instance(); settings && !settings->isInteractEnabled) return;
-    if (controller->controls.autoSpin) {
-        controller->controls.autoSpin = false;
+    const GameSettings* settings = GameSettings::instance();
+    return (!settings || settings->isInteractEnabled) && (!button || button->interactable);
+}
+
+void SpinButtonBehavior::PressDown()
+{
+    pressConsumed = false;
+    heldFor = 0;
+    held = false;
+    if (!controller || !Gate()) {
+        pressConsumed = true;
         return;
     }
-    controller->SpinPress();
+    if (controller->controls.Auto()) {
+        controller->controls.ResetAutoSpinsMode();
+        pressConsumed = true;
+        return;
+    }
+    held = true;
+}
+
+void SpinButtonBehavior::PressUp()
+{
+    held = false;
+}
+
+void SpinButtonBehavior::Click()
+{
+    const bool tap = !pressConsumed;
+    pressConsumed = false;
+    if (tap && controller && Gate()) ClickEvent.Invoke();
 }
 
 void SpinButtonBehavior::Update()
 {
     if (!controller) return;
-    const GameSettings* settings = GameSettings::instance();
-    const bool gate = !settings || settings->isInteractEnabled;
-    if (held && !holdConsumed && gate) {
+    if (held && !pressConsumed) {
         heldFor += Engine::Time::deltaTime();
-        if (heldFor >= holdSeconds && !controller->controls.autoSpin) {
-            holdConsumed = true;
-            controller->controls.autoSpin = true;
-            controller->SpinPress();
+        if (heldFor > holdSeconds) {
+            pressConsumed = true;
+            held = false;
+            TrySetAutoEvent.Invoke(true);
         }
     }
-    const bool autoOn = controller->controls.autoSpin;
+    const GameSettings* settings = GameSettings::instance();
+    const bool gate = !settings || settings->isInteractEnabled;
+    const bool autoOn = controller->controls.Auto();
     if (button) button->interactable = gate && controller->ready() && (autoOn || controller->inputActive());
-    if (caption) caption->text = autoOn ? "STOP" : controller->controls.freeSpins > 0 ? "FREE" : "SPIN";
+    if (caption) caption->text = autoOn ? "STOP" : controller->controls.HasFreeSpin() ? "FREE" : "SPIN";
+    if (hintLabel) hintLabel->text = autoOn ? "AUTO" : "Hold to AutoSpin";
+    if (image && defaultSprite && autoSprite)
+        image->sprite = Engine::Sprite::Named(autoOn ? autoSprite : defaultSprite);
 }
 
 } // namespace Vantor

@@ -1,36 +1,50 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/ui/ui_event.h"
 
 namespace Engine {
 class Button;
 class Label;
+class Image;
 } // namespace Engine
 
 namespace Vantor {
 
 class SlotController;
 
-// The spin button: a tap spins, or leaves automatic mode when it is on; holding it switches automatic
-// mode on and spins.
+// The spin button: a tap spins; a press while automatic mode is on ends it; holding it longer than
+// holdSeconds switches automatic mode on.
 class SpinButtonBehavior : public Engine::Component
 {
 public:
-    // Scene-set.
+    // Scene-set; the labels and the image may be missing.
     SlotController* controller = nullptr;
     Engine::Button* button = nullptr;
-    Engine::Label* caption = nullptr;
-    float holdSeconds = 0.8f;
+    Engine::Label* caption = nullptr;   // SPIN / FREE / STOP on the button
+    Engine::Label* hintLabel = nullptr; // "Hold to AutoSpin" / "AUTO"
+    Engine::Image* image = nullptr;
+    const char* defaultSprite = nullptr;
+    const char* autoSprite = nullptr;
+    float holdSeconds = 1.25f;
 
-    void Tap();
+    // The hold asks for automatic mode; the controls answer it (AutoSpin_Click).
+    Engine::UiEvent<bool> TrySetAutoEvent;
+    Engine::UiEvent<> ClickEvent;
+
+    void PressDown();
+    void PressUp();
+    void Click();
 
 protected:
     void Start() override;
     void Update() override;
 
 private:
+    bool Gate() const;
+
     bool held = false;
-    bool holdConsumed = false; // the hold started automatic mode: its release is no tap
+    bool pressConsumed = false; // the press stopped or started automatic mode: its release is no tap
     float heldFor = 0;
 };
 

@@ -3,11 +3,13 @@
 #include "../core/boot_fixture.h"
 
 #include "engine/game_object.h"
+#include "engine/player_prefs.h"
 #include "engine/random.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_group_behavior.h"
+#include "slot/slot_player.h"
 
 #include <cmath>
 
@@ -15,10 +17,17 @@ namespace {
 
 using Vantor::SlotController;
 using Vantor::SlotGroupBehavior;
+using Vantor::SlotPlayer;
 
 class ReelSpin : public BootTest
 {
 protected:
+    // The scene keeps its purse in the preferences, which outlive one test in memory.
+    ReelSpin() { Engine::PlayerPrefs::DeleteAll(); }
+    ~ReelSpin() override { Engine::PlayerPrefs::DeleteAll(); }
+
+    static SlotPlayer& Purse() { return *SlotPlayer::Instance(); }
+
     // Boots into the game scene and returns its machine, built and standing.
     SlotController* EnterMachine()
     {
@@ -41,6 +50,25 @@ protected:
         Engine::UiInput::PushPointer(Engine::PointerPhase::Up, center);
         loop->RunFrames(1);
     }
+
+    // Pins the reels to stops that pay coins on lines and win no free spins.
+    static void PinWinningStops(SlotController* i_slot)
+    {
+        const Vantor::MachineMath& math = *i_slot->machineMath();
+        Engine::Xoshiro256 pick(11);
+        std::vector<int> stops(5);
+        Vantor::SpinResult result;
+        do {
+            for (size_t reel = 0; reel < stops.size(); ++reel)
+                stops[reel] =
+                    static_cast<int>(pick.Below(static_cast<uint64_t>(math.strips()[reel].Length())));
+            math.Spin(stops, i_slot->controls.selectedLines, true, result);
+        } while (result.winLinesCount == 0 || result.freeSpins > 0);
+        for (size_t reel = 0; reel < stops.size(); ++reel) {
+            i_slot->slotGroupsBeh[reel]->simulate = true;
+            i_slot->slotGroupsBeh[reel]->simPos = stops[reel];
+        }
+    }
 };
 
 TEST_F(ReelSpin, TheReelsStopAtTheDrawnStopsAndThePurseGetsWhatTheEvaluationPays)
@@ -53,13 +81,13 @@ TEST_F(ReelSpin, TheReelsStopAtTheDrawnStopsAndThePurseGetsWhatTheEvaluationPays
 
     bool sawWin = false, sawLoss = false;
     for (int spin = 0; spin < 60 && !(sawWin && sawLoss); ++spin) {
-        const int64_t before = slot->controls.coins;
+        const int64_t before = Purse().Coins();
         const int64_t bet = slot->controls.TotalBet();
         TapSpinButton();
         ASSERT_TRUE(slot->slotsRunned()) << "the button starts a spin";
-        ASSERT_EQ(slot->controls.coins, before - bet);
+        ASSERT_EQ(Purse().Coins(), before - bet);
         TapSpinButton();
-        EXPECT_EQ(slot->controls.coins, before - bet) << "a press while the reels turn takes no second bet";
+        EXPECT_EQ(Purse().Coins(), before - bet) << "a press while the reels turn takes no second bet";
         ASSERT_TRUE(loop->RunUntil([slot] { return !slot->slotsRunned(); }, 15.0));
 
         ASSERT_EQ(slot->lastStops(), drawn);
@@ -72,11 +100,11 @@ TEST_F(ReelSpin, TheReelsStopAtTheDrawnStopsAndThePurseGetsWhatTheEvaluationPays
                     << "reel " << reel << " row " << row;
 
         Vantor::SpinResult expected;
-        math.Spin(drawn, Vantor::FirstLines(20), slot->controls.dollars < 40, expected);
+        math.Spin(drawn, Vantor::FirstLines(20), Purse().Dollars() < 40, expected);
         const int64_t paid = math.CoinsPaid(expected, bet);
         EXPECT_EQ(slot->lastCoinsPaid(), paid);
-        EXPECT_EQ(slot->controls.coins, before - bet + paid);
-        EXPECT_EQ(slot->controls.freeSpins, std::min(10, expected.freeSpins));
+        EXPECT_EQ(Purse().Coins(), before - bet + paid);
+        EXPECT_EQ(slot->controls.FreeSpins(), std::min(10, expected.freeSpins));
         slot->controls.SetFreeSpinsCount(0); // each round checks one paid spin
         (paid > 0 ? sawWin : sawLoss) = true;
         loop->RunFrames(1);
@@ -89,17 +117,25 @@ TEST_F(ReelSpin, ALosingSpinEarnsThePointsForJustSpinning)
 {
     SlotController* slot = EnterMachine();
     ASSERT_TRUE(slot && slot->ready());
+    std::vector<int> awarded;
+    const int listener = SlotController::OnPiggyPointsForJustSpinningAwarded.AddListener(
+        [&awarded](int i_points) { awarded.push_back(i_points); });
     for (int spin = 0; spin < 60; ++spin) {
         const int pointsBefore = slot->piggyPointsForJustSpinning();
+        awarded.clear();
         slot->SpinPress();
         ASSERT_TRUE(loop->RunUntil([slot] { return !slot->slotsRunned(); }, 15.0));
         slot->controls.SetFreeSpinsCount(0);
         if (!slot->lastResult().HasAnyWin()) {
             EXPECT_EQ(slot->piggyPointsForJustSpinning(), pointsBefore + 1) << "General PointForJustSpinning";
+            EXPECT_EQ(awarded, std::vector<int>{1});
+            SlotController::OnPiggyPointsForJustSpinningAwarded.RemoveListener(listener);
             return;
         }
         EXPECT_EQ(slot->piggyPointsForJustSpinning(), pointsBefore);
+        EXPECT_TRUE(awarded.empty());
     }
+    SlotController::OnPiggyPointsForJustSpinningAwarded.RemoveListener(listener);
     FAIL() << "no losing spin";
 }
 
@@ -107,14 +143,13 @@ TEST_F(ReelSpin, AutomaticModeGoesOnByItselfUntilATapEndsIt)
 {
     SlotController* slot = EnterMachine();
     ASSERT_TRUE(slot && slot->ready());
-    slot->controls.autoSpin = true;
-    slot->SpinPress();
+    slot->controls.AutoSpin_Click();
     int started = 0;
     slot->StartSpinEvent.AddListener([&started] { ++started; });
     ASSERT_TRUE(loop->RunUntil([&started] { return started >= 2; }, 30.0))
         << "the next spin starts by itself";
     TapSpinButton();
-    EXPECT_FALSE(slot->controls.autoSpin);
+    EXPECT_FALSE(slot->controls.Auto());
     ASSERT_TRUE(loop->RunUntil([slot] { return !slot->slotsRunned(); }, 15.0));
     loop->RunFor(2.0);
     EXPECT_FALSE(slot->slotsRunned()) << "no spin after automatic mode ended";
@@ -128,25 +163,94 @@ TEST_F(ReelSpin, HoldingTheSpinButtonSwitchesAutomaticModeOn)
     ASSERT_NE(button, nullptr);
     const Engine::RectF r = button->GetComponent<Engine::RectTransform>()->CanvasRect();
     const Engine::Vec2 center{r.x + r.w / 2, r.y + r.h / 2};
+    int started = 0;
+    slot->StartSpinEvent.AddListener([&started] { ++started; });
     Engine::UiInput::PushPointer(Engine::PointerPhase::Down, center);
     loop->RunFor(1.0);
-    EXPECT_TRUE(slot->controls.autoSpin);
+    EXPECT_FALSE(slot->controls.Auto()) << "not yet after 1 s";
+    loop->RunFor(0.3);
+    EXPECT_TRUE(slot->controls.Auto());
     EXPECT_TRUE(slot->slotsRunned()) << "the hold spins";
+    EXPECT_EQ(started, 1) << "switched on once";
     Engine::UiInput::PushPointer(Engine::PointerPhase::Up, center);
     loop->RunFrames(1);
-    EXPECT_TRUE(slot->controls.autoSpin) << "the release of the hold is no tap";
+    EXPECT_TRUE(slot->controls.Auto()) << "the release of the hold is no tap";
+    EXPECT_EQ(started, 1);
 }
 
 TEST_F(ReelSpin, RefusedBetKeepsTheCoinsAndEndsAutomaticMode)
 {
     SlotController* slot = EnterMachine();
     ASSERT_TRUE(slot && slot->ready());
-    slot->controls.coins = slot->controls.TotalBet() - 1;
-    slot->controls.autoSpin = true;
-    slot->SpinPress();
+    Purse().SetCoinsCount(slot->controls.TotalBet() - 20);
+    slot->controls.AutoSpin_Click();
     EXPECT_FALSE(slot->slotsRunned());
-    EXPECT_EQ(slot->controls.coins, slot->controls.TotalBet() - 1);
-    EXPECT_FALSE(slot->controls.autoSpin);
+    EXPECT_EQ(Purse().Coins(), slot->controls.TotalBet() - 20);
+    EXPECT_FALSE(slot->controls.Auto());
+}
+
+TEST_F(ReelSpin, ALargerBetStepScalesTheLinePaysAndTheLevelProgress)
+{
+    SlotController* slot = EnterMachine();
+    ASSERT_TRUE(slot && slot->ready());
+    PinWinningStops(slot);
+    std::vector<int> coinsAwarded;
+    const int listener = SlotController::OnGlobalCoinsAwarded.AddListener(
+        [&coinsAwarded](int i_coins) { coinsAwarded.push_back(i_coins); });
+    int64_t paidAt[2] = {};
+    float progressAt[2] = {};
+    const int steps[2] = {0, 2}; // 100 and 1000
+    for (int k = 0; k < 2; ++k) {
+        slot->controls.SetLineBet(steps[k]);
+        const float progressBefore = Purse().LevelProgress();
+        slot->SpinPress();
+        ASSERT_TRUE(loop->RunUntil([slot] { return !slot->slotsRunned(); }, 15.0));
+        paidAt[k] = slot->lastCoinsPaid();
+        progressAt[k] = Purse().LevelProgress() - progressBefore;
+        EXPECT_EQ(Purse().WinCoins(), paidAt[k]);
+    }
+    SlotController::OnGlobalCoinsAwarded.RemoveListener(listener);
+    ASSERT_GT(paidAt[0], 0);
+    EXPECT_EQ(paidAt[1], 10 * paidAt[0]);
+    EXPECT_EQ(coinsAwarded, (std::vector<int>{static_cast<int>(paidAt[0]), static_cast<int>(paidAt[1])}));
+    const float perLine = 2.0f * static_cast<float>(slot->lastResult().winLinesCount);
+    EXPECT_FLOAT_EQ(progressAt[0], perLine);
+    EXPECT_FLOAT_EQ(progressAt[1], 10 * perLine);
+}
+
+TEST_F(ReelSpin, EverySeventhPaidSpinRequestsAnInterstitialAndAnAdPausesAutomaticMode)
+{
+    SlotController* slot = EnterMachine();
+    ASSERT_TRUE(slot && slot->ready());
+    slot->controls.autoPlayFreeSpins = false;
+    std::vector<int> requestedAt;
+    bool showAd = false;
+    slot->requestInterstitial = [&] {
+        requestedAt.push_back(slot->spinCounts());
+        return showAd;
+    };
+    for (int spin = 0; spin < 14; ++spin) {
+        slot->controls.SetFreeSpinsCount(0);
+        slot->SpinPress();
+        ASSERT_TRUE(loop->RunUntil([slot] { return !slot->slotsRunned(); }, 15.0));
+    }
+    EXPECT_EQ(requestedAt, (std::vector<int>{7, 14}));
+
+    // An ad that shows stops the automatic run; its close resumes it.
+    showAd = true;
+    for (int spin = 0; spin < 6; ++spin) {
+        slot->controls.SetFreeSpinsCount(0);
+        slot->SpinPress();
+        ASSERT_TRUE(loop->RunUntil([slot] { return !slot->slotsRunned(); }, 15.0));
+    }
+    slot->controls.SetFreeSpinsCount(0);
+    slot->controls.AutoSpin_Click();
+    ASSERT_TRUE(loop->RunUntil([&] { return requestedAt.size() == 3 && !slot->slotsRunned(); }, 15.0));
+    EXPECT_FALSE(slot->controls.Auto());
+    slot->VideoFinished();
+    EXPECT_TRUE(slot->controls.Auto());
+    EXPECT_TRUE(slot->slotsRunned());
+    slot->controls.ResetAutoSpinsMode();
 }
 
 // One reel on its own: where it turns, how far and through which swings.
