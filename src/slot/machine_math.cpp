@@ -71,14 +71,14 @@ std::optional<MachineMath> MachineMath::Create(const MachineDefinition& i_machin
         // A reel without symbols has no stop to draw: refuse it rather than divide by its length.
         if (strip.empty())
             return fail("reel \"" + i_machine.ReelColumn(static_cast<int>(reel)) + "\" has no symbols");
-        std::vector<uint8_t> unrolledStrip;
+        math.stripStart[reel] = static_cast<uint32_t>(math.unrolled.size());
+        math.stripLength[reel] = static_cast<uint32_t>(strip.size());
         for (int i = 0; i < static_cast<int>(strip.size()) + i_machine.rowsPerReel - 1; ++i) {
             const int id = strip[static_cast<std::size_t>(i) % strip.size()];
             if (id < 0 || id >= i_machine.SymbolCount())
                 return fail("reel " + std::to_string(reel + 1) + " holds symbol id " + std::to_string(id));
-            unrolledStrip.push_back(static_cast<uint8_t>(id));
+            math.unrolled.push_back(static_cast<uint8_t>(id));
         }
-        math.unrolled.push_back(std::move(unrolledStrip));
     }
     math.reels = std::move(i_strips);
     try {
@@ -130,15 +130,16 @@ std::optional<MachineMath> MachineMath::Load(const MachineDefinition& i_machine,
 void MachineMath::MakeWindow(std::span<const int> i_stops, Window& o_window) const
 {
     const std::size_t rows = static_cast<std::size_t>(machine->rowsPerReel);
-    const std::size_t reelCount = unrolled.size();
+    const std::size_t reelCount = reels.size();
+    const uint8_t* strips = unrolled.data();
     // Byte stores may alias anything: read every strip pointer before the first one.
     std::array<const uint8_t*, Window::maxReels> from{};
     for (std::size_t reel = 0; reel < reelCount; ++reel) {
-        const std::size_t length = reels[reel].symbOrder.size();
+        const std::size_t length = stripLength[reel];
         std::size_t stop =
             reel < i_stops.size() && i_stops[reel] >= 0 ? static_cast<std::size_t>(i_stops[reel]) : 0;
         if (stop >= length) stop %= length;
-        from[reel] = unrolled[reel].data() + stop;
+        from[reel] = strips + stripStart[reel] + stop;
     }
     uint8_t* cells = o_window.cells.data();
     if (rows == 3) {
@@ -151,6 +152,14 @@ void MachineMath::MakeWindow(std::span<const int> i_stops, Window& o_window) con
     }
     for (std::size_t reel = 0; reel < reelCount; ++reel)
         std::memcpy(cells + reel * Window::maxRows, from[reel], rows);
+}
+
+void MachineMath::SetLastReel(int i_stop, Window& io_window) const
+{
+    const std::size_t last = reels.size() - 1;
+    const uint8_t* from = unrolled.data() + stripStart[last] + static_cast<std::size_t>(i_stop);
+    std::memcpy(io_window.cells.data() + last * Window::maxRows, from,
+                static_cast<std::size_t>(machine->rowsPerReel));
 }
 
 void MachineMath::Spin(std::span<const int> i_stops, std::span<const uint16_t> i_selectedLines,

@@ -5,6 +5,7 @@
 #include "slot/reel_data.h"
 #include "slot/win_evaluator.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +58,32 @@ public:
     int64_t CoinsPaid(const SpinResult& i_result, int64_t i_bet) const;
     int64_t BetFactor(int64_t i_bet) const;
 
+    // Spin at i_stops with the last reel at every stop in turn, calling i_each(result) for each: exact
+    // enumeration, which reads the other reels once for all of them.
+    template <typename Each>
+    void SpinEveryLastStop(std::span<const int> i_stops, std::span<const uint16_t> i_selectedLines,
+                           bool i_ftueDollars, SpinResult& o_result, Each&& i_each) const
+    {
+        const int last = static_cast<int>(stripLength[reels.size() - 1]);
+        Window window;
+        MakeWindow(i_stops, window);
+        if (!winEvaluator->UsesPrefixMatches()) {
+            for (int stop = 0; stop < last; ++stop) {
+                SetLastReel(stop, window);
+                winEvaluator->Evaluate(window, i_selectedLines, i_ftueDollars, o_result);
+                i_each(static_cast<const SpinResult&>(o_result));
+            }
+            return;
+        }
+        PrefixMatches prefix;
+        winEvaluator->MatchPrefix(window, i_selectedLines, prefix);
+        for (int stop = 0; stop < last; ++stop) {
+            SetLastReel(stop, window);
+            winEvaluator->EvaluateWithPrefix(window, prefix, i_ftueDollars, o_result);
+            i_each(static_cast<const SpinResult&>(o_result));
+        }
+    }
+
     // FNV-1a over everything that decides a payment: strips, full pay table, paths, scatter pays, jackpots.
     uint64_t SheetHash() const;
     static std::string HashText(uint64_t i_hash);
@@ -71,7 +98,11 @@ private:
 
     std::shared_ptr<const MachineDefinition> machine; // its own copy: the math outlives whoever built it
     std::vector<ReelData> reels;
-    std::vector<std::vector<uint8_t>> unrolled; // each strip followed by its first rows - 1 entries
+    void SetLastReel(int i_stop, Window& io_window) const;
+
+    std::vector<uint8_t> unrolled; // strip after strip, each followed by its first rows - 1 entries
+    std::array<uint32_t, Window::maxReels> stripStart{};
+    std::array<uint32_t, Window::maxReels> stripLength{};
     std::shared_ptr<const WinEvaluator> winEvaluator;
 };
 

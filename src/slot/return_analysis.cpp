@@ -143,11 +143,11 @@ ReturnFigures ExactReturn(const MachineMath& i_math, const PlaySetup& i_play, un
     const auto start = std::chrono::steady_clock::now();
     const std::vector<ReelData>& strips = i_math.strips();
     const std::size_t reels = strips.size();
-    // The last reel turns innermost; the other reels' combinations are dealt out to the threads in chunks.
+    // The last reel turns innermost, over the other reels' line matches read once; the other reels'
+    // combinations are dealt out to the threads in chunks.
     uint64_t outer = 1;
     for (std::size_t r = 0; r + 1 < reels; ++r)
         outer *= static_cast<uint64_t>(strips[r].Length());
-    const int last = strips.back().Length();
 
     std::atomic<uint64_t> nextOuter{0};
     const unsigned threads = static_cast<unsigned>(std::min<uint64_t>(ThreadCount(i_threads), outer));
@@ -168,11 +168,8 @@ ReturnFigures ExactReturn(const MachineMath& i_math, const PlaySetup& i_play, un
                     stops[r] = static_cast<int>(rest % length);
                     rest /= length;
                 }
-                for (int s = 0; s < last; ++s) {
-                    stops[reels - 1] = s;
-                    i_math.Spin(stops, i_play.lines, i_play.ftueDollars, result);
-                    tally.Add(result);
-                }
+                i_math.SpinEveryLastStop(stops, i_play.lines, i_play.ftueDollars, result,
+                                         [&](const SpinResult& i_result) { tally.Add(i_result); });
             }
         }
     };

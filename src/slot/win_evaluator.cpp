@@ -1,15 +1,14 @@
 #include "slot/win_evaluator.h"
 
 #include <algorithm>
-#include <map>
+#include <bit>
 #include <stdexcept>
 
 namespace Vantor {
 
 namespace {
 
-constexpr std::size_t kStateLimit = 60000; // states per reel; a table beyond it is searched per spin
-constexpr uint32_t kFusedLimit = 32768;    // entries of the table that reads the first reels at once
+constexpr std::size_t kMaskCells = Window::maxReels * Window::maxRows; // past them: each reel's missing cell
 
 } // namespace
 
@@ -26,7 +25,6 @@ WinEvaluator::WinEvaluator(const MachineDefinition& i_machine, std::vector<PayLi
 {
     reels = std::clamp(i_machine.nrReels, 1, Window::maxReels);
     rows = std::clamp(i_machine.rowsPerReel, 1, Window::maxRows);
-    symbols = std::clamp(i_machine.SymbolCount(), 1, 255);
     if (payTableFull.size() > static_cast<std::size_t>(INT16_MAX))
         throw std::invalid_argument("pay table larger than the evaluator holds");
     if (i_machine.lines.size() > static_cast<std::size_t>(SpinResult::maxLines))
@@ -36,14 +34,16 @@ WinEvaluator::WinEvaluator(const MachineDefinition& i_machine, std::vector<PayLi
         Path path;
         path.rows = rowsOfLine;
         for (int reel = 0; reel < reels; ++reel) {
-            const int row = rowsOfLine[static_cast<std::size_t>(reel)];
+            const std::size_t r = static_cast<std::size_t>(reel);
+            const int row = rowsOfLine[r];
             if (row < 0 || row >= rows) {
                 path.complete = false;
+                path.mask[r] = static_cast<uint8_t>(kMaskCells + r);
                 continue;
             }
-            path.cell[static_cast<std::size_t>(reel)] = static_cast<uint8_t>(reel * Window::maxRows + row);
+            path.cell[r] = static_cast<uint8_t>(reel * Window::maxRows + row);
+            path.mask[r] = path.cell[r];
         }
-        allComplete = allComplete && path.complete;
         paths.push_back(path);
     }
 
@@ -63,13 +63,20 @@ WinEvaluator::WinEvaluator(const MachineDefinition& i_machine, std::vector<PayLi
             scatterByCount[static_cast<std::size_t>(count)] = static_cast<int16_t>(i);
     }
 
-    // Past the pay lines: the entry of "no win", which the automaton's spin loop adds without a branch.
-    linePay.push_back(0);
-    lineFreeSpins.push_back(0);
-    linePayMult.push_back(1);
-    lineDollars.push_back(0.0);
-    lineDollarsFtue.push_back(0.0);
-    compiled = BuildAutomaton();
+    masked = payTableFull.size() <= static_cast<std::size_t>(maxMaskedPayLines);
+    if (!masked) return;
+    // Every byte a cell can hold gets its set, so a symbol no pay line names reads as "free positions only".
+    symbolMasks.assign(static_cast<std::size_t>(reels) * 256, 0);
+    for (std::size_t p = 0; p < payTableFull.size(); ++p) {
+        const uint64_t bit = uint64_t{1} << p;
+        for (int reel = 0; reel < reels; ++reel) {
+            const int wanted = payTableFull[p].line[static_cast<std::size_t>(reel)];
+            if (wanted < 0) freeMasks[static_cast<std::size_t>(reel)] |= bit;
+            for (int symbol = 0; symbol < 256; ++symbol)
+                if (wanted < 0 || wanted == symbol)
+                    symbolMasks[static_cast<std::size_t>(reel * 256 + symbol)] |= bit;
+        }
+    }
 }
 
 int WinEvaluator::Choose(std::span<const int16_t> i_matching) const
@@ -80,6 +87,19 @@ int WinEvaluator::Choose(std::span<const int16_t> i_matching) const
         if (best < 0 || linePay[c] > linePay[static_cast<std::size_t>(best)] ||
             lineFreeSpins[c] > lineFreeSpins[static_cast<std::size_t>(best)])
             best = candidate;
+    }
+    return best;
+}
+
+int WinEvaluator::ChooseMasked(uint64_t i_matching) const
+{
+    // Choose over the set bits in table order.
+    int best = std::countr_zero(i_matching);
+    for (i_matching &= i_matching - 1; i_matching != 0; i_matching &= i_matching - 1) {
+        const int c = std::countr_zero(i_matching);
+        if (linePay[static_cast<std::size_t>(c)] > linePay[static_cast<std::size_t>(best)] ||
+            lineFreeSpins[static_cast<std::size_t>(c)] > lineFreeSpins[static_cast<std::size_t>(best)])
+            best = c;
     }
     return best;
 }
@@ -97,233 +117,184 @@ int WinEvaluator::FindWin(std::span<const int> i_symbols) const
     return Choose(matching);
 }
 
-bool WinEvaluator::BuildAutomaton()
+int WinEvaluator::CountScatters(const Window& i_window, int i_fromReel, int i_toReel) const
 {
-    std::vector<std::vector<int16_t>> level(1);
-    for (std::size_t p = 0; p < payTableFull.size(); ++p)
-        level[0].push_back(static_cast<int16_t>(p));
-    transitions.clear();
-    for (int reel = 0; reel < reels; ++reel) {
-        levelStart[static_cast<std::size_t>(reel)] = static_cast<uint32_t>(transitions.size());
-        std::map<std::vector<int16_t>, uint16_t> ids;
-        std::vector<std::vector<int16_t>> next;
-        std::vector<int16_t> matching;
-        for (const std::vector<int16_t>& state : level) {
-            for (int symbol = 0; symbol < symbols; ++symbol) {
-                matching.clear();
-                for (int16_t p : state) {
-                    const int wanted =
-                        payTableFull[static_cast<std::size_t>(p)].line[static_cast<std::size_t>(reel)];
-                    if (wanted < 0 || wanted == symbol) matching.push_back(p);
-                }
-                const auto [at, added] = ids.emplace(matching, static_cast<uint16_t>(next.size()));
-                if (added) {
-                    if (next.size() >= kStateLimit) return false;
-                    next.push_back(matching);
-                }
-                transitions.push_back(at->second);
-            }
+    const int scatter = definition->scatter_id;
+    if (scatter < 0) return 0;
+    const uint8_t* cells = i_window.cells.data();
+    int count = 0;
+    if (rows == 3)
+        for (int reel = i_fromReel; reel < i_toReel; ++reel) {
+            const uint8_t* column = cells + reel * Window::maxRows;
+            count += (column[0] == scatter) + (column[1] == scatter) + (column[2] == scatter);
         }
-        level = std::move(next);
-    }
-    chosen.clear();
-    finalSlot.clear();
-    for (const std::vector<int16_t>& state : level) {
-        const int best = Choose(state);
-        chosen.push_back(static_cast<int16_t>(best));
-        finalSlot.push_back(
-            static_cast<uint16_t>(best < 0 ? payTableFull.size() : static_cast<std::size_t>(best)));
-    }
-
-    // The first reels' transitions folded into one table, small enough to stay in the first-level cache.
-    fusedReels = 0;
-    uint32_t combinations = 1;
-    while (fusedReels < reels && combinations * static_cast<uint32_t>(symbols) <= kFusedLimit) {
-        fusedWeight[static_cast<std::size_t>(fusedReels)] = combinations;
-        combinations *= static_cast<uint32_t>(symbols);
-        ++fusedReels;
-    }
-    fused.assign(combinations, 0);
-    for (uint32_t combined = 0; combined < combinations; ++combined) {
-        uint32_t state = 0;
-        uint32_t rest = combined;
-        for (int reel = 0; reel < fusedReels; ++reel) {
-            state =
-                transitions[levelStart[static_cast<std::size_t>(reel)] +
-                            state * static_cast<uint32_t>(symbols) + rest % static_cast<uint32_t>(symbols)];
-            rest /= static_cast<uint32_t>(symbols);
-        }
-        fused[combined] = static_cast<uint16_t>(state);
-    }
-    // The last reel's transitions lead straight to the pay line chosen.
-    lastSlots.clear();
-    if (fusedReels < reels) {
-        const uint32_t begin = levelStart[static_cast<std::size_t>(reels - 1)];
-        for (std::size_t i = begin; i < transitions.size(); ++i)
-            lastSlots.push_back(finalSlot[transitions[i]]);
-    } else {
-        for (uint16_t& state : fused)
-            state = finalSlot[state];
-    }
-    return true;
+    else
+        for (int reel = i_fromReel; reel < i_toReel; ++reel)
+            for (int row = 0; row < rows; ++row)
+                count += i_window.At(reel, row) == scatter;
+    return count;
 }
 
-namespace {
-
-// The spin loop over complete paths, with every table in a local so that the stores into the result cannot
-// make the compiler reload them; R and F fix the reel and fused-reel counts of the common machines.
-struct Compiled
-{
-    const uint16_t* transitions;
-    const uint32_t* levelStart;
-    const uint16_t* fused;
-    const uint32_t* fusedWeight;
-    const int* pay;
-    const int64_t* payMult;
-    const int* freeSpins;
-    const double* dollars;
-    uint32_t symbols;
-    uint16_t none;
-};
-
-struct Totals
-{
-    int64_t coins = 0;
-    int64_t payMult = 1;
-    int freeSpins = 0;
-    double dollars = 0.0;
-    int wins = 0;
-};
-
-} // namespace
-
-void WinEvaluator::Evaluate(const Window& i_window, std::span<const uint16_t> i_selectedLines,
-                            bool i_ftueDollars, SpinResult& o_result) const
+void WinEvaluator::MatchPrefix(const Window& i_window, std::span<const uint16_t> i_selectedLines,
+                               PrefixMatches& o_prefix) const
 {
     // A selection holds each line once, so no more than maxLines entries can be meant; more would overrun.
     if (i_selectedLines.size() > static_cast<std::size_t>(SpinResult::maxLines))
         i_selectedLines = i_selectedLines.first(static_cast<std::size_t>(SpinResult::maxLines));
-    const std::vector<double>& dollarsOfLine = i_ftueDollars ? lineDollarsFtue : lineDollars;
-    Totals totals;
-    LineWin* wins = o_result.winningLines.data();
-    const Compiled c{transitions.data(),
-                     levelStart.data(),
-                     fused.data(),
-                     fusedWeight.data(),
-                     linePay.data(),
-                     linePayMult.data(),
-                     lineFreeSpins.data(),
-                     dollarsOfLine.data(),
-                     static_cast<uint32_t>(symbols),
-                     static_cast<uint16_t>(payTableFull.size())};
+    const int prefixReels = reels - 1;
+    // Each cell's set looked up once; the paths then only AND what they cross.
+    std::array<uint64_t, kMaskCells + Window::maxReels> cellMasks;
     const uint8_t* cells = i_window.cells.data();
-
-    if (compiled && allComplete) {
-        // Reel by reel over all paths rather than path by path: each pass is a row of independent table
-        // reads the processor overlaps, where one path's reads would each wait for the one before.
-        std::array<uint32_t, SpinResult::maxLines> state;
-        std::array<uint16_t, SpinResult::maxLines> lineOf;
-        // Each cell's symbol already scaled for the fused table: a path then only adds its cells.
-        std::array<uint32_t, Window::maxReels * Window::maxRows> weighted;
-        if (rows == 3)
-            for (int reel = 0; reel < fusedReels; ++reel) {
-                const std::size_t cell = static_cast<std::size_t>(reel * Window::maxRows);
-                weighted[cell] = cells[cell] * c.fusedWeight[reel];
-                weighted[cell + 1] = cells[cell + 1] * c.fusedWeight[reel];
-                weighted[cell + 2] = cells[cell + 2] * c.fusedWeight[reel];
-            }
-        else
-            for (int reel = 0; reel < fusedReels; ++reel)
-                for (int row = 0; row < rows; ++row) {
-                    const std::size_t cell = static_cast<std::size_t>(reel * Window::maxRows + row);
-                    weighted[cell] = cells[cell] * c.fusedWeight[reel];
-                }
-        std::size_t evaluated = 0;
-        if (fusedReels + 1 == reels) {
-            // The common shape (5 reels, up to 14 symbols): one fused read and one last-reel read per path.
-            const uint16_t* last = lastSlots.data();
-            for (uint16_t lineIndex : i_selectedLines) {
-                if (lineIndex >= paths.size()) continue;
-                const uint8_t* offsets = paths[lineIndex].cell.data();
-                uint32_t combined = 0;
-                for (int reel = 0; reel < fusedReels; ++reel)
-                    combined += weighted[offsets[reel]];
-                lineOf[evaluated] = lineIndex;
-                state[evaluated++] = last[c.fused[combined] * c.symbols + cells[offsets[fusedReels]]];
-            }
-        } else {
-            for (uint16_t lineIndex : i_selectedLines) {
-                if (lineIndex >= paths.size()) continue;
-                const uint8_t* offsets = paths[lineIndex].cell.data();
-                uint32_t combined = 0;
-                for (int reel = 0; reel < fusedReels; ++reel)
-                    combined += weighted[offsets[reel]];
-                lineOf[evaluated] = lineIndex;
-                state[evaluated++] = c.fused[combined];
-            }
-            if (fusedReels < reels) {
-                for (int reel = fusedReels; reel + 1 < reels; ++reel) {
-                    const uint16_t* level = c.transitions + c.levelStart[reel];
-                    for (std::size_t k = 0; k < evaluated; ++k)
-                        state[k] = level[state[k] * c.symbols +
-                                         cells[paths[lineOf[k]].cell[static_cast<std::size_t>(reel)]]];
-                }
-                const uint16_t* last = lastSlots.data();
-                const std::size_t lastReel = static_cast<std::size_t>(reels - 1);
-                for (std::size_t k = 0; k < evaluated; ++k)
-                    state[k] = last[state[k] * c.symbols + cells[paths[lineOf[k]].cell[lastReel]]];
-            }
+    for (int reel = 0; reel < prefixReels; ++reel) {
+        const uint64_t* ofReel = symbolMasks.data() + reel * 256;
+        for (int row = 0; row < rows; ++row) {
+            const std::size_t cell = static_cast<std::size_t>(reel * Window::maxRows + row);
+            cellMasks[cell] = ofReel[cells[cell]];
         }
-        // Now state holds each path's pay line or the no-win entry; wins are rare, so the branch is cheap.
-        for (std::size_t k = 0; k < evaluated; ++k) {
-            const uint32_t slot = state[k];
-            if (slot == c.none) continue;
-            wins[totals.wins++] = LineWin{lineOf[k], static_cast<int16_t>(slot)};
-            totals.coins += c.pay[slot];
-            totals.payMult *= c.payMult[slot];
-            totals.freeSpins += c.freeSpins[slot];
-            totals.dollars += c.dollars[slot];
-        }
-    } else {
-        for (uint16_t lineIndex : i_selectedLines) {
-            if (lineIndex >= paths.size()) continue;
-            const Path& path = paths[lineIndex];
-            std::array<int, Window::maxReels> read{};
-            for (int reel = 0; reel < reels; ++reel) {
-                const int row = path.rows[static_cast<std::size_t>(reel)];
-                read[static_cast<std::size_t>(reel)] = row >= 0 && row < rows ? i_window.At(reel, row) : -1;
-            }
-            const int payLine = FindWin(std::span<const int>(read.data(), static_cast<std::size_t>(reels)));
-            if (payLine < 0) continue;
-            const std::size_t p = static_cast<std::size_t>(payLine);
-            wins[totals.wins++] = LineWin{lineIndex, static_cast<int16_t>(payLine)};
-            totals.coins += linePay[p];
-            totals.payMult *= linePayMult[p];
-            totals.freeSpins += lineFreeSpins[p];
-            totals.dollars += dollarsOfLine[p];
-        }
+        cellMasks[kMaskCells + static_cast<std::size_t>(reel)] = freeMasks[static_cast<std::size_t>(reel)];
     }
-    o_result.winLinesCount = totals.wins;
-    int64_t coins = totals.coins;
-    int64_t payMult = totals.payMult;
-    int freeSpins = totals.freeSpins;
-    double dollars = totals.dollars;
+    const std::size_t lastReel = static_cast<std::size_t>(prefixReels);
+    int count = 0;
+    for (uint16_t lineIndex : i_selectedLines) {
+        if (lineIndex >= paths.size()) continue;
+        const Path& path = paths[lineIndex];
+        uint64_t matches = ~uint64_t{0};
+        if (prefixReels == 4)
+            matches = cellMasks[path.mask[0]] & cellMasks[path.mask[1]] & cellMasks[path.mask[2]] &
+                      cellMasks[path.mask[3]];
+        else
+            for (int reel = 0; reel < prefixReels; ++reel)
+                matches &= cellMasks[path.mask[static_cast<std::size_t>(reel)]];
+        const std::size_t k = static_cast<std::size_t>(count++);
+        o_prefix.matches[k] = matches;
+        o_prefix.lineOf[k] = lineIndex;
+        o_prefix.lastCell[k] = static_cast<uint8_t>(path.mask[lastReel] >= kMaskCells
+                                                        ? Window::maxRows
+                                                        : path.mask[lastReel] - lastReel * Window::maxRows);
+    }
+    o_prefix.count = count;
+    o_prefix.scatters = CountScatters(i_window, 0, prefixReels);
+}
 
+void WinEvaluator::EvaluateWithPrefix(const Window& i_window, const PrefixMatches& i_prefix,
+                                      bool i_ftueDollars, SpinResult& o_result) const
+{
+    const int lastReel = reels - 1;
+    std::array<uint64_t, Window::maxRows + 1> lastMasks;
+    const uint64_t* ofReel = symbolMasks.data() + lastReel * 256;
+    const uint8_t* column = i_window.cells.data() + lastReel * Window::maxRows;
+    for (int row = 0; row < rows; ++row)
+        lastMasks[static_cast<std::size_t>(row)] = ofReel[column[row]];
+    lastMasks[Window::maxRows] = freeMasks[static_cast<std::size_t>(lastReel)];
+
+    const double* dollarsOfLine = i_ftueDollars ? lineDollarsFtue.data() : lineDollars.data();
+    LineTotals totals;
+    LineWin* wins = o_result.winningLines.data();
+    for (int k = 0; k < i_prefix.count; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        const uint64_t matches = i_prefix.matches[i] & lastMasks[i_prefix.lastCell[i]];
+        // Wins are rare: the search runs on few paths.
+        if (matches == 0) continue;
+        const int payLine = ChooseMasked(matches);
+        const std::size_t p = static_cast<std::size_t>(payLine);
+        wins[totals.wins++] = LineWin{i_prefix.lineOf[i], static_cast<int16_t>(payLine)};
+        totals.coins += linePay[p];
+        totals.payMult *= linePayMult[p];
+        totals.freeSpins += lineFreeSpins[p];
+        totals.dollars += dollarsOfLine[p];
+    }
+    Finish(i_window, totals, i_prefix.scatters + CountScatters(i_window, lastReel, reels), o_result);
+}
+
+void WinEvaluator::EvaluateMasked(const Window& i_window, std::span<const uint16_t> i_selectedLines,
+                                  bool i_ftueDollars, SpinResult& o_result) const
+{
+    // MatchPrefix and EvaluateWithPrefix in one pass: a path's sets are ANDed in any order to the same set.
+    if (i_selectedLines.size() > static_cast<std::size_t>(SpinResult::maxLines))
+        i_selectedLines = i_selectedLines.first(static_cast<std::size_t>(SpinResult::maxLines));
+    std::array<uint64_t, kMaskCells + Window::maxReels> cellMasks;
+    const uint8_t* cells = i_window.cells.data();
+    const int scatter = definition->scatter_id;
+    int scatters = 0;
+    for (int reel = 0; reel < reels; ++reel) {
+        const uint64_t* ofReel = symbolMasks.data() + reel * 256;
+        for (int row = 0; row < rows; ++row) {
+            const std::size_t cell = static_cast<std::size_t>(reel * Window::maxRows + row);
+            cellMasks[cell] = ofReel[cells[cell]];
+            scatters += cells[cell] == scatter;
+        }
+        cellMasks[kMaskCells + static_cast<std::size_t>(reel)] = freeMasks[static_cast<std::size_t>(reel)];
+    }
+    const double* dollarsOfLine = i_ftueDollars ? lineDollarsFtue.data() : lineDollars.data();
+    const Path* pathOf = paths.data();
+    const std::size_t pathCount = paths.size();
+    LineTotals totals;
+    LineWin* wins = o_result.winningLines.data();
+    for (uint16_t lineIndex : i_selectedLines) {
+        if (lineIndex >= pathCount) continue;
+        const uint8_t* mask = pathOf[lineIndex].mask.data();
+        uint64_t matches = cellMasks[mask[0]];
+        if (reels == 5)
+            matches &= cellMasks[mask[1]] & cellMasks[mask[2]] & cellMasks[mask[3]] & cellMasks[mask[4]];
+        else
+            for (int reel = 1; reel < reels; ++reel)
+                matches &= cellMasks[mask[reel]];
+        if (matches == 0) continue;
+        const int payLine = ChooseMasked(matches);
+        const std::size_t p = static_cast<std::size_t>(payLine);
+        wins[totals.wins++] = LineWin{lineIndex, static_cast<int16_t>(payLine)};
+        totals.coins += linePay[p];
+        totals.payMult *= linePayMult[p];
+        totals.freeSpins += lineFreeSpins[p];
+        totals.dollars += dollarsOfLine[p];
+    }
+    Finish(i_window, totals, scatter >= 0 ? scatters : 0, o_result);
+}
+
+void WinEvaluator::Evaluate(const Window& i_window, std::span<const uint16_t> i_selectedLines,
+                            bool i_ftueDollars, SpinResult& o_result) const
+{
+    if (masked) {
+        EvaluateMasked(i_window, i_selectedLines, i_ftueDollars, o_result);
+        return;
+    }
+    if (i_selectedLines.size() > static_cast<std::size_t>(SpinResult::maxLines))
+        i_selectedLines = i_selectedLines.first(static_cast<std::size_t>(SpinResult::maxLines));
+    const std::vector<double>& dollarsOfLine = i_ftueDollars ? lineDollarsFtue : lineDollars;
+    LineTotals totals;
+    LineWin* wins = o_result.winningLines.data();
+    for (uint16_t lineIndex : i_selectedLines) {
+        if (lineIndex >= paths.size()) continue;
+        const Path& path = paths[lineIndex];
+        std::array<int, Window::maxReels> read{};
+        for (int reel = 0; reel < reels; ++reel) {
+            const int row = path.rows[static_cast<std::size_t>(reel)];
+            read[static_cast<std::size_t>(reel)] = row >= 0 && row < rows ? i_window.At(reel, row) : -1;
+        }
+        const int payLine = FindWin(std::span<const int>(read.data(), static_cast<std::size_t>(reels)));
+        if (payLine < 0) continue;
+        const std::size_t p = static_cast<std::size_t>(payLine);
+        wins[totals.wins++] = LineWin{lineIndex, static_cast<int16_t>(payLine)};
+        totals.coins += linePay[p];
+        totals.payMult *= linePayMult[p];
+        totals.freeSpins += lineFreeSpins[p];
+        totals.dollars += dollarsOfLine[p];
+    }
+    Finish(i_window, totals, CountScatters(i_window, 0, reels), o_result);
+}
+
+void WinEvaluator::Finish(const Window& i_window, const LineTotals& i_totals, int i_scatterCount,
+                          SpinResult& o_result) const
+{
+    o_result.winLinesCount = i_totals.wins;
+    int64_t coins = i_totals.coins;
+    int64_t payMult = i_totals.payMult;
+    int freeSpins = i_totals.freeSpins;
     int64_t freeSpinsMult = 1;
     o_result.scatterCount = 0;
     o_result.scatterPay = -1;
-    const int scatter = definition->scatter_id;
-    if (scatter >= 0) {
-        int count = 0;
-        if (rows == 3)
-            for (int reel = 0; reel < reels; ++reel) {
-                const uint8_t* column = cells + reel * Window::maxRows;
-                count += (column[0] == scatter) + (column[1] == scatter) + (column[2] == scatter);
-            }
-        else
-            for (int reel = 0; reel < reels; ++reel)
-                for (int row = 0; row < rows; ++row)
-                    count += i_window.At(reel, row) == scatter;
+    if (definition->scatter_id >= 0) {
+        const int count = i_scatterCount;
         o_result.scatterCount = count;
         if (definition->useScatter && count < static_cast<int>(scatterByCount.size()) &&
             scatterByCount[static_cast<std::size_t>(count)] >= 0) {
@@ -341,7 +312,7 @@ void WinEvaluator::Evaluate(const Window& i_window, std::span<const uint16_t> i_
     o_result.payMult = payMult;
     o_result.freeSpins = freeSpins;
     o_result.freeSpinsMult = freeSpinsMult; // line wins carry a free-spin multiplier of 1
-    o_result.dollars = dollars;
+    o_result.dollars = i_totals.dollars;
     o_result.jackPot = GetJackPotWin(i_window, o_result.jackPotSymbol, o_result.jackPotCount);
 }
 

@@ -59,16 +59,28 @@ struct SpinResult
     int64_t PayUnits() const { return coins * payMult; }
 };
 
+// The line matches of every reel but the last for a window and a selection of lines. Exact enumeration keeps
+// one while only the last reel turns; Evaluate makes one per window, so both take the same path.
+struct PrefixMatches
+{
+    std::array<uint64_t, SpinResult::maxLines> matches; // per selected line: the pay lines still matching
+    std::array<uint16_t, SpinResult::maxLines> lineOf;
+    std::array<uint8_t, SpinResult::maxLines> lastCell; // row on the last reel, rows past the end: no cell
+    int count = 0;
+    int scatters = 0; // scatter symbols on the reels before the last
+};
+
 // The one evaluation path of a machine: the game's win controller, slotmath's exact count and Monte Carlo,
 // and spin replay all call Evaluate. Symbols match exactly (no wild substitution); on each path the pay
 // table is searched in order and a later line replaces the win only with a higher pay or more free spins.
 //
-// The search on a complete path depends only on the symbols it reads, so the evaluator compiles the pay table
-// into a small automaton when it is made: reel by reel, a state stands for the pay lines still matching, and
-// the last state names the pay line the search would choose. A spin then costs a few table reads per path.
+// Up to 64 pay lines are compiled into bit sets: per reel and symbol, the pay lines that accept it there.
+// A path's matching pay lines are then the AND of its cells' sets, and the search runs only on a rare match.
 class WinEvaluator
 {
 public:
+    static constexpr int maxMaskedPayLines = 64;
+
     // i_machine must outlive the evaluator (MachineMath keeps both together).
     WinEvaluator(const MachineDefinition& i_machine, std::vector<PayLine> i_payTableFull);
 
@@ -81,6 +93,15 @@ public:
     void Evaluate(const Window& i_window, std::span<const uint16_t> i_selectedLines, bool i_ftueDollars,
                   SpinResult& o_result) const;
 
+    // False when the pay table is too large for bit sets: then only Evaluate applies.
+    bool UsesPrefixMatches() const { return masked; }
+    // Reads every reel of i_window but the last.
+    void MatchPrefix(const Window& i_window, std::span<const uint16_t> i_selectedLines,
+                     PrefixMatches& o_prefix) const;
+    // Evaluate, with the reels before the last taken from i_prefix and the last from i_window.
+    void EvaluateWithPrefix(const Window& i_window, const PrefixMatches& i_prefix, bool i_ftueDollars,
+                            SpinResult& o_result) const;
+
     // The window cells (reel, row) that form the win of i_line with pay line i_payLine: its fixed positions.
     std::vector<std::pair<int, int>> WinningCells(int i_line, int i_payLine) const;
 
@@ -92,12 +113,26 @@ private:
     struct Path
     {
         std::array<uint8_t, Window::maxReels> cell{}; // offsets into Window::cells
-        bool complete = true;                         // every reel has a cell: the lookup applies
+        std::array<uint8_t, Window::maxReels> mask{}; // offsets into a window's cell sets
+        bool complete = true;                         // every reel has a cell
         LinePath rows{};
+    };
+    struct LineTotals
+    {
+        int64_t coins = 0;
+        int64_t payMult = 1;
+        int freeSpins = 0;
+        double dollars = 0.0;
+        int wins = 0;
     };
 
     int Choose(std::span<const int16_t> i_matching) const;
-    bool BuildAutomaton();
+    int ChooseMasked(uint64_t i_matching) const;
+    void EvaluateMasked(const Window& i_window, std::span<const uint16_t> i_selectedLines, bool i_ftueDollars,
+                        SpinResult& o_result) const;
+    int CountScatters(const Window& i_window, int i_fromReel, int i_toReel) const;
+    void Finish(const Window& i_window, const LineTotals& i_totals, int i_scatterCount,
+                SpinResult& o_result) const;
     JackPotType GetJackPotWin(const Window& i_window, int& o_symbol, int& o_count) const;
 
     const MachineDefinition* definition;
@@ -105,25 +140,16 @@ private:
     std::vector<Path> paths;
     int reels = 0;
     int rows = 0;
-    int symbols = 0;
-    std::array<uint32_t, Window::maxReels>
-        levelStart{};                  // where each reel's transitions begin in `transitions`
-    std::vector<uint16_t> transitions; // [levelStart[reel] + state * symbols + symbol]
-    std::vector<int16_t> chosen;       // per final state: the winning pay line or -1
-    int fusedReels = 0;                // the first reels are read in one step:
-    std::array<uint32_t, Window::maxReels> fusedWeight{}; // symbols^reel
-    std::vector<uint16_t> fused; // state after them by their combined symbols (the slot when they are all)
-    std::vector<uint16_t> lastSlots; // the last reel's transitions, to the slot of the pay line chosen
-    bool compiled = false;           // false: too many states, search per spin
-    bool allComplete = true;         // every path has a cell on every reel
+    bool masked = false;               // the pay table fits the bit sets
+    std::vector<uint64_t> symbolMasks; // [reel * 256 + symbol]: the pay lines accepting symbol there
+    std::array<uint64_t, Window::maxReels> freeMasks{}; // the pay lines free at a reel: a missing cell
 
-    // Per pay line, and one more entry past the last standing for no win (pays nothing, multiplies by 1).
+    // Per pay line.
     std::vector<int> linePay;
     std::vector<int> lineFreeSpins;
     std::vector<int64_t> linePayMult;
     std::vector<double> lineDollars;
     std::vector<double> lineDollarsFtue;
-    std::vector<uint16_t> finalSlot;          // per final state: the pay line, or the no-win entry
     std::array<int16_t, 32> scatterByCount{}; // scatter pay index by exact count, -1 none
 };
 
