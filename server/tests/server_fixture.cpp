@@ -202,6 +202,10 @@ ServerProcess::~ServerProcess()
 int ServerProcess::Start(const std::filesystem::path& i_config)
 {
     output.clear();
+    // Built before the fork: the child of a threaded process may only make async-signal-safe calls,
+    // and an allocation there deadlocks when another thread held the allocator's lock at the fork.
+    const std::string binary = ServerBinary().string();
+    const std::string config = i_config.string();
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return 0;
     pid = fork();
@@ -210,8 +214,6 @@ int ServerProcess::Start(const std::filesystem::path& i_config)
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        auto binary = ServerBinary().string();
-        auto config = i_config.string();
         execl(binary.c_str(), binary.c_str(), "--config", config.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
