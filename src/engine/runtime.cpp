@@ -55,6 +55,7 @@ Runtime::~Runtime()
     scheduler->StopAll();
     TaskRegistry::DestroyAll();
     if (!options.preferencesFile.empty()) PlayerPrefs::Close();
+    life->alive = false;
     current = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/clock.h"
 #include "engine/main_thread_queue.h"
+#include "engine/object.h"
 #include "engine/time.h"
 
 #include <filesystem>
@@ -83,6 +84,9 @@ public:
     int AddFrameHook(FramePhase i_phase, std::function<void()> i_hook);
     void RemoveFrameHook(int i_id);
 
+    // Cleared when the engine is destroyed, so holders of frame hooks can tell it is gone.
+    const std::shared_ptr<LifeToken>& Life() const { return life; }
+
     const TimeState& time() const { return timeState; }
     TimeState& mutableTime() { return timeState; }
     Clock& clock() { return *options.clock; }
@@ -146,6 +150,7 @@ private:
     void CollectComponents(GameObject* i_object, std::vector<Component*>& o_out, bool i_includeInactive) const;
 
     RuntimeOptions options;
+    std::shared_ptr<LifeToken> life = std::make_shared<LifeToken>();
     std::unique_ptr<RoutineScheduler> scheduler;
     std::unique_ptr<ResourceLoader> resourceLoader;
     MainThreadQueue mainThread;

@@ -37,7 +37,8 @@ template <class T> void Remove(std::vector<T*>& i_list, T* i_item)
 
 } // namespace
 
-Screen::Screen(Runtime& i_runtime, RenderDevice& i_device) : runtime(i_runtime), renderDevice(i_device)
+Screen::Screen(Runtime& i_runtime, RenderDevice& i_device)
+    : runtime(i_runtime), runtimeLife(i_runtime.Life()), renderDevice(i_device)
 {
     current = this;
     world.canvasSize = renderDevice.viewport().canvasSize;
@@ -46,7 +47,8 @@ Screen::Screen(Runtime& i_runtime, RenderDevice& i_device) : runtime(i_runtime),
 
 Screen::~Screen()
 {
-    runtime.RemoveFrameHook(hook);
+    // The engine may already be gone: its objects are torn down before the display they drew on.
+    if (runtimeLife->alive) runtime.RemoveFrameHook(hook);
     if (current == this) current = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math.h"
+#include "engine/object.h"
 #include "engine/render/sprite.h"
 
 #include <filesystem>
@@ -95,6 +96,7 @@ private:
     };
 
     Runtime& runtime;
+    std::shared_ptr<LifeToken> runtimeLife;
     RenderDevice& renderDevice;
     int hook = 0;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures;
