@@ -2,6 +2,7 @@
 #include "storage/pg_storage_impl.h"
 
 #include "common/time_text.h"
+#include "storage/ledger_rules.h"
 
 #include <limits>
 #include <map>
@@ -94,7 +95,6 @@ const char* const Migrations[] = {
     )sql",
 };
 
-constexpr int64_t PlayerBalanceMax = std::numeric_limits<int32_t>::max(); // the game reads 32-bit amounts
 
 Balances ReadBalances(PgConnection& i_db, const std::string& i_userId)
 {
@@ -109,26 +109,6 @@ Balances ReadBalances(PgConnection& i_db, const std::string& i_userId)
 bool PlayerExists(PgConnection& i_db, const std::string& i_userId)
 {
     return !i_db.Exec("SELECT 1 FROM players WHERE user_id = $1", {i_userId}).Empty();
-}
-
-MoveOutcome Refusal(MoveStatus i_status)
-{
-    MoveOutcome outcome;
-    outcome.status = i_status;
-    return outcome;
-}
-
-bool LegsAreValid(const std::vector<Leg>& i_legs)
-{
-    if (i_legs.size() < 2) return false;
-    std::set<std::pair<std::string, int>> accounts;
-    int64_t sum = 0;
-    for (const auto& leg : i_legs) {
-        if (leg.amount == 0 || leg.amount > PlayerBalanceMax || leg.amount < -PlayerBalanceMax) return false;
-        if (!accounts.emplace(leg.account.owner, static_cast<int>(leg.account.kind)).second) return false;
-        sum += leg.amount;
-    }
-    return sum == 0;
 }
 
 Result<MoveOutcome> ApplyMove(PgConnection& i_db, const MoveRequest& i_move, bool& o_keep)
