@@ -182,6 +182,8 @@ void BuildBonusReel(const MachineScreen& i_screen)
 
     Button* spin = AddButton(scene, "BonusSpinButton", root, {0.0f, 0.0f}, {50, 1650}, {260, 100},
                              "art/ui/button_green", "art/ui/button_green_pressed", "BONUS", 40);
+    AddLabel(scene, "BonusSpinHint", root, {0.0f, 0.0f}, {40, 1758}, {280, 44}, 28, kPale)->text =
+        "won by free spins";
     auto* offer = root->AddComponent<Vantor::BonusSpinOffer>();
     offer->mainSlot = i_screen.controller;
     offer->bonusSlot = i_screen.bonus;

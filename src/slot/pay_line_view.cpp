@@ -154,11 +154,23 @@ void PayLineView::DrawLine(Engine::UiDrawContext& i_context, const Engine::RectT
              r.y + windowInset + cellH * (static_cast<float>(row) + 0.5f)}));
     }
     if (points.size() < 2) return;
-    // Each line reaches out to its side markers, so a line can be told by its number.
-    const Engine::Vec2 leftEnd = i_frame.toCanvas.Apply({r.x + windowInset, points.front().y});
-    const Engine::Vec2 rightEnd = i_frame.toCanvas.Apply({r.x + r.w - windowInset, points.back().y});
-    points.insert(points.begin(), {leftEnd.x, points.front().y});
-    points.push_back({rightEnd.x, points.back().y});
+    // A line runs out to its numbered marker on one side and to the window's edge on the other, so that
+    // each drawn line can be told by its number.
+    const int lines = static_cast<int>(machine.lines.size());
+    const int leftCount = (lines + 1) / 2;
+    const bool markerLeft = i_line < leftCount;
+    const int index = markerLeft ? i_line : i_line - leftCount;
+    const int count = markerLeft ? leftCount : lines - leftCount;
+    const float markerY = r.y + windowInset + (r.h - 2 * windowInset) * (static_cast<float>(index) + 0.5f) /
+                                                  static_cast<float>(std::max(1, count));
+    const Engine::Vec2 leftEnd = markerLeft ? i_frame.toCanvas.Apply({r.x + windowInset / 2, markerY})
+                                            : Engine::Vec2{i_frame.toCanvas.Apply({r.x + windowInset, 0}).x,
+                                                           points.front().y};
+    const Engine::Vec2 rightEnd = markerLeft ? Engine::Vec2{i_frame.toCanvas.Apply({r.x + r.w - windowInset, 0}).x,
+                                                            points.back().y}
+                                             : i_frame.toCanvas.Apply({r.x + r.w - windowInset / 2, markerY});
+    points.insert(points.begin(), leftEnd);
+    points.push_back(rightEnd);
 
     std::vector<Engine::Vertex> vertices;
     const auto stroke = [&](float i_width, Engine::Color i_color) {
