@@ -118,4 +118,5 @@ void RegisterGameScenes(Engine::Runtime& i_runtime)
 {
     i_runtime.RegisterScene(static_cast<int>(SceneIndex::Preloader), "Preloader", BuildBootScene);
     i_runtime.RegisterScene(static_cast<int>(SceneIndex::MainMenu), "MainMenu", BuildMainScene);
+    i_runtime.RegisterScene(static_cast<int>(SceneIndex::Gameplay), "Gameplay", BuildGameplayScene);
 }

@@ -11,3 +11,4 @@ void RegisterGameScenes(Engine::Runtime& i_runtime);
 // The scene builders, one per scene.
 void BuildBootScene(Engine::Scene& i_scene);
 void BuildMainScene(Engine::Scene& i_scene);
+void BuildGameplayScene(Engine::Scene& i_scene);

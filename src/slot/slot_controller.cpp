@@ -5,7 +5,9 @@
 #include "core/game_settings.h"
 #include "engine/debug.h"
 #include "engine/random.h"
+#include "slot/gui_controller.h"
 #include "slot/reel_cylinder_view.h"
+#include "slot/slot_events.h"
 #include "slot/slot_player.h"
 
 #include <algorithm>
@@ -105,7 +107,10 @@ void SlotController::RunSlots()
     }
     if (view) view->WinShowCancel();
     if (!controls.AnyLineSelected()) {
-        Engine::Debug::Log("Please select a any line.");
+        if (SlotGuiController* gui = SlotGuiController::Instance())
+            gui->ShowMessage("", "Please select a any line.", 1.5f);
+        else
+            Engine::Debug::Log("Please select a any line.");
         controls.ResetAutoSpinsMode();
         return;
     }
@@ -177,6 +182,8 @@ Engine::Routine SlotController::RunSlotsAsync()
             piggyPoints += points;
             OnPiggyPointsForJustSpinningAwarded.Invoke(points);
         }
+        // A series can end on a losing spin as well as on a winning one.
+        if (freeSpin && !playFreeSpins) EndFreeGamesEvent.Invoke();
     } else {
         PayWin(bet);
         if (view) view->ShowWinningCells(WinningCells());
@@ -186,6 +193,9 @@ Engine::Routine SlotController::RunSlotsAsync()
     spinHistory.Add(SpinRecord::Of(*math, usedSheets, spinStops, bet, controls.selectedLines, freeSpin,
                                    ftueDollars, result));
 
+    // What comes next waits for the popups the spin opened (a level-up) and for a mini game.
+    while (!SlotGuiController::NoPopUp() || SlotEvents::AnyMiniGameStarted())
+        co_await Engine::WaitForSeconds(0.1);
     if (playFreeSpins) {
         RunSlots();
     } else if (!machine->isMainController || interstitialEveryXSpins <= 0 ||

@@ -24,6 +24,9 @@ void SlotLabels::Update()
     if (freeSpinsLabel)
         freeSpinsLabel->text =
             controls.HasFreeSpin() ? "FREE SPINS " + std::to_string(controls.FreeSpins()) : "";
+    if (linesLabel) linesLabel->text = "LINES " + std::to_string(controls.SelectedLinesCount());
+    if (autoSpinsLabel)
+        autoSpinsLabel->text = controls.Auto() ? "AUTO SPINS " + std::to_string(controls.AutoSpinsCounter()) : "";
     const SlotPlayer* player = SlotPlayer::Instance();
     if (!player) return;
     if (coinsLabel) coinsLabel->text = Grouped(player->Coins());

@@ -24,6 +24,8 @@ public:
     Engine::Label* betLabel = nullptr;
     Engine::Label* freeSpinsLabel = nullptr;
     Engine::Label* levelLabel = nullptr;
+    Engine::Label* linesLabel = nullptr;
+    Engine::Label* autoSpinsLabel = nullptr;
 
     // 1234567 -> "1,234,567".
     static std::string Grouped(int64_t i_value);

@@ -1,0 +1,129 @@
+#include "scenes/machine_scene.h"
+
+#include "core/game_settings.h"
+#include "core/idle_manager.h"
+#include "engine/game_object.h"
+#include "engine/runtime.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "scenes/scene_ui.h"
+#include "slot/gui_controller.h"
+#include "slot/pay_line_view.h"
+#include "slot/reel_cylinder_view.h"
+#include "slot/slot_controller.h"
+#include "slot/slot_events.h"
+#include "slot/slot_group_behavior.h"
+#include "slot/slot_player.h"
+#include "slot/slot_sound_master.h"
+#include "slot/slot_spin_sounds.h"
+
+#include <string>
+
+namespace {
+
+using namespace Engine;
+using SceneUi::AddImage;
+using SceneUi::AddLabel;
+using SceneUi::UiObject;
+
+Vantor::SlotController* AddMachine(Scene& i_scene, const char* i_name, const Vantor::MachineDefinition& i_machine)
+{
+    GameObject* slot = i_scene.CreateObject(i_name);
+    auto* controller = slot->AddComponent<Vantor::SlotController>();
+    controller->machine = &i_machine;
+    controller->controls.saveData = true;
+    controller->controls.isBonusControls = !i_machine.isMainController;
+    controller->controls.isMainSlotController = i_machine.isMainController;
+    controller->rotation.mainRotTime = 1.6f;
+    for (int reel = 0; reel < i_machine.nrReels; ++reel) {
+        auto* group = i_scene.CreateObject("Reel" + std::to_string(reel + 1), slot)
+                          ->AddComponent<Vantor::SlotGroupBehavior>();
+        group->slotID = i_machine.reelSlotIds[static_cast<size_t>(reel)];
+        // Left to right: each reel starts a little later and turns a little longer.
+        group->spinStartDelay = 0.06f * static_cast<float>(reel);
+        group->spinStartRandomize = 10;
+        group->addRotateTime = 0.28f * static_cast<float>(reel);
+        controller->slotGroupsBeh.push_back(group);
+    }
+    slot->AddComponent<Vantor::SlotSpinSounds>()->controller = controller;
+    return controller;
+}
+
+void BuildReelArea(const MachineScreen& i_screen)
+{
+    Scene& scene = *i_screen.scene;
+    RectTransform* rect = nullptr;
+    // The frame is drawn over the cylinders: its window is transparent and its rim hides the ring's ends.
+    GameObject* reelArea = UiObject(scene, "ReelArea", i_screen.root, &rect);
+    rect->Place({0.5f, 0.0f}, {0, 330}, {1040, 656});
+    GameObject* reels = UiObject(scene, "Reels", reelArea, &rect);
+    rect->Stretch(40, 40, 40, 40);
+    auto* view = reels->AddComponent<Vantor::ReelCylinderView>();
+    view->artFolder = i_screen.layout->symbolArt;
+    view->iconNames = i_screen.layout->machine->iconNames;
+    for (Vantor::SlotGroupBehavior* group : i_screen.controller->slotGroupsBeh)
+        view->reels.push_back(group);
+    i_screen.controller->view = view;
+    UiObject(scene, "ReelFrame", reelArea, &rect);
+    rect->Stretch();
+    AddImage(rect->gameObject(), "art/ui/reel_frame")->raycastTarget = false;
+    GameObject* lines = UiObject(scene, "PayLines", reelArea, &rect);
+    rect->Stretch();
+    lines->AddComponent<Vantor::PayLineView>()->controller = i_screen.controller;
+}
+
+} // namespace
+
+void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
+{
+    GameObject* settingsObject = i_scene.CreateObject("GameSettings");
+    auto* settings = settingsObject->AddComponent<GameSettings>();
+    settings->showWinningLines = true;
+    settingsObject->AddComponent<SceneType>()->sceneType = i_layout.sceneType;
+    i_scene.CreateObject("EventSystem")->AddComponent<EventSystem>();
+
+    GameObject* sound = i_scene.CreateObject("SlotSound");
+    sound->AddComponent<Vantor::SlotSoundController>()->LoadGameClips();
+
+    // The purse first: the machines read the player's balances when they build their strips.
+    auto* player = i_scene.CreateObject("SlotPlayer")->AddComponent<Vantor::SlotPlayer>();
+    player->saveData = true;
+    player->Load();
+
+    MachineScreen screen;
+    screen.scene = &i_scene;
+    screen.layout = &i_layout;
+    // The bonus reel before the main machine, so that the main one is the scene's current slot.
+    if (i_layout.withBonusReel)
+        screen.bonus = AddMachine(i_scene, "BonusSlotController", Vantor::MachineDefinition::BonusMachine());
+    screen.controller = AddMachine(i_scene, "SlotController", *i_layout.machine);
+    screen.controller->gameObject()->AddComponent<IdleManager>()->sc = screen.controller;
+    settings->scControls = &screen.controller->controls;
+    i_scene.CreateObject("SlotEvents")->AddComponent<Vantor::SlotEvents>();
+
+    RectTransform* rect = nullptr;
+    screen.root = UiObject(i_scene, "SlotScreen", nullptr, &rect);
+    rect->Stretch();
+    screen.root->AddComponent<Canvas>();
+    UiObject(i_scene, "Background", screen.root, &rect);
+    rect->Stretch();
+    AddImage(rect->gameObject(), i_layout.background)->raycastTarget = false;
+
+    AddLabel(i_scene, "MachineTitle", screen.root, {0.5f, 0.0f}, {0, 190}, {900, 110}, 80,
+             Color::FromBytes(255, 214, 80))
+        ->text = i_layout.machine->title;
+    BuildReelArea(screen);
+    BuildTopBar(screen);
+    BuildControls(screen);
+    if (screen.bonus) BuildBonusReel(screen);
+
+    // Popups go over everything, on their own canvas.
+    GameObject* popups = UiObject(i_scene, "PopupCanvas", nullptr, &rect);
+    rect->Stretch();
+    popups->AddComponent<Canvas>()->sortingOrder = 10;
+    auto* gui = i_scene.CreateObject("SlotGui")->AddComponent<Vantor::SlotGuiController>();
+    gui->popupParent = popups;
+}

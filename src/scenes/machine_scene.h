@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/scene_index.h"
+
+namespace Engine {
+class GameObject;
+class Label;
+class Scene;
+} // namespace Engine
+
+namespace Vantor {
+struct MachineDefinition;
+class SlotController;
+} // namespace Vantor
+
+// What differs between the machine scenes; the builder lays out the rest the same way.
+struct MachineSceneLayout
+{
+    const Vantor::MachineDefinition* machine = nullptr;
+    ESceneType sceneType = ESceneType::Slots1;
+    const char* background = "art/backgrounds/machine1";
+    const char* symbolArt = "art/symbols/machine1";
+    SceneIndex otherMachineScene = SceneIndex::Gameplay; // where SwitchMachineButton goes
+    const char* switchCaption = "MACHINE 2";
+    bool withBonusReel = false;
+};
+
+// A machine's scene: the purse, the slot popup manager, the machine and its reels, the top bar, the
+// controls and, when asked for, the bonus reel beside the spin button.
+void BuildMachineScene(Engine::Scene& i_scene, const MachineSceneLayout& i_layout);
+
+// The parts of the screen (machine_scene_bars.cpp).
+struct MachineScreen
+{
+    Engine::Scene* scene = nullptr;
+    Engine::GameObject* root = nullptr; // the screen's canvas
+    Vantor::SlotController* controller = nullptr;
+    Vantor::SlotController* bonus = nullptr;
+    const MachineSceneLayout* layout = nullptr;
+};
+void BuildTopBar(const MachineScreen& i_screen);
+void BuildControls(const MachineScreen& i_screen);
+void BuildBonusReel(const MachineScreen& i_screen);

@@ -1,0 +1,192 @@
+// The top bar, the controls under the machine and the bonus reel beside the spin button.
+#include "engine/game_object.h"
+#include "engine/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "scenes/machine_scene.h"
+#include "scenes/scene_ui.h"
+#include "slot/bonus_spin_offer.h"
+#include "slot/gui_controller.h"
+#include "slot/level_gui_controller.h"
+#include "slot/reel_cylinder_view.h"
+#include "slot/slot_control_buttons.h"
+#include "slot/slot_controller.h"
+#include "slot/slot_labels.h"
+#include "slot/spin_button.h"
+
+namespace {
+
+using namespace Engine;
+using SceneUi::AddButton;
+using SceneUi::AddImage;
+using SceneUi::AddLabel;
+using SceneUi::UiObject;
+
+const Color kGold = Color::FromBytes(255, 229, 138);
+const Color kPale = Color::FromBytes(235, 225, 255);
+
+// Leaves for the other machine only while this one stands still: a bet taken must be paid here.
+class SwitchMachine : public Component
+{
+public:
+    Button* button = nullptr;
+    Vantor::SlotController* controller = nullptr;
+    Vantor::SlotController* bonus = nullptr;
+    int scene = 0;
+
+protected:
+    void Start() override
+    {
+        if (button) button->onClick.AddListener([this] {
+            if (CanLeave()) SceneManager::LoadScene(scene);
+        });
+    }
+    void Update() override
+    {
+        if (button) button->interactable = CanLeave();
+    }
+
+private:
+    bool CanLeave() const
+    {
+        const auto still = [](const Vantor::SlotController* i_slot) {
+            return !i_slot || (!i_slot->slotsRunned() && !i_slot->controls.Auto() && !i_slot->controls.HasFreeSpin());
+        };
+        return still(controller) && still(bonus) && Vantor::SlotGuiController::NoPopUp();
+    }
+};
+
+Button* RoundButton(Scene& i_scene, const char* i_name, GameObject* i_parent, Vec2 i_position, const char* i_sprite)
+{
+    Button* button = AddButton(i_scene, i_name, i_parent, {0.0f, 0.0f}, i_position, {110, 121}, i_sprite, nullptr,
+                               nullptr, 0);
+    button->disabledSprite = Sprite();
+    button->disabledColor = Color(0.5f, 0.5f, 0.55f, 0.6f);
+    return button;
+}
+
+} // namespace
+
+void BuildTopBar(const MachineScreen& i_screen)
+{
+    Scene& scene = *i_screen.scene;
+    GameObject* root = i_screen.root;
+    RectTransform* rect = nullptr;
+    UiObject(scene, "TopBar", root, &rect);
+    rect->Place({0.5f, 0.0f}, {0, 0}, {1080, 170});
+    AddImage(rect->gameObject(), "art/ui/topbar");
+    UiObject(scene, "CoinIcon", root, &rect);
+    rect->Place({0.0f, 0.0f}, {30, 34}, {90, 90});
+    AddImage(rect->gameObject(), "art/icons/coin");
+    Label* coins = AddLabel(scene, "CoinsLabel", root, {0.0f, 0.0f}, {132, 36}, {330, 86}, 58, kGold);
+    coins->alignment = HorizontalAlign::Left;
+
+    Label* level = AddLabel(scene, "LevelLabel", root, {0.0f, 0.0f}, {478, 18}, {260, 60}, 42, kPale);
+    GameObject* bar = UiObject(scene, "LevelBar", root, &rect);
+    rect->Place({0.0f, 0.0f}, {478, 88}, {260, 44});
+    AddImage(bar, "art/ui/bar_frame");
+    GameObject* fillObject = UiObject(scene, "LevelFill", bar, &rect);
+    rect->Stretch(8, 8, 8, 8);
+    Image* fill = AddImage(fillObject, "art/ui/bar_fill");
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    fill->fillAmount = 0;
+    Label* progress = AddLabel(scene, "LevelProgressLabel", bar, {0.5f, 0.5f}, {0, -1}, {240, 40}, 28,
+                               Color::White());
+    auto* levelGui = root->AddComponent<Vantor::LevelGUIController>();
+    levelGui->LevelNumberText = level;
+    levelGui->progressText = progress;
+    levelGui->progressSlider = fill;
+
+    // The spin history panel is another piece of work; the button waits for it.
+    Button* history = AddButton(scene, "HistoryButton", root, {0.0f, 0.0f}, {752, 36}, {150, 96},
+                                "art/ui/button_small", nullptr, "HISTORY", 28);
+    Button* switchButton = AddButton(scene, "SwitchMachineButton", root, {0.0f, 0.0f}, {912, 36}, {150, 96},
+                                     "art/ui/button_small", nullptr, i_screen.layout->switchCaption, 28);
+    for (Button* small : {history, switchButton})
+        small->gameObject()->GetComponentInChildren<Label>()->wrap = false;
+    auto* switcher = root->AddComponent<SwitchMachine>();
+    switcher->button = switchButton;
+    switcher->controller = i_screen.controller;
+    switcher->bonus = i_screen.bonus;
+    switcher->scene = static_cast<int>(i_screen.layout->otherMachineScene);
+
+    auto* labels = root->AddComponent<Vantor::SlotLabels>();
+    labels->controller = i_screen.controller;
+    labels->coinsLabel = coins;
+}
+
+void BuildControls(const MachineScreen& i_screen)
+{
+    Scene& scene = *i_screen.scene;
+    GameObject* root = i_screen.root;
+    auto* labels = root->GetComponent<Vantor::SlotLabels>();
+    labels->winLabel = AddLabel(scene, "WinLabel", root, {0.5f, 0.0f}, {0, 1000}, {900, 110}, 90, kGold);
+    labels->freeSpinsLabel = AddLabel(scene, "FreeSpinsLabel", root, {0.0f, 0.0f}, {40, 1115}, {480, 64}, 44,
+                                      Color::FromBytes(120, 235, 140));
+    labels->autoSpinsLabel = AddLabel(scene, "AutoSpinsLabel", root, {0.0f, 0.0f}, {560, 1115}, {480, 64}, 44,
+                                      Color::FromBytes(255, 180, 90));
+
+    // Bet on the left, lines on the right, each between its minus and plus.
+    auto* buttons = root->AddComponent<Vantor::SlotControlButtons>();
+    buttons->controller = i_screen.controller;
+    buttons->betMinus = RoundButton(scene, "BetMinusButton", root, {40, 1200}, "art/ui/button_minus");
+    labels->betLabel = AddLabel(scene, "BetLabel", root, {0.0f, 0.0f}, {155, 1215}, {250, 90}, 48, kPale);
+    buttons->betPlus = RoundButton(scene, "BetPlusButton", root, {410, 1200}, "art/ui/button_plus");
+    buttons->linesMinus = RoundButton(scene, "LinesMinusButton", root, {560, 1200}, "art/ui/button_minus");
+    labels->linesLabel = AddLabel(scene, "LinesLabel", root, {0.0f, 0.0f}, {675, 1215}, {250, 90}, 48, kPale);
+    buttons->linesPlus = RoundButton(scene, "LinesPlusButton", root, {930, 1200}, "art/ui/button_plus");
+    buttons->maxBet = AddButton(scene, "MaxBetButton", root, {0.0f, 0.0f}, {790, 1545}, {250, 110},
+                                "art/ui/button_red", nullptr, "MAX BET", 44);
+
+    RectTransform* rect = nullptr;
+    GameObject* spin = UiObject(scene, "SpinButton", root, &rect);
+    rect->Place({0.5f, 0.0f}, {0, 1430}, {340, 340});
+    AddImage(spin, "art/ui/button_spin");
+    auto* button = spin->AddComponent<Button>();
+    button->pressedSprite = Sprite::Named("art/ui/button_spin_pressed");
+    Label* caption = AddLabel(scene, "SpinCaption", spin, {0.5f, 0.5f}, {0, -6}, {240, 110}, 78, Color::White());
+    caption->text = "SPIN";
+    auto* spinBehavior = spin->AddComponent<Vantor::SpinButtonBehavior>();
+    spinBehavior->controller = i_screen.controller;
+    spinBehavior->button = button;
+    spinBehavior->caption = caption;
+    Label* hint = AddLabel(scene, "SpinHint", root, {0.5f, 0.0f}, {0, 1790}, {500, 60}, 40, kPale);
+    hint->text = "Hold to AutoSpin";
+    spinBehavior->hintLabel = hint;
+}
+
+void BuildBonusReel(const MachineScreen& i_screen)
+{
+    Scene& scene = *i_screen.scene;
+    GameObject* root = i_screen.root;
+    AddLabel(scene, "BonusReelTitle", root, {0.0f, 0.0f}, {50, 1372}, {260, 50}, 34, kGold)->text = "BONUS REEL";
+    RectTransform* rect = nullptr;
+    GameObject* box = UiObject(scene, "BonusReelArea", root, &rect);
+    rect->Place({0.0f, 0.0f}, {80, 1430}, {200, 200});
+    Image* plate = AddImage(box, "art/ui/panel_dark");
+    plate->type = Image::Type::Sliced;
+    plate->border = {64, 64, 64, 64};
+    plate->borderScale = 0.4f;
+    plate->raycastTarget = false;
+    GameObject* reel = UiObject(scene, "BonusReel", box, &rect);
+    rect->Stretch(22, 22, 22, 22);
+    auto* view = reel->AddComponent<Vantor::ReelCylinderView>();
+    view->artFolder = "art/symbols/bonus";
+    view->iconNames = Vantor::MachineDefinition::BonusMachine().iconNames;
+    for (Vantor::SlotGroupBehavior* group : i_screen.bonus->slotGroupsBeh)
+        view->reels.push_back(group);
+    i_screen.bonus->view = view;
+
+    Button* spin = AddButton(scene, "BonusSpinButton", root, {0.0f, 0.0f}, {50, 1650}, {260, 100},
+                             "art/ui/button_green", "art/ui/button_green_pressed", "BONUS", 40);
+    AddLabel(scene, "BonusSpinHint", root, {0.0f, 0.0f}, {40, 1758}, {280, 44}, 28, kPale)->text =
+        "won by free spins";
+    auto* offer = root->AddComponent<Vantor::BonusSpinOffer>();
+    offer->mainSlot = i_screen.controller;
+    offer->bonusSlot = i_screen.bonus;
+    offer->button = spin;
+    offer->caption = spin->gameObject()->GetComponentInChildren<Label>();
+}
