@@ -6,6 +6,7 @@
 #include "engine/debug.h"
 #include "engine/random.h"
 #include "slot/reel_cylinder_view.h"
+#include "slot/spin_history_store.h"
 #include "slot/slot_player.h"
 
 #include <algorithm>
@@ -183,8 +184,10 @@ Engine::Routine SlotController::RunSlotsAsync()
         running = false;
         SetInputActivity(!playFreeSpins);
     }
-    spinHistory.Add(SpinRecord::Of(*math, usedSheets, spinStops, bet, controls.selectedLines, freeSpin,
-                                   ftueDollars, result));
+    SpinRecord record =
+        SpinRecord::Of(*math, usedSheets, spinStops, bet, controls.selectedLines, freeSpin, ftueDollars, result);
+    SpinHistoryStore::Shared().Add(record);
+    spinHistory.Add(std::move(record));
 
     if (playFreeSpins) {
         RunSlots();
