@@ -88,13 +88,13 @@ SpinHistoryPanel* SpinHistoryPanel::Build(Engine::Scene& i_scene, Engine::GameOb
 
     Text(RectObject(i_scene, "SpinHistoryTitle", frame, &rect), 76, kGold, HorizontalAlign::Center, true)->text =
         "SPIN HISTORY";
-    rect->Place({0.5f, 0.0f}, {0, 100}, {700, 110});
+    rect->Place({0.5f, 0.0f}, {0, 100}, {600, 110});
     panel->countLabel =
         Text(RectObject(i_scene, "SpinHistoryCount", frame, &rect), 40, kLavender, HorizontalAlign::Center, false);
     rect->Place({0.5f, 0.0f}, {0, 185}, {800, 60});
 
     GameObject* close = RectObject(i_scene, closeButtonName, frame, &rect);
-    rect->Place({1.0f, 0.0f}, {-86, 96}, {112, 126});
+    rect->Place({1.0f, 0.0f}, {-78, 84}, {112, 126});
     close->AddComponent<Image>()->sprite = Sprite::Named("art/ui/close");
     close->AddComponent<Button>()->onClick.AddListener([panel] { panel->Close(); });
 
