@@ -1,11 +1,14 @@
 #include "slot/spin_history_store.h"
 
 #include "engine/debug.h"
-#include "persistence/encrypt_save_job.h"
+#include "config/atomic_file.h"
 #include "persistence/local_file_path_assistant.h"
 #include "persistence/path_write_order.h"
+#include "platform/thread_pool.h"
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace Vantor {
@@ -25,6 +28,16 @@ void SetAside(const std::filesystem::path& i_file)
 }
 
 } // namespace
+
+// The newest text waiting to be written, and whether a pool job is writing. Spins can come faster than
+// the disk takes a flushed file (a bot on the virtual clock): the one job writes only the newest text
+// each time round, so a backlog never builds up and the last spin is always written.
+struct SpinHistoryStore::PendingSave
+{
+    std::mutex mutex;
+    std::optional<std::pair<uint64_t, std::string>> next; // ticket, text
+    bool writing = false;
+};
 
 SpinHistoryStore& SpinHistoryStore::Shared()
 {
@@ -87,6 +100,7 @@ void SpinHistoryStore::Open(const std::filesystem::path& i_file)
 
 void SpinHistoryStore::Close()
 {
+    pending.reset(); // a save still queued keeps its own state and lands
     records = SpinHistory();
     recordTexts.clear();
     file.clear();
@@ -137,8 +151,32 @@ void SpinHistoryStore::Save()
         text += recordTexts[i];
     }
     text += "]}";
-    // The job takes its ordering ticket here, so a later spin's save is never overtaken by this one.
-    std::make_shared<EncryptSaveJob>(file.string(), std::move(text), std::string())->Start([] {});
+    if (!pending) pending = std::make_shared<PendingSave>();
+    // The ticket is taken now, on the main thread: a save never lands over a later one of the same path.
+    const uint64_t ticket = Persistence::PathWriteOrder::TakeTicket(file.string());
+    std::lock_guard lock(pending->mutex);
+    pending->next.emplace(ticket, std::move(text));
+    if (pending->writing) return;
+    pending->writing = true;
+    Platform::ThreadPool::Shared().Enqueue([state = pending, path = file.string()] {
+        while (true) {
+            std::pair<uint64_t, std::string> save;
+            {
+                std::lock_guard held(state->mutex);
+                if (!state->next) {
+                    state->writing = false;
+                    return;
+                }
+                save = std::move(*state->next);
+                state->next.reset();
+            }
+            Persistence::PathWriteOrder::WriteIfNewest(path, save.first, [&] {
+                std::string why;
+                if (!Config::WriteFileAtomically(path, save.second, &why))
+                    Engine::Debug::LogError("Spin history: not saved: " + why);
+            });
+        }
+    });
 }
 
 } // namespace Vantor

@@ -6,15 +6,17 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace Vantor {
 
 // The game's spin history across restarts: the last SpinHistory::capacity finished spins of every
 // machine, newest last, in one plain JSON file of the data folder ({"spins": [...]}, what
-// `slotmath replay` reads). Every added spin rewrites the file on the file store's pool thread, ordered
-// and atomically; nothing touches the disk on the main thread but the one read when it opens. Until
-// Open the history lives in memory only, as in tests that never open it.
+// `slotmath replay` reads). Every added spin rewrites the file on the file store's pool thread, in the
+// file store's order and atomically (a temporary file renamed over the old one); nothing touches the
+// disk on the main thread but the one read when it opens. Until Open the history lives in memory only,
+// as in tests that never open it.
 class SpinHistoryStore
 {
 public:
@@ -47,8 +49,10 @@ public:
     Engine::UiEvent<const SpinRecord&> SpinAdded;
 
 private:
+    struct PendingSave;
     void Save();
 
+    std::shared_ptr<PendingSave> pending;
     SpinHistory records;
     std::deque<std::string> recordTexts; // each record's JSON, made once, joined by Save
     std::filesystem::path file;
