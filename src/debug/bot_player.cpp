@@ -69,7 +69,8 @@ Engine::Routine BotPlayer::Play()
     Say("bot: " + std::to_string(spinsPerMachine) + " spins on every machine it can reach, seed " +
         std::to_string(seed));
     double deadline = Now() + spinLimitSeconds;
-    co_await Engine::WaitUntil([this, deadline] { return (Machine() && Machine()->ready()) || Now() > deadline; });
+    co_await Engine::WaitUntil(
+        [this, deadline] { return (Machine() && Machine()->ready()) || Now() > deadline; });
     if (!Machine() || !Machine()->ready()) {
         Say("bot: no machine with a SpinButton came on the screen within " +
             std::to_string(static_cast<int>(spinLimitSeconds)) + " s");
@@ -113,14 +114,15 @@ Engine::Routine BotPlayer::Play()
     for (const std::string& key : played)
         reached += (reached.empty() ? "" : ", ") + BotSessionReport::MachineName(key);
     for (const char* key : {"1", "2"})
-        if (!played.contains(key)) missed += (missed.empty() ? "" : ", ") + BotSessionReport::MachineName(key);
+        if (!played.contains(key))
+            missed += (missed.empty() ? "" : ", ") + BotSessionReport::MachineName(key);
     Say("bot: machines played: " + (reached.empty() ? std::string("none") : reached) +
         (missed.empty() ? "" : "; not reached: " + missed));
     for (const std::string& line : session.SummaryLines())
         Say("bot: " + line);
     if (const Vantor::SlotPlayer* purse = Vantor::SlotPlayer::Instance())
-        Say("bot: purse " + std::to_string(purse->Coins()) + " coins, " + DollarText(purse->Dollars()) + " dollars" +
-            (failed ? "; the session stopped early" : ""));
+        Say("bot: purse " + std::to_string(purse->Coins()) + " coins, " + DollarText(purse->Dollars()) +
+            " dollars" + (failed ? "; the session stopped early" : ""));
     done = true;
 }
 
@@ -129,7 +131,8 @@ Engine::Routine BotPlayer::PlayMachine()
     spinsHere = 0;
     bool triedAutomaticMode = false;
     Say("bot: machine " + BotSessionReport::MachineName(machineKey) + ": " + std::to_string(spinsPerMachine) +
-        " spins from " + std::to_string(Vantor::SlotPlayer::Instance() ? Vantor::SlotPlayer::Instance()->Coins() : 0) +
+        " spins from " +
+        std::to_string(Vantor::SlotPlayer::Instance() ? Vantor::SlotPlayer::Instance()->Coins() : 0) +
         " coins");
     while (spinsHere < spinsPerMachine) {
         co_await WaitUntilIdle();
@@ -140,7 +143,8 @@ Engine::Routine BotPlayer::PlayMachine()
             Say("bot: pressing BonusSpinButton");
             co_await Tap(kBonusSpinButton);
             const double deadline = Now() + spinLimitSeconds;
-            co_await Engine::WaitUntil([this, before, deadline] { return bonusSpins > before || Now() > deadline; });
+            co_await Engine::WaitUntil(
+                [this, before, deadline] { return bonusSpins > before || Now() > deadline; });
             continue;
         }
 
@@ -152,8 +156,9 @@ Engine::Routine BotPlayer::PlayMachine()
                 std::to_string(machine->controls.TotalBet()));
         }
         if (!Affordable()) {
-            Say("bot: out of coins for a bet of " + std::to_string(machine->controls.TotalBet()) + " on machine " +
-                BotSessionReport::MachineName(machineKey) + " after " + std::to_string(spinsHere) + " spins");
+            Say("bot: out of coins for a bet of " + std::to_string(machine->controls.TotalBet()) +
+                " on machine " + BotSessionReport::MachineName(machineKey) + " after " +
+                std::to_string(spinsHere) + " spins");
             break;
         }
 
@@ -176,10 +181,11 @@ Engine::Routine BotPlayer::PlayMachine()
             Capture("mid-spin");
         }
         const double deadline = Now() + spinLimitSeconds;
-        co_await Engine::WaitUntil([this, before, deadline] { return spinsHere > before || Now() > deadline; });
+        co_await Engine::WaitUntil(
+            [this, before, deadline] { return spinsHere > before || Now() > deadline; });
         if (spinsHere == before) {
-            Say("bot: a spin on machine " + BotSessionReport::MachineName(machineKey) + " did not finish within " +
-                std::to_string(static_cast<int>(spinLimitSeconds)) + " s");
+            Say("bot: a spin on machine " + BotSessionReport::MachineName(machineKey) +
+                " did not finish within " + std::to_string(static_cast<int>(spinLimitSeconds)) + " s");
             failed = true;
             break;
         }
@@ -217,7 +223,8 @@ Engine::Routine BotPlayer::TryAutomaticMode(int i_target)
     const int from = spinsHere;
     Say("bot: automatic mode on");
     Capture("auto");
-    // The tap goes in while the last wanted spin turns, so that automatic mode plays exactly up to the target.
+    // The tap goes in while the last wanted spin turns, so that automatic mode plays exactly up to the
+    // target.
     const double deadline = Now() + spinLimitSeconds * std::max(1, i_target - spinsHere);
     co_await Engine::WaitUntil([this, i_target, deadline] {
         return !machine.exists() || !machine->controls.Auto() ||
@@ -227,8 +234,9 @@ Engine::Routine BotPlayer::TryAutomaticMode(int i_target)
     if (machine->controls.Auto()) {
         co_await Tap(kSpinButton);
         co_await WaitUntilIdle();
-        Say("bot: tapped SPIN: automatic mode " + std::string(machine.exists() && machine->controls.Auto() ? "still on" : "off") +
-            " after " + std::to_string(spinsHere - from) + " spins");
+        Say("bot: tapped SPIN: automatic mode " +
+            std::string(machine.exists() && machine->controls.Auto() ? "still on" : "off") + " after " +
+            std::to_string(spinsHere - from) + " spins");
     } else {
         Say("bot: automatic mode ended by itself after " + std::to_string(spinsHere - from) + " spins");
     }
@@ -319,7 +327,8 @@ bool BotPlayer::Idle() const
 {
     const Vantor::SlotController* slot = machine.get();
     return slot && slot->ready() && !slot->slotsRunned() && !slot->controls.Auto() &&
-           !(slot->controls.HasFreeSpin() && slot->controls.autoPlayFreeSpins) && BotTouch::Interactable(kSpinButton);
+           !(slot->controls.HasFreeSpin() && slot->controls.autoPlayFreeSpins) &&
+           BotTouch::Interactable(kSpinButton);
 }
 
 bool BotPlayer::Affordable() const

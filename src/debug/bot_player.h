@@ -25,11 +25,12 @@ class BotPlayer : public Engine::Component
 {
 public:
     int spinsPerMachine = 25;
-    uint64_t seed = 1;          // the bot's own choices; the reels draw from the game's random source
-    int betChangeEvery = 8;     // on average, spins between two bet or line changes
-    int autoSpins = 3;          // spins automatic mode runs before the tap that ends it
-    double holdSeconds = 1.5;   // longer than the spin button's hold
-    double spinLimitSeconds = 90; // game time a spin (or a wait for the buttons) may take before the bot gives up
+    uint64_t seed = 1;        // the bot's own choices; the reels draw from the game's random source
+    int betChangeEvery = 8;   // on average, spins between two bet or line changes
+    int autoSpins = 3;        // spins automatic mode runs before the tap that ends it
+    double holdSeconds = 1.5; // longer than the spin button's hold
+    double spinLimitSeconds =
+        90; // game time a spin (or a wait for the buttons) may take before the bot gives up
     // Each printed line, without its end; stdout when empty.
     std::function<void(const std::string&)> print;
     // Asks for a capture of the coming frame under a name such as "machine1-mid-spin"; none: no captures.
@@ -69,8 +70,8 @@ private:
     std::set<std::string> played;
     std::set<std::string> captured;
     std::set<std::string> notes; // what was said once
-    int spinsHere = 0;   // spins of the machine being played
-    int bonusSpins = 0;  // spins of a bonus machine beside it
+    int spinsHere = 0;           // spins of the machine being played
+    int bonusSpins = 0;          // spins of a bonus machine beside it
     int64_t lastPaid = 0;
     int listener = 0;
     bool done = false;

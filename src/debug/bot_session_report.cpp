@@ -19,7 +19,8 @@ std::string Percent(int64_t i_part, int64_t i_whole)
 {
     if (i_whole <= 0) return "-";
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f%%", 100.0 * static_cast<double>(i_part) / static_cast<double>(i_whole));
+    std::snprintf(text, sizeof text, "%.1f%%",
+                  100.0 * static_cast<double>(i_part) / static_cast<double>(i_whole));
     return text;
 }
 
@@ -85,19 +86,20 @@ std::vector<std::string> BotSessionReport::SummaryLines() const
     double dollars = 0;
     for (const MachineTally& tally : tallies) {
         std::ostringstream line;
-        line << "machine " << MachineName(tally.key) << ": " << tally.spins << " spins (" << tally.freeSpinsPlayed
-             << " free), " << tally.winningSpins << " won, bet " << tally.coinsBet << " coins, won "
-             << tally.coinsWon << " coins (" << Percent(tally.coinsWon, tally.coinsBet) << " of the bet), "
-             << Dollars(tally.dollarsWon) << " dollars, " << tally.freeSpinsWon << " free spins, biggest win "
-             << tally.biggestWin;
+        line << "machine " << MachineName(tally.key) << ": " << tally.spins << " spins ("
+             << tally.freeSpinsPlayed << " free), " << tally.winningSpins << " won, bet " << tally.coinsBet
+             << " coins, won " << tally.coinsWon << " coins (" << Percent(tally.coinsWon, tally.coinsBet)
+             << " of the bet), " << Dollars(tally.dollarsWon) << " dollars, " << tally.freeSpinsWon
+             << " free spins, biggest win " << tally.biggestWin;
         lines.push_back(line.str());
         bet += tally.coinsBet;
         won += tally.coinsWon;
         dollars += tally.dollarsWon;
     }
     std::ostringstream total;
-    total << "session: " << spins << " spins on " << tallies.size() << " machines, bet " << bet << " coins, won "
-          << won << " coins (" << Percent(won, bet) << "), " << Dollars(dollars) << " dollars";
+    total << "session: " << spins << " spins on " << tallies.size()
+          << (tallies.size() == 1 ? " machine" : " machines") << ", bet " << bet << " coins, won " << won
+          << " coins (" << Percent(won, bet) << "), " << Dollars(dollars) << " dollars";
     lines.push_back(total.str());
     return lines;
 }

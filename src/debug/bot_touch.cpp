@@ -8,7 +8,8 @@
 Engine::GameObject* BotTouch::Find(std::string_view i_name)
 {
     Engine::GameObject* object = Engine::GameObject::Find(i_name);
-    if (!object || !object->activeInHierarchy() || !object->GetComponent<Engine::RectTransform>()) return nullptr;
+    if (!object || !object->activeInHierarchy() || !object->GetComponent<Engine::RectTransform>())
+        return nullptr;
     return object;
 }
 

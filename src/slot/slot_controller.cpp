@@ -184,8 +184,8 @@ Engine::Routine SlotController::RunSlotsAsync()
         running = false;
         SetInputActivity(!playFreeSpins);
     }
-    SpinRecord record =
-        SpinRecord::Of(*math, usedSheets, spinStops, bet, controls.selectedLines, freeSpin, ftueDollars, result);
+    SpinRecord record = SpinRecord::Of(*math, usedSheets, spinStops, bet, controls.selectedLines, freeSpin,
+                                       ftueDollars, result);
     SpinHistoryStore::Shared().Add(record);
     spinHistory.Add(std::move(record));
 

@@ -25,7 +25,8 @@ const Color kGold = Color::FromBytes(255, 214, 80);
 const Color kLavender = Color::FromBytes(235, 225, 255);
 const Color kMuted = Color::FromBytes(170, 160, 200);
 
-GameObject* RectObject(Scene& i_scene, const std::string& i_name, GameObject* i_parent, RectTransform** o_rect)
+GameObject* RectObject(Scene& i_scene, const std::string& i_name, GameObject* i_parent,
+                       RectTransform** o_rect)
 {
     GameObject* object = i_scene.CreateObject(i_name, i_parent);
     *o_rect = object->AddComponent<RectTransform>();
@@ -86,11 +87,11 @@ SpinHistoryPanel* SpinHistoryPanel::Build(Engine::Scene& i_scene, Engine::GameOb
     rect->Place({0.5f, 0.5f}, {0, 30}, {980, 1560});
     Panel(frame, "art/ui/panel", 48)->borderScale = 1.0f;
 
-    Text(RectObject(i_scene, "SpinHistoryTitle", frame, &rect), 76, kGold, HorizontalAlign::Center, true)->text =
-        "SPIN HISTORY";
+    Text(RectObject(i_scene, "SpinHistoryTitle", frame, &rect), 76, kGold, HorizontalAlign::Center, true)
+        ->text = "SPIN HISTORY";
     rect->Place({0.5f, 0.0f}, {0, 100}, {600, 110});
-    panel->countLabel =
-        Text(RectObject(i_scene, "SpinHistoryCount", frame, &rect), 40, kLavender, HorizontalAlign::Center, false);
+    panel->countLabel = Text(RectObject(i_scene, "SpinHistoryCount", frame, &rect), 40, kLavender,
+                             HorizontalAlign::Center, false);
     rect->Place({0.5f, 0.0f}, {0, 185}, {800, 60});
 
     GameObject* close = RectObject(i_scene, closeButtonName, frame, &rect);
@@ -106,8 +107,8 @@ SpinHistoryPanel* SpinHistoryPanel::Build(Engine::Scene& i_scene, Engine::GameOb
     panel->content = TopLeft(content, {0, 0}, {kRowWidth, 0});
     panel->list->content = panel->content;
 
-    panel->emptyLabel =
-        Text(RectObject(i_scene, "SpinHistoryEmpty", frame, &rect), 48, kMuted, HorizontalAlign::Center, false);
+    panel->emptyLabel = Text(RectObject(i_scene, "SpinHistoryEmpty", frame, &rect), 48, kMuted,
+                             HorizontalAlign::Center, false);
     rect->Place({0.5f, 0.5f}, {0, 0}, {800, 100});
     panel->emptyLabel->text = "No spins yet";
 
@@ -151,7 +152,8 @@ std::string SpinHistoryPanel::MachineText(const SpinRecord& i_record)
 
 std::string SpinHistoryPanel::BetText(const SpinRecord& i_record)
 {
-    const std::string lines = std::to_string(i_record.lines.size()) + (i_record.lines.size() == 1 ? " line" : " lines");
+    const std::string lines =
+        std::to_string(i_record.lines.size()) + (i_record.lines.size() == 1 ? " line" : " lines");
     if (i_record.freeSpin) return "FREE SPIN \u00b7 " + lines;
     return "BET " + SlotLabels::Grouped(i_record.bet) + " \u00b7 " + lines;
 }
@@ -171,8 +173,10 @@ std::string SpinHistoryPanel::PaidText(const SpinRecord& i_record)
     if (i_record.paid.coins > 0) add("WIN " + SlotLabels::Grouped(i_record.paid.coins));
     if (i_record.paid.dollars > 0) add("$" + DollarText(i_record.paid.dollars));
     if (i_record.paid.freeSpins > 0)
-        add(std::to_string(i_record.paid.freeSpins) + (i_record.paid.freeSpins == 1 ? " FREE SPIN" : " FREE SPINS"));
-    if (i_record.paid.jackPot != JackPotType::None) add(std::string(JackPotTypeName(i_record.paid.jackPot)) + " JACKPOT");
+        add(std::to_string(i_record.paid.freeSpins) +
+            (i_record.paid.freeSpins == 1 ? " FREE SPIN" : " FREE SPINS"));
+    if (i_record.paid.jackPot != JackPotType::None)
+        add(std::string(JackPotTypeName(i_record.paid.jackPot)) + " JACKPOT");
     return text.empty() ? "no win" : text;
 }
 
@@ -191,7 +195,9 @@ void SpinHistoryPanel::Refresh()
     content->sizeDelta = {kRowWidth, static_cast<float>(rows) * rowHeight};
     if (emptyLabel) emptyLabel->gameObject()->SetActive(rows == 0);
     if (countLabel)
-        countLabel->text = rows == 0 ? "" : "the last " + std::to_string(rows) + (rows == 1 ? " spin" : " spins") + ", newest first";
+        countLabel->text = rows == 0 ? ""
+                                     : "the last " + std::to_string(rows) + (rows == 1 ? " spin" : " spins") +
+                                           ", newest first";
 }
 
 void SpinHistoryPanel::AddRow(int i_index, int i_number, const SpinRecord& i_record)

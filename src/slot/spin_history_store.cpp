@@ -1,7 +1,7 @@
 #include "slot/spin_history_store.h"
 
-#include "engine/debug.h"
 #include "config/atomic_file.h"
+#include "engine/debug.h"
 #include "persistence/local_file_path_assistant.h"
 #include "persistence/path_write_order.h"
 #include "platform/thread_pool.h"
@@ -23,7 +23,8 @@ void SetAside(const std::filesystem::path& i_file)
         std::error_code error;
         std::filesystem::rename(i_file, aside, error);
         if (error)
-            Engine::Debug::LogError("Spin history: cannot move " + i_file.string() + " aside: " + error.message());
+            Engine::Debug::LogError("Spin history: cannot move " + i_file.string() +
+                                    " aside: " + error.message());
     });
 }
 

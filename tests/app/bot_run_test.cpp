@@ -94,19 +94,23 @@ TEST_F(BotRun, TheSameSeedPlaysTheSameSessionAndEndsWithASummary)
     EXPECT_GE(spins, 12u);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("bot: purse ", 0), 0u) << lines.back();
-    EXPECT_NE(first.output.find("bot: machines played: 1 (Classic Fruit)"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("bot: machines played: 1 (Classic Fruit)"), std::string::npos)
+        << first.output;
     EXPECT_NE(first.output.find("bot: session: " + std::to_string(spins) + " spins"), std::string::npos);
 }
 
 TEST_F(BotRun, TheHistoryKeepsTheLastHundredSpinsOfTwoRuns)
 {
-    const RunResult first = RunGame("--bot 60 --seed 1 " + Data("d") + " --spin-log '" + (root / "a.jsonl").string() + "'");
+    const RunResult first =
+        RunGame("--bot 60 --seed 1 " + Data("d") + " --spin-log '" + (root / "a.jsonl").string() + "'");
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    const RunResult second = RunGame("--bot 60 --seed 2 " + Data("d") + " --spin-log '" + (root / "b.jsonl").string() + "'");
+    const RunResult second =
+        RunGame("--bot 60 --seed 2 " + Data("d") + " --spin-log '" + (root / "b.jsonl").string() + "'");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     std::vector<nlohmann::json> played = JsonLines(root / "a.jsonl");
     ASSERT_GE(played.size(), 60u);
-    EXPECT_NE(second.output.find("Spin history: " + std::to_string(played.size()) + " spins from"), std::string::npos)
+    EXPECT_NE(second.output.find("Spin history: " + std::to_string(played.size()) + " spins from"),
+              std::string::npos)
         << second.output;
     for (nlohmann::json& record : JsonLines(root / "b.jsonl"))
         played.push_back(std::move(record));
@@ -132,7 +136,8 @@ TEST_F(BotRun, ADamagedHistoryIsReportedAndReplacedWithoutACrash)
 
 TEST_F(BotRun, WritesCapturesAtItsMoments)
 {
-    const RunResult run = RunGame("--bot 4 --seed 5 " + Data("d") + " --bot-captures '" + (root / "shots").string() + "'");
+    const RunResult run =
+        RunGame("--bot 4 --seed 5 " + Data("d") + " --bot-captures '" + (root / "shots").string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* shot : {"machine1-mid-spin", "machine1-auto", "machine1-end"}) {
         const std::string png = ReadAll(root / "shots" / (std::string(shot) + ".png"));
@@ -143,7 +148,8 @@ TEST_F(BotRun, WritesCapturesAtItsMoments)
 TEST_F(BotRun, ASpinLogThatCannotBeWrittenIsRefused)
 {
     std::filesystem::create_directories(root / "a-folder");
-    const RunResult run = RunGame("--bot 3 " + Data("d") + " --spin-log '" + (root / "a-folder").string() + "'");
+    const RunResult run =
+        RunGame("--bot 3 " + Data("d") + " --spin-log '" + (root / "a-folder").string() + "'");
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find("--spin-log: cannot write"), std::string::npos) << run.output;
 }

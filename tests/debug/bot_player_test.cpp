@@ -35,8 +35,8 @@ std::string RunCommand(const std::string& i_command, int& o_status)
 std::string Replay(const std::filesystem::path& i_file, int& o_status)
 {
     const std::string sheets = (std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets" / "sheets").string();
-    return RunCommand(std::string(REELVAULT_BINARY_DIR) + "/slotmath --sheets '" + sheets + "' --packed replay '" +
-                          i_file.string() + "' --quiet",
+    return RunCommand(std::string(REELVAULT_BINARY_DIR) + "/slotmath --sheets '" + sheets +
+                          "' --packed replay '" + i_file.string() + "' --quiet",
                       o_status);
 }
 
@@ -66,8 +66,12 @@ protected:
     {
         WriteShippedSheets();
         StartBoot();
-        loop->RunUntil([] { return Vantor::SlotController::CurrentSlot() && Vantor::SlotController::CurrentSlot()->ready(); },
-                       5.0);
+        loop->RunUntil(
+            [] {
+                return Vantor::SlotController::CurrentSlot() &&
+                       Vantor::SlotController::CurrentSlot()->ready();
+            },
+            5.0);
         // A purse that lasts the session: the bot stops, as a player must, when the coins run out.
         if (Vantor::SlotPlayer* purse = Vantor::SlotPlayer::Instance()) purse->SetCoinsCount(i_coins);
         Engine::GameObject* object = Engine::GameObject::Create("BotPlayer");
@@ -81,9 +85,10 @@ protected:
 
     size_t Printed(const std::string& i_fragment) const
     {
-        return static_cast<size_t>(std::count_if(printed.begin(), printed.end(), [&](const std::string& i_line) {
-            return i_line.find(i_fragment) != std::string::npos;
-        }));
+        return static_cast<size_t>(
+            std::count_if(printed.begin(), printed.end(), [&](const std::string& i_line) {
+                return i_line.find(i_fragment) != std::string::npos;
+            }));
     }
 
     std::filesystem::path data;

@@ -43,8 +43,12 @@ protected:
     {
         WriteShippedSheets();
         StartBoot();
-        loop->RunUntil([] { return Vantor::SlotController::CurrentSlot() && Vantor::SlotController::CurrentSlot()->ready(); },
-                       5.0);
+        loop->RunUntil(
+            [] {
+                return Vantor::SlotController::CurrentSlot() &&
+                       Vantor::SlotController::CurrentSlot()->ready();
+            },
+            5.0);
         slot = Vantor::SlotController::CurrentSlot();
         Engine::Scene scene(runtime(), runtime().activeSceneIndex(), runtime().activeSceneName());
         Engine::GameObject* root = Engine::GameObject::Find("SlotScreen");
@@ -140,7 +144,10 @@ TEST(SpinHistoryPanelText, SaysWhatWasPlayedAndPaid)
     };
     const Case cases[] = {
         {{}, false, "BET 5,000 \u00b7 3 lines", "no win"},
-        {{12500, 0.05, 0, Vantor::JackPotType::None}, false, "BET 5,000 \u00b7 3 lines", "WIN 12,500 + $0.05"},
+        {{12500, 0.05, 0, Vantor::JackPotType::None},
+         false,
+         "BET 5,000 \u00b7 3 lines",
+         "WIN 12,500 + $0.05"},
         {{300, 0, 1, Vantor::JackPotType::None}, true, "FREE SPIN \u00b7 3 lines", "WIN 300 + 1 FREE SPIN"},
         {{0, 0, 6, Vantor::JackPotType::None}, false, "BET 5,000 \u00b7 3 lines", "6 FREE SPINS"},
     };

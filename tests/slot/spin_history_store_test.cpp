@@ -17,8 +17,8 @@ namespace {
 std::vector<SpinRecord> Spins(int i_count, uint64_t i_seed)
 {
     std::string error;
-    const auto math =
-        MachineMath::Load(MachineDefinition::Machine1(), SlotTest::ShippedSheet, SheetSet::Regular, i_seed, &error);
+    const auto math = MachineMath::Load(MachineDefinition::Machine1(), SlotTest::ShippedSheet,
+                                        SheetSet::Regular, i_seed, &error);
     EXPECT_TRUE(math) << error;
     std::vector<SpinRecord> records;
     if (!math) return records;
@@ -30,8 +30,8 @@ std::vector<SpinRecord> Spins(int i_count, uint64_t i_seed)
             stops[reel] = static_cast<int>(pick.Below(static_cast<uint64_t>(math->strips()[reel].Length())));
         SpinResult result;
         math->Spin(stops, lines, true, result);
-        records.push_back(SpinRecord::Of(*math, SheetSet::Regular, stops, 100 * (1 + i % 3), lines, false, true,
-                                         result));
+        records.push_back(
+            SpinRecord::Of(*math, SheetSet::Regular, stops, 100 * (1 + i % 3), lines, false, true, result));
     }
     return records;
 }
@@ -115,7 +115,9 @@ TEST_F(SpinHistoryStoreTest, ADamagedFileIsSetAsideAndReplacedByAFreshHistory)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(file.string() + ".damaged");
-        { std::ofstream(file, std::ios::binary) << c.bytes; }
+        {
+            std::ofstream(file, std::ios::binary) << c.bytes;
+        }
         Engine::Debug::ClearCaptured();
         SpinHistoryStore store;
         ASSERT_NO_THROW(store.Open(file));
@@ -137,7 +139,9 @@ TEST_F(SpinHistoryStoreTest, NoFileOrAnEmptyOneStartsEmptyWithoutAComplaint)
     SpinHistoryStore store;
     store.Open(file);
     EXPECT_TRUE(store.history().spins().empty());
-    { std::ofstream(file, std::ios::binary) << ""; }
+    {
+        std::ofstream(file, std::ios::binary) << "";
+    }
     SpinHistoryStore fromEmpty;
     fromEmpty.Open(file);
     EXPECT_TRUE(fromEmpty.history().spins().empty());
