@@ -6,9 +6,12 @@
 #include "engine/game_object.h"
 #include "engine/player_prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "platform/thread_pool.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_player.h"
+#include "slot/spin_history_panel.h"
 #include "slot/spin_history_store.h"
 
 #include <algorithm>
@@ -83,6 +86,17 @@ protected:
         return bot;
     }
 
+    // A button on the machine's canvas, as the screens will have it, doing what the player asks of it.
+    static void AddButton(const char* i_name, Engine::Vec2 i_anchor, Engine::Vec2 i_at,
+                          std::function<void()> i_click)
+    {
+        Engine::GameObject* object =
+            Engine::GameObject::Create(i_name, Engine::GameObject::Find("SlotScreen"));
+        object->AddComponent<Engine::RectTransform>()->Place(i_anchor, i_at, {160, 120});
+        object->AddComponent<Engine::Image>();
+        object->AddComponent<Engine::Button>()->onClick.AddListener(std::move(i_click));
+    }
+
     size_t Printed(const std::string& i_fragment) const
     {
         return static_cast<size_t>(
@@ -133,6 +147,51 @@ TEST_F(BotSession, AThousandSpinsThroughTheButtonsAllReplayWithTheSamePayments)
     output = Replay(data / "spinhistory.dat", status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("100 spins replayed, 100 payments match, 0 differ"), std::string::npos) << output;
+}
+
+TEST_F(BotSession, PressesTheBetHistoryAndSwitchButtonsTheScreenOffers)
+{
+    std::string why;
+    ASSERT_TRUE(SpinHistoryStore::Shared().SetSpinLog(data / "spins.jsonl", &why)) << why;
+    BotPlayer* bot = StartBot(40, 11, 2'000'000);
+    bot->betChangeEvery = 2;
+    Vantor::SlotController* slot = Vantor::SlotController::CurrentSlot();
+    Vantor::SlotControls& controls = slot->controls;
+    runtime().BeginConstruction();
+    AddButton("BetMinusButton", {0, 1}, {120, -300}, [&controls] { controls.LineBetMinus_Click(); });
+    AddButton("BetPlusButton", {0, 1}, {120, -150}, [&controls] { controls.LineBetPlus_Click(); });
+    AddButton("MaxBetButton", {1, 1}, {-120, -300}, [&controls] { controls.MaxBet_Click(); });
+    AddButton("LinesMinusButton", {0, 1}, {320, -300}, [&controls] { controls.LinesMinus_Click(); });
+    AddButton("LinesPlusButton", {0, 1}, {320, -150}, [&controls] { controls.LinesPlus_Click(); });
+    int switches = 0;
+    AddButton("SwitchMachineButton", {1, 0}, {-120, 260}, [&switches] { ++switches; }); // no machine 2 yet
+    runtime().EndConstruction();
+    Engine::Scene scene(runtime(), runtime().activeSceneIndex(), runtime().activeSceneName());
+    Vantor::SpinHistoryPanel* panel =
+        Vantor::SpinHistoryPanel::Build(scene, Engine::GameObject::Find("SlotScreen"));
+    runtime().BeginConstruction();
+    AddButton("HistoryButton", {1, 1}, {-120, -150}, [panel] { panel->Open(); });
+    runtime().EndConstruction();
+
+    ASSERT_TRUE(loop->RunUntil([bot] { return bot->finished(); }, 3600.0));
+    EXPECT_TRUE(bot->succeeded());
+    EXPECT_GE(bot->report().totalSpins(), 40);
+    EXPECT_GT(Printed("bot: pressed BetPlusButton") + Printed("bot: pressed MaxBetButton"), 0u);
+    EXPECT_GT(Printed("bot: pressed BetMinusButton") + Printed("bot: pressed Lines"), 0u);
+    std::set<int64_t> bets;
+    for (const Vantor::SpinRecord& spin : SpinHistoryStore::Shared().history().spins())
+        bets.insert(spin.bet);
+    EXPECT_GT(bets.size(), 1u) << "the bet changed now and then";
+    EXPECT_EQ(Printed("bot: opened the spin history: "), 1u);
+    EXPECT_FALSE(panel->isOpen()) << "closed again with its close button";
+    EXPECT_EQ(switches, 1);
+    EXPECT_EQ(Printed("bot: SwitchMachineButton led to no other machine"), 1u);
+
+    SpinHistoryStore::Shared().SetSpinLog({});
+    int status = -1;
+    const std::string output = Replay(data / "spins.jsonl", status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find(" 0 differ"), std::string::npos) << output;
 }
 
 TEST_F(BotSession, StopsWhenThePurseCannotPayTheBetAndSaysSo)
