@@ -113,7 +113,8 @@ Engine::Routine BotPlayer::Play()
     std::string reached, missed;
     for (const std::string& key : played)
         reached += (reached.empty() ? "" : ", ") + BotSessionReport::MachineName(key);
-    for (const char* key : {"1", "2"})
+    for (const std::string& key :
+         {Vantor::MachineDefinition::Machine1().key, Vantor::MachineDefinition::Machine2().key})
         if (!played.contains(key))
             missed += (missed.empty() ? "" : ", ") + BotSessionReport::MachineName(key);
     Say("bot: machines played: " + (reached.empty() ? std::string("none") : reached) +
