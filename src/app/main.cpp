@@ -1,5 +1,7 @@
 // reelvault: the game. `--headless` runs it without a window, on a virtual clock unless told otherwise.
+#include "debug/bot_player.h"
 #include "engine/debug.h"
+#include "engine/game_object.h"
 #include "engine/headless/headless_display.h"
 #include "engine/headless/headless_loop.h"
 #include "engine/render/assets.h"
@@ -9,7 +11,10 @@
 #include "engine/audio/audio_device.h"
 #include "engine/sdl/sdl_audio_device.h"
 #include "engine/sdl/sdl_window.h"
+#include "engine/time.h"
+#include "platform/device_folders.h"
 #include "scenes/game_scenes.h"
+#include "slot/spin_history_store.h"
 
 #include <CLI/CLI.hpp>
 
@@ -93,6 +98,58 @@ struct CaptureRequest
     }
 };
 
+// The bot asked for on the command line (--bot), and the captures it takes.
+struct BotRequest
+{
+    int spinsPerMachine = 0;
+    std::string capturesFolder;
+    std::optional<uint64_t> seed;
+    Engine::Handle<BotPlayer> bot;
+    // Made only while a capture is due: drawing every frame would cost the bot most of its time.
+    std::optional<Engine::Screen> captureScreen;
+
+    bool wanted() const { return spinsPerMachine > 0; }
+    bool Done() const { return bot.exists() && bot->finished(); }
+    // On an object that survives the machine switches' scene loads.
+    void Start(Engine::Runtime& i_runtime, Engine::RenderDevice* i_device)
+    {
+        if (!wanted()) return;
+        Engine::GameObject* object = Engine::GameObject::Create("BotPlayer");
+        Engine::DontDestroyOnLoad(object);
+        BotPlayer* player = object->AddComponent<BotPlayer>();
+        player->spinsPerMachine = spinsPerMachine;
+        if (seed) player->seed = *seed;
+        if (!capturesFolder.empty() && i_device)
+            player->capture = [this, &i_runtime, i_device](const std::string& i_name) {
+                if (!captureScreen) captureScreen.emplace(i_runtime, *i_device);
+                const std::filesystem::path file = std::filesystem::path(capturesFolder) / (i_name + ".png");
+                captureScreen->CaptureAt(Engine::Time::timeAsDouble(), file, [file](bool i_written) {
+                    if (!i_written) std::cerr << "reelvault: could not write " << file << "\n";
+                });
+            };
+        bot = player;
+    }
+    // Called between frames: the capture screen goes once its captures are written.
+    void AfterFrame()
+    {
+        if (captureScreen && !captureScreen->capturePending()) captureScreen.reset();
+    }
+    // Taken before the quit destroys the bot.
+    void Settle()
+    {
+        finished = Done();
+        succeeded = finished && bot->succeeded();
+    }
+    int ExitCode() const
+    {
+        if (!wanted()) return 0;
+        if (!finished) std::cerr << "reelvault: the run ended before the bot finished\n";
+        return succeeded ? 0 : 1;
+    }
+    bool finished = false;
+    bool succeeded = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,6 +180,13 @@ int main(int argc, char** argv)
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     app.add_flag("--keep-running", capture.keepRunning, "Go on running after the capture");
+    BotRequest bot;
+    std::string spinLog;
+    app.add_option("--bot", bot.spinsPerMachine,
+                   "Let the bot play this many spins on every machine it can reach, then quit")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--bot-captures", bot.capturesFolder, "Folder for the bot's captures (PNG)");
+    app.add_option("--spin-log", spinLog, "Write every finished spin to this file, one JSON object per line");
     app.set_version_flag("--version", REELVAULT_VERSION);
     CLI11_PARSE(app, argc, argv);
 
@@ -150,6 +214,25 @@ int main(int argc, char** argv)
     options.resourceRoots = {assetsFolder / "sheets", assetsFolder};
     options.preferencesFile = data / "preferences.sqlite";
     options.randomSeed = seed;
+    bot.seed = seed;
+
+    // The file store's save folder is the preferences' folder, so --data-dir moves the spin history too.
+    Platform::DeviceFolders::SetPersistentDataPath(data);
+    Vantor::SpinHistoryStore::Shared().Open();
+    if (!spinLog.empty()) {
+        std::string why;
+        if (!Vantor::SpinHistoryStore::Shared().SetSpinLog(spinLog, &why)) {
+            std::cerr << "reelvault: --spin-log: " << why << "\n";
+            return 2;
+        }
+    }
+    if (!bot.capturesFolder.empty()) {
+        std::filesystem::create_directories(bot.capturesFolder, error);
+        if (error) {
+            std::cerr << "reelvault: cannot create " << bot.capturesFolder << ": " << error.message() << "\n";
+            return 1;
+        }
+    }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -158,19 +241,33 @@ int main(int argc, char** argv)
         Engine::HeadlessLoop loop(std::move(options));
         Engine::Debug::Log("Reelvault " REELVAULT_VERSION " headless on a virtual clock; assets " +
                            assetsFolder.string());
-        Engine::HeadlessDisplay display(pixels);
+        // A bot run draws only the frames it captures; a plain run draws every frame, as the window does.
+        std::optional<Engine::HeadlessDisplay> display;
+        if (!bot.wanted() || capture.wanted() || !bot.capturesFolder.empty()) display.emplace(pixels);
+        Engine::RenderDevice* device = display && display->ready() ? display->renderDevice() : nullptr;
         std::optional<Engine::Screen> screen;
-        if (display.ready()) screen.emplace(loop.runtime(), *display.renderDevice());
+        if (device && (!bot.wanted() || capture.wanted())) screen.emplace(loop.runtime(), *device);
         if (screen) capture.Schedule(*screen);
         RegisterGameScenes(loop.runtime());
         loop.Start(0);
+        bot.Start(loop.runtime(), device);
         double limit = seconds > 0 ? seconds : 30.0;
         // A capture later than the default run length extends it; an explicit --seconds is obeyed.
         if (capture.wanted() && seconds <= 0) limit = std::max(limit, capture.after + 1.0);
-        loop.RunUntil([&capture] { return stopRequested.load() || capture.Done(); }, limit);
+        // The bot ends its own run (every wait of it has a limit); a day of game time is only a backstop.
+        if (bot.wanted() && seconds <= 0) limit = 24 * 3600.0;
+        loop.RunUntil(
+            [&] {
+                bot.AfterFrame();
+                return stopRequested.load() || (capture.wanted() ? capture.Done() : bot.Done());
+            },
+            limit);
+        bot.Settle();
         loop.runtime().RequestQuit();
         loop.RunFrames(1);
-        return capture.ExitCode();
+        bot.captureScreen.reset();
+        screen.reset();
+        return std::max(capture.ExitCode(), bot.ExitCode());
     }
 
     // The window (or the off-screen display) outlives the engine, whose objects hold its textures.
@@ -202,13 +299,23 @@ int main(int argc, char** argv)
     if (screen) capture.Schedule(*screen);
     RegisterGameScenes(runtime);
     runtime.Start(0);
+    // On the screen the window draws every frame already: the bot's captures ride on it.
+    bot.capturesFolder = screen ? bot.capturesFolder : std::string();
+    bot.Start(runtime, nullptr);
+    if (bot.bot.exists() && screen && !bot.capturesFolder.empty())
+        bot.bot->capture = [&screen, &bot](const std::string& i_name) {
+            screen->CaptureAt(Engine::Time::timeAsDouble(),
+                              std::filesystem::path(bot.capturesFolder) / (i_name + ".png"));
+        };
     Engine::RunRealtimeLoop(runtime, 60.0, [&] {
-        return stopRequested.load() || capture.Done() || (seconds > 0 && runtime.time().realtime >= seconds);
+        return stopRequested.load() || capture.Done() || bot.Done() ||
+               (seconds > 0 && runtime.time().realtime >= seconds);
     });
+    bot.Settle();
     runtime.RequestQuit();
     runtime.Frame();
     screen.reset();
     Engine::AudioDevice::Use(nullptr);
     if (window) window->Detach();
-    return capture.ExitCode();
+    return std::max(capture.ExitCode(), bot.ExitCode());
 }

@@ -4,6 +4,7 @@
 #include "core/idle_manager.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
@@ -19,6 +20,7 @@
 #include "slot/slot_player.h"
 #include "slot/slot_sound_master.h"
 #include "slot/slot_spin_sounds.h"
+#include "slot/spin_history_panel.h"
 
 #include <string>
 
@@ -119,6 +121,12 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     BuildTopBar(screen);
     BuildControls(screen);
     if (screen.bonus) BuildBonusReel(screen);
+
+    // Last on the screen's canvas, so the history covers the machine while it is open.
+    Vantor::SpinHistoryPanel* history = Vantor::SpinHistoryPanel::Build(i_scene, screen.root);
+    if (GameObject* button = screen.root->FindChild("HistoryButton"))
+        if (auto* historyButton = button->GetComponent<Button>())
+            historyButton->onClick.AddListener([history] { history->Open(); });
 
     // Popups go over everything, on their own canvas.
     GameObject* popups = UiObject(i_scene, "PopupCanvas", nullptr, &rect);

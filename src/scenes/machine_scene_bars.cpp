@@ -100,7 +100,7 @@ void BuildTopBar(const MachineScreen& i_screen)
     levelGui->progressText = progress;
     levelGui->progressSlider = fill;
 
-    // The spin history panel is another piece of work; the button waits for it.
+    // The machine scene opens the spin history panel from this button once the panel is built.
     Button* history = AddButton(scene, "HistoryButton", root, {0.0f, 0.0f}, {752, 36}, {150, 96},
                                 "art/ui/button_small", nullptr, "HISTORY", 28);
     Button* switchButton = AddButton(scene, "SwitchMachineButton", root, {0.0f, 0.0f}, {912, 36}, {150, 96},

@@ -8,6 +8,7 @@
 #include "slot/gui_controller.h"
 #include "slot/reel_cylinder_view.h"
 #include "slot/slot_events.h"
+#include "slot/spin_history_store.h"
 #include "slot/slot_player.h"
 
 #include <algorithm>
@@ -190,8 +191,10 @@ Engine::Routine SlotController::RunSlotsAsync()
         running = false;
         SetInputActivity(!playFreeSpins);
     }
-    spinHistory.Add(SpinRecord::Of(*math, usedSheets, spinStops, bet, controls.selectedLines, freeSpin,
-                                   ftueDollars, result));
+    SpinRecord record = SpinRecord::Of(*math, usedSheets, spinStops, bet, controls.selectedLines, freeSpin,
+                                       ftueDollars, result);
+    SpinHistoryStore::Shared().Add(record);
+    spinHistory.Add(std::move(record));
 
     // What comes next waits for the popups the spin opened (a level-up) and for a mini game.
     while (!SlotGuiController::NoPopUp() || SlotEvents::AnyMiniGameStarted())
