@@ -107,6 +107,7 @@ template <class T> bool ReadValue(const Json& i_json, T& o_value, const std::str
         // An absent (null) sub-record is created empty.
         o_value = T{};
         if (i_json.is_null()) return true;
+        if (!i_json.is_object()) return fail("an object");
         return ReadRecord(i_json, o_value, i_path + ".", o_error);
     } else if constexpr (IsVector<T>::value) {
         o_value.clear();

@@ -367,4 +367,15 @@ TEST_F(OnlineSdkFaultTest, WelcomeBonusAndOfferwallAnswersAsValues)
     EXPECT_EQ(seen[0].path, "/wallet/v1/aggregate/last-seen/adjoePlaytime?originalValue=true&acknowledge=true");
 }
 
+TEST_F(OnlineSdkFaultTest, AClientLetGoDuringARetryWaitEndsItsOperationsQuietly)
+{
+    server.Answer("/wallet/v1/vault/balance", FaultAnswer::ServerError(503, R"({"err":"busy","code":7})"));
+    Engine::Task<bool> refresh = sdk->RefreshVault();
+    ASSERT_TRUE(loop->RunUntil([&] { return !server.ReceivedAt("/wallet/v1/vault/balance").empty(); }, 5));
+    sdk.reset();
+    ASSERT_TRUE(Await(refresh));
+    EXPECT_TRUE(refresh.IsCompletedSuccessfully());
+    EXPECT_FALSE(refresh.Result());
+}
+
 } // namespace
