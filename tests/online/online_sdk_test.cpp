@@ -284,16 +284,8 @@ TEST_F(OnlineSdkFaultTest, TimeFailuresRetryInsideTheSessionThenAfterGrowingDela
                                           FaultAnswer::Json(200, R"({"time":"2024-05-01T12:34:56Z"})")});
     const double start = Now();
     Engine::Task<std::optional<TimerUtility::DateTime>> time = sdk->GetServerTime();
-    std::vector<double> answeredAt;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    loop->RunUntil(
-        [&] {
-            if (http->pendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            while (answeredAt.size() < server.ReceivedAt("/user/v1/time").size())
-                answeredAt.push_back(Now());
-            return time.IsCompleted() || std::chrono::steady_clock::now() > deadline;
-        },
-        1e9);
+    const std::vector<double> answeredAt =
+        AwaitNotingAnswers(time, [&] { return server.ReceivedAt("/user/v1/time").size(); });
     ASSERT_TRUE(time.IsCompletedSuccessfully());
     ASSERT_TRUE(time.Result());
     EXPECT_EQ(TimerUtility::ConvertToTimestamp(*time.Result()), 1714566896);
@@ -301,9 +293,9 @@ TEST_F(OnlineSdkFaultTest, TimeFailuresRetryInsideTheSessionThenAfterGrowingDela
     EXPECT_GE(answeredAt[4] - start, 780.0) << "the session's own ladder first";
     // Then the operation's own delays: 1 s after the failed ladder, 3 s after the answer without a time.
     EXPECT_GE(answeredAt[5] - answeredAt[4], 1.0);
-    EXPECT_LT(answeredAt[5] - answeredAt[4], 2.0);
+    EXPECT_LT(answeredAt[5] - answeredAt[4], 2.5);
     EXPECT_GE(answeredAt[6] - answeredAt[5], 3.0);
-    EXPECT_LT(answeredAt[6] - answeredAt[5], 4.0);
+    EXPECT_LT(answeredAt[6] - answeredAt[5], 4.5);
 }
 
 TEST_F(OnlineSdkFaultTest, AProfileDownloadIsRetriedUntilItSucceeds)

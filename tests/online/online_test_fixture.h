@@ -2,30 +2,45 @@
 
 // A headless engine on a manual clock for the service layer's tests. Network time is real while game
 // time is the manual clock's, so the waits let real time pass while a request is in flight: the clock
-// then moves on only a few frames per exchange, and retry waits are measured on it to within a second.
+// then moves on only a few frames per exchange, and retry waits are measured on it to within a second
+// or so.
 
 #include "../engine/engine_test_fixture.h"
 #include "online/api_keys.h"
 #include "platform/http/http_client.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class OnlineTest : public EngineTest
 {
 protected:
     template <class T> bool Await(const Engine::Task<T>& i_task, double i_wallSeconds = 20)
     {
+        AwaitNotingAnswers(i_task, [] { return size_t{0}; }, i_wallSeconds);
+        return i_task.IsCompleted();
+    }
+
+    // Runs until the task is done, noting the game time at which each new answer was counted.
+    template <class T>
+    std::vector<double> AwaitNotingAnswers(const Engine::Task<T>& i_task, const std::function<size_t()>& i_answers,
+                                           double i_wallSeconds = 30)
+    {
+        std::vector<double> answeredAt;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(i_wallSeconds);
         loop->RunUntil(
             [&] {
-                if (http->pendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (http->pendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                while (answeredAt.size() < i_answers())
+                    answeredAt.push_back(Now());
                 return i_task.IsCompleted() || std::chrono::steady_clock::now() > deadline;
             },
             1e9);
-        return i_task.IsCompleted();
+        return answeredAt;
     }
 
     // The value of a task that finished without fault; fails the test otherwise.

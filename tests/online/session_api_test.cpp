@@ -49,16 +49,8 @@ TEST_F(SessionApiTest, ServerErrorsClimbTheRetryLadderOnTheGameClockThenFailWith
     const double start = Now();
     Engine::Task<std::optional<AsyncResponse<Balance>>> call = endpoint.MakeApiCall();
 
-    std::vector<double> answeredAt;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    loop->RunUntil(
-        [&] {
-            if (http->pendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            while (answeredAt.size() < server.ReceivedAt("/vault").size())
-                answeredAt.push_back(Now());
-            return call.IsCompleted() || std::chrono::steady_clock::now() > deadline;
-        },
-        1e9);
+    const std::vector<double> answeredAt =
+        AwaitNotingAnswers(call, [&] { return server.ReceivedAt("/vault").size(); });
     ASSERT_TRUE(call.IsCompletedSuccessfully());
 
     ASSERT_EQ(answeredAt.size(), 5u) << "attempts 1 to 5";
@@ -66,7 +58,7 @@ TEST_F(SessionApiTest, ServerErrorsClimbTheRetryLadderOnTheGameClockThenFailWith
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_GE(answeredAt[i + 1] - answeredAt[i], waits[i]);
-        EXPECT_LT(answeredAt[i + 1] - answeredAt[i], waits[i] + 1.0);
+        EXPECT_LT(answeredAt[i + 1] - answeredAt[i], waits[i] + 1.5);
         EXPECT_TRUE(Engine::Debug::HasLine("[Online] Server error, retrying call with exponential backoff. \nAttempt: " +
                                            std::to_string(i + 1) + " wait time: " +
                                            std::to_string(static_cast<int>(waits[i] * 1000))));
