@@ -89,7 +89,8 @@ AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_s
         const toml::node* node = root[table][name].node();
         if (!node) continue;
         if (!node->is_string())
-            return Fail(Where(i_sourceName, node->source()) + ": " + table + "." + name + " must be a string");
+            return Fail(Where(i_sourceName, node->source()) + ": " + table + "." + name +
+                        " must be a string");
         settings.*field = *node->value<std::string>();
     }
     return {std::move(settings), {}};
@@ -100,7 +101,8 @@ AppSettingsResult LoadAppSettings(const std::filesystem::path& i_file)
     std::string text;
     if (!ReadWholeFile(i_file, text)) return Fail(i_file.string() + ": cannot read the settings file");
     AppSettingsResult result = ParseAppSettings(text, i_file.string());
-    if (result.settings && result.settings->serviceCaFile.is_relative() && !result.settings->serviceCaFile.empty())
+    if (result.settings && result.settings->serviceCaFile.is_relative() &&
+        !result.settings->serviceCaFile.empty())
         result.settings->serviceCaFile = i_file.parent_path() / result.settings->serviceCaFile;
     return result;
 }

@@ -18,8 +18,8 @@ std::optional<ApiKeys>& DefaultSlot()
 
 ApiKeys ApiKeys::FromSettings(const Config::AppSettings& i_settings)
 {
-    return ApiKeys{i_settings.apiKey,         i_settings.appToken,      i_settings.packageIdentifier,
-                   i_settings.version,        i_settings.serviceRootUrl, i_settings.serviceCaFile.string()};
+    return ApiKeys{i_settings.apiKey,  i_settings.appToken,       i_settings.packageIdentifier,
+                   i_settings.version, i_settings.serviceRootUrl, i_settings.serviceCaFile.string()};
 }
 
 const ApiKeys& ApiKeys::Default()

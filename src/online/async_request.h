@@ -28,7 +28,8 @@ public:
 
     // None at all (neither payload nor error) when no session is bound; callers count that as a failure.
     // Faults when the service's error answer could not be read; the endpoint's slot is free again either way.
-    Engine::Task<std::optional<AsyncResponse<TResult>>> MakeApiCall(std::optional<TRequest> i_request = std::nullopt);
+    Engine::Task<std::optional<AsyncResponse<TResult>>>
+    MakeApiCall(std::optional<TRequest> i_request = std::nullopt);
 
     const std::string endpoint;
     const ApiMethodType methodType;
@@ -38,8 +39,8 @@ public:
 };
 
 template <class TRequest, class TResult>
-Engine::Task<std::optional<AsyncResponse<TResult>>> AsyncRequest<TRequest, TResult>::MakeApiCall(
-    std::optional<TRequest> i_request)
+Engine::Task<std::optional<AsyncResponse<TResult>>>
+AsyncRequest<TRequest, TResult>::MakeApiCall(std::optional<TRequest> i_request)
 {
     if (!internalApi) {
         Engine::Debug::LogError("[Online] No internal api set");
@@ -62,8 +63,8 @@ Engine::Task<std::optional<AsyncResponse<TResult>>> AsyncRequest<TRequest, TResu
     std::function<void(EndpointError)> onError = [response](EndpointError i_error) {
         response->error = std::move(i_error);
     };
-    Engine::Task<void> call = api->template MakeApiCall<TRequest, TResult>(path, message, std::move(onResult),
-                                                                           std::move(onError), method, bareArray, 1);
+    Engine::Task<void> call = api->template MakeApiCall<TRequest, TResult>(
+        path, message, std::move(onResult), std::move(onError), method, bareArray, 1);
     co_await call; // a fault passes on; `held` frees the slot on the way out
     held.Release();
     co_return std::move(*response);

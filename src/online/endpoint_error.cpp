@@ -11,7 +11,8 @@ struct EndpointErrorFields
     int32_t code = 0;
     static constexpr auto JsonFields()
     {
-        return std::tuple{JsonField("err", &EndpointErrorFields::err), JsonField("code", &EndpointErrorFields::code)};
+        return std::tuple{JsonField("err", &EndpointErrorFields::err),
+                          JsonField("code", &EndpointErrorFields::code)};
     }
 };
 

@@ -37,7 +37,10 @@ template <class R, class T> constexpr JsonFieldOf<R, T> JsonField(const char* i_
 }
 
 template <class T>
-concept JsonRecord = requires { T::JsonFields(); };
+concept JsonRecord = requires
+{
+    T::JsonFields();
+};
 
 namespace detail {
 
@@ -53,8 +56,11 @@ template <class T> Json WriteValue(const T& i_value);
 template <JsonRecord R> Json WriteRecord(const R& i_record)
 {
     Json object = Json::object();
-    std::apply([&](const auto&... i_field) { ((object[i_field.key] = WriteValue(i_record.*(i_field.member))), ...); },
-               R::JsonFields());
+    std::apply(
+        [&](const auto&... i_field) {
+            ((object[i_field.key] = WriteValue(i_record.*(i_field.member))), ...);
+        },
+        R::JsonFields());
     (void)i_record; // records without fields
     return object;
 }
@@ -73,9 +79,11 @@ template <class T> Json WriteValue(const T& i_value)
 }
 
 // Reads one value; on failure writes the reason (with its key path) and returns false.
-template <class T> bool ReadValue(const Json& i_json, T& o_value, const std::string& i_path, std::string& o_error);
+template <class T>
+bool ReadValue(const Json& i_json, T& o_value, const std::string& i_path, std::string& o_error);
 
-template <JsonRecord R> bool ReadRecord(const Json& i_json, R& o_record, const std::string& i_path, std::string& o_error)
+template <JsonRecord R>
+bool ReadRecord(const Json& i_json, R& o_record, const std::string& i_path, std::string& o_error)
 {
     if (!i_json.is_object()) {
         o_error = (i_path.empty() ? std::string("the answer") : i_path) + " is not an object";
@@ -97,7 +105,8 @@ template <JsonRecord R> bool ReadRecord(const Json& i_json, R& o_record, const s
     return ok;
 }
 
-template <class T> bool ReadValue(const Json& i_json, T& o_value, const std::string& i_path, std::string& o_error)
+template <class T>
+bool ReadValue(const Json& i_json, T& o_value, const std::string& i_path, std::string& o_error)
 {
     const auto fail = [&](const char* i_expected) {
         o_error = i_path + " is not " + i_expected;
@@ -140,7 +149,8 @@ template <class T> bool ReadValue(const Json& i_json, T& o_value, const std::str
     } else {
         static_assert(std::is_integral_v<T>);
         if (i_json.is_number_unsigned()) {
-            if (i_json.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<T>::max())) return fail("in range");
+            if (i_json.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+                return fail("in range");
             o_value = static_cast<T>(i_json.get<uint64_t>());
             return true;
         }

@@ -14,7 +14,10 @@ namespace Online {
 template <class T> struct MessageCodec
 {
     static std::string Write(T& i_message) { return ToJsonText(i_message); }
-    static std::optional<T> Read(std::string_view i_text, std::string* o_error) { return FromJsonText<T>(i_text, o_error); }
+    static std::optional<T> Read(std::string_view i_text, std::string* o_error)
+    {
+        return FromJsonText<T>(i_text, o_error);
+    }
     // The result's full name, as the warnings about failed calls give it.
     static const char* Name() { return T::TypeName; }
 };

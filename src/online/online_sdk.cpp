@@ -26,9 +26,9 @@ int64_t NextDelay(int64_t i_delaySeconds)
 } // namespace
 
 template <class TRequest, class TResult>
-Engine::Task<std::optional<AsyncResponse<TResult>>> OnlineSdk::CallHolding(Engine::AsyncLock& i_lock,
-                                                                           AsyncRequest<TRequest, TResult>& i_endpoint,
-                                                                           std::optional<TRequest> i_request)
+Engine::Task<std::optional<AsyncResponse<TResult>>>
+OnlineSdk::CallHolding(Engine::AsyncLock& i_lock, AsyncRequest<TRequest, TResult>& i_endpoint,
+                       std::optional<TRequest> i_request)
 {
     const std::weak_ptr<char> alive = Alive();
     Engine::Task<Engine::AsyncLock::Releaser> locking = i_lock.LockAsync();
@@ -44,15 +44,18 @@ OnlineSdk::OnlineSdk(std::string i_userId, std::string i_gaid, ApiKeys i_apiKeys
 {
     if (!i_http) i_http = std::make_shared<Platform::HttpClient>(Engine::Runtime::Get());
     const std::string& root = apiKeys.serviceRootUrl;
-    userSession = std::make_shared<SessionApi>(userId, advertisingId, root + "/user/v1", apiKeys, i_deviceSecret, i_http);
-    walletSession = std::make_shared<SessionApi>(userId, advertisingId, root, apiKeys, i_deviceSecret, i_http);
-    payoutSession =
-        std::make_shared<SessionApi>(userId, advertisingId, root + "/payout/v1", apiKeys, i_deviceSecret, i_http);
+    userSession = std::make_shared<SessionApi>(userId, advertisingId, root + "/user/v1", apiKeys,
+                                               i_deviceSecret, i_http);
+    walletSession =
+        std::make_shared<SessionApi>(userId, advertisingId, root, apiKeys, i_deviceSecret, i_http);
+    payoutSession = std::make_shared<SessionApi>(userId, advertisingId, root + "/payout/v1", apiKeys,
+                                                 i_deviceSecret, i_http);
 
     getTimeAsyncRequest.SetUserSession(userSession);
     getProfileAsyncRequest.SetUserSession(userSession);
     uploadProfileAsyncRequest.SetUserSession(userSession);
-    for (auto* balance : {&retrieveWalletAsyncRequest, &retrieveVaultAsyncRequest, &postImpressionToVaultAsyncRequest})
+    for (auto* balance :
+         {&retrieveWalletAsyncRequest, &retrieveVaultAsyncRequest, &postImpressionToVaultAsyncRequest})
         balance->SetUserSession(walletSession);
     transferVaultBalanceAsyncRequest.SetUserSession(walletSession);
     getPendingRewards.SetUserSession(walletSession);
@@ -87,7 +90,8 @@ Engine::Task<std::optional<TimerUtility::DateTime>> OnlineSdk::GetServerTime()
     return RefreshServerTimeWithDelay(0);
 }
 
-Engine::Task<std::optional<TimerUtility::DateTime>> OnlineSdk::RefreshServerTimeWithDelay(int64_t i_delaySeconds)
+Engine::Task<std::optional<TimerUtility::DateTime>>
+OnlineSdk::RefreshServerTimeWithDelay(int64_t i_delaySeconds)
 {
     const std::weak_ptr<char> alive = Alive();
     for (int64_t delay = i_delaySeconds;; delay = NextDelay(delay)) {
@@ -103,7 +107,8 @@ Engine::Task<std::optional<TimerUtility::DateTime>> OnlineSdk::RefreshServerTime
                 if (alive.expired()) co_return std::nullopt;
             }
             try {
-                Engine::Task<std::optional<AsyncResponse<TimeResponse>>> call = getTimeAsyncRequest.MakeApiCall();
+                Engine::Task<std::optional<AsyncResponse<TimeResponse>>> call =
+                    getTimeAsyncRequest.MakeApiCall();
                 response = co_await call;
                 completed = true;
             } catch (const std::exception& error) {
@@ -115,7 +120,8 @@ Engine::Task<std::optional<TimerUtility::DateTime>> OnlineSdk::RefreshServerTime
             if (auto time = ParseDateTimeText(response->payload->time)) co_return time;
             Engine::Debug::LogError("[Online] The server time is not a date-time");
         }
-        if (completed && response && response->error && response->error->code == kBarred) co_return std::nullopt;
+        if (completed && response && response->error && response->error->code == kBarred)
+            co_return std::nullopt;
     }
 }
 
@@ -129,7 +135,8 @@ Engine::Task<std::optional<SaveObject>> OnlineSdk::DownloadUserProfile(int64_t i
         }
         if (alive.expired()) co_return std::nullopt;
         try {
-            Engine::Task<std::optional<AsyncResponse<SaveObject>>> call = getProfileAsyncRequest.MakeApiCall();
+            Engine::Task<std::optional<AsyncResponse<SaveObject>>> call =
+                getProfileAsyncRequest.MakeApiCall();
             std::optional<AsyncResponse<SaveObject>> response = co_await call;
             if (!HasError(response)) co_return std::move(response->payload);
         } catch (const std::exception& error) {
@@ -159,7 +166,8 @@ Engine::Task<bool> OnlineSdk::UploadSave(SaveObject& i_saveObject)
 Engine::Task<bool> OnlineSdk::RefreshVault()
 {
     const std::weak_ptr<char> alive = Alive();
-    Engine::Task<std::optional<AsyncResponse<Balance>>> call = CallHolding(walletSemaphore, retrieveVaultAsyncRequest);
+    Engine::Task<std::optional<AsyncResponse<Balance>>> call =
+        CallHolding(walletSemaphore, retrieveVaultAsyncRequest);
     const std::optional<AsyncResponse<Balance>> response = co_await call;
     if (alive.expired() || HasError(response)) co_return false;
     // An answer that could not be read is an empty vault in the default currency; both steps notify.
@@ -178,7 +186,8 @@ Engine::Task<bool> OnlineSdk::RefreshVault()
 Engine::Task<bool> OnlineSdk::RefreshWallet()
 {
     const std::weak_ptr<char> alive = Alive();
-    Engine::Task<std::optional<AsyncResponse<Balance>>> call = CallHolding(walletSemaphore, retrieveWalletAsyncRequest);
+    Engine::Task<std::optional<AsyncResponse<Balance>>> call =
+        CallHolding(walletSemaphore, retrieveWalletAsyncRequest);
     const std::optional<AsyncResponse<Balance>> response = co_await call;
     if (alive.expired() || HasError(response)) co_return false;
     SetWalletBalance(response->payload);
@@ -193,8 +202,9 @@ Engine::Task<bool> OnlineSdk::RefreshWallet()
 
 Engine::Task<bool> OnlineSdk::InitializeWalletSystem()
 {
+    const std::weak_ptr<char> alive = Alive();
     Engine::Task<bool> vault = RefreshVault();
-    if (!co_await vault) co_return false;
+    if (!co_await vault || alive.expired()) co_return false;
     Engine::Task<bool> wallet = RefreshWallet();
     co_return co_await wallet;
 }
@@ -229,7 +239,8 @@ Engine::Task<bool> OnlineSdk::PostImpressionCompleted()
 
 Engine::Task<std::optional<WalletLog>> OnlineSdk::RetrieveWalletLog()
 {
-    Engine::Task<std::optional<AsyncResponse<WalletLog>>> call = CallHolding(vaultLogSemaphore, retrieveWalletLogRequest);
+    Engine::Task<std::optional<AsyncResponse<WalletLog>>> call =
+        CallHolding(vaultLogSemaphore, retrieveWalletLogRequest);
     std::optional<AsyncResponse<WalletLog>> response = co_await call;
     if (!response) co_return std::nullopt;
     co_return std::move(response->payload);
@@ -239,7 +250,8 @@ Engine::Task<std::optional<PendingRewards::Entry>> OnlineSdk::GetPendingAdjoeCli
 {
     std::optional<AsyncResponse<PendingRewards::Entry>> response;
     try {
-        Engine::Task<std::optional<AsyncResponse<PendingRewards::Entry>>> call = getPendingRewards.MakeApiCall();
+        Engine::Task<std::optional<AsyncResponse<PendingRewards::Entry>>> call =
+            getPendingRewards.MakeApiCall();
         response = co_await call;
     } catch (const std::exception&) {
         Engine::Debug::LogError("[Online] pendingRewardsTask faulted");
@@ -302,15 +314,16 @@ Engine::Task<std::optional<RetrievePayoutListResult>> OnlineSdk::RetrievePayouts
 
 Engine::Task<std::optional<std::string>> OnlineSdk::AuthPaypal()
 {
-    Engine::Task<std::optional<AsyncResponse<EmptyResponse>>> call = CallHolding(payoutSemaphore, paypalAuthRequest);
+    Engine::Task<std::optional<AsyncResponse<EmptyResponse>>> call =
+        CallHolding(payoutSemaphore, paypalAuthRequest);
     const std::optional<AsyncResponse<EmptyResponse>> response = co_await call;
     if (HasError(response) || !response->payload) co_return std::nullopt;
     co_return response->payload->uri;
 }
 
 template <class TRequest>
-Engine::Task<std::optional<EndpointError>> OnlineSdk::RequestPayoutAndRefresh(
-    AsyncRequest<TRequest, EmptyResponse>& i_endpoint, TRequest i_request)
+Engine::Task<std::optional<EndpointError>>
+OnlineSdk::RequestPayoutAndRefresh(AsyncRequest<TRequest, EmptyResponse>& i_endpoint, TRequest i_request)
 {
     const std::weak_ptr<char> alive = Alive();
     Engine::Task<std::optional<AsyncResponse<EmptyResponse>>> call =
@@ -332,7 +345,8 @@ Engine::Task<std::optional<EndpointError>> OnlineSdk::RequestPayout(Online::Requ
     return RequestPayoutAndRefresh(requestPayoutRequest, std::move(i_requestPayout));
 }
 
-Engine::Task<std::optional<EndpointError>> OnlineSdk::RequestDynamicPayout(Online::RequestDynamicPayout i_request)
+Engine::Task<std::optional<EndpointError>>
+OnlineSdk::RequestDynamicPayout(Online::RequestDynamicPayout i_request)
 {
     return RequestPayoutAndRefresh(requestDynamicPayoutRequest, std::move(i_request));
 }

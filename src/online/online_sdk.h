@@ -90,29 +90,34 @@ public:
 
     AsyncRequest<EmptyRequest, TimeResponse> getTimeAsyncRequest{"/time", ApiMethodType::GET, false};
     AsyncRequest<EmptyRequest, SaveObject> getProfileAsyncRequest{"/profile", ApiMethodType::GET, false};
-    AsyncRequest<SaveObject, EmptyResponse> uploadProfileAsyncRequest{"/profile/edit?view=none", ApiMethodType::POST,
-                                                                      false};
-    AsyncRequest<EmptyRequest, Balance> retrieveWalletAsyncRequest{"/wallet/v1/wallet/balance", ApiMethodType::GET,
-                                                                   false};
-    AsyncRequest<EmptyRequest, Balance> retrieveVaultAsyncRequest{"/wallet/v1/vault/balance", ApiMethodType::GET,
-                                                                  false};
+    AsyncRequest<SaveObject, EmptyResponse> uploadProfileAsyncRequest{"/profile/edit?view=none",
+                                                                      ApiMethodType::POST, false};
+    AsyncRequest<EmptyRequest, Balance> retrieveWalletAsyncRequest{"/wallet/v1/wallet/balance",
+                                                                   ApiMethodType::GET, false};
+    AsyncRequest<EmptyRequest, Balance> retrieveVaultAsyncRequest{"/wallet/v1/vault/balance",
+                                                                  ApiMethodType::GET, false};
     AsyncRequest<VaultTransferRequest, VaultTransferResponse> transferVaultBalanceAsyncRequest{
         "/wallet/v1/vault/transfer", ApiMethodType::POST, false};
-    AsyncRequest<EmptyRequest, Balance> postImpressionToVaultAsyncRequest{"/reward/v1/impression", ApiMethodType::POST,
-                                                                          false};
+    AsyncRequest<EmptyRequest, Balance> postImpressionToVaultAsyncRequest{"/reward/v1/impression",
+                                                                          ApiMethodType::POST, false};
     AsyncRequest<EmptyRequest, PendingRewards::Entry> getPendingRewards{
-        "/wallet/v1/aggregate/last-seen/adjoePlaytime?originalValue=true&acknowledge=true", ApiMethodType::GET, false};
+        "/wallet/v1/aggregate/last-seen/adjoePlaytime?originalValue=true&acknowledge=true",
+        ApiMethodType::GET, false};
     AsyncRequest<EmptyRequest, EmptyResponse> consumeAdjoeReward{
         "/wallet/v1/aggregate/last-seen/acknowledge/adjoePlaytime", ApiMethodType::GET, false};
-    AsyncRequest<EmptyRequest, EmptyResponse> consumeWelcomeBonus{"/reward/v1/welcome-bonus", ApiMethodType::POST, false};
-    AsyncRequest<EmptyRequest, WalletLog> retrieveWalletLogRequest{"/wallet/v1/wallet/entries", ApiMethodType::GET, true};
-    AsyncRequest<EmptyRequest, RetrievePayoutProvidersResult> retrievePayoutProvidersRequest{"/options",
-                                                                                             ApiMethodType::GET, true};
+    AsyncRequest<EmptyRequest, EmptyResponse> consumeWelcomeBonus{"/reward/v1/welcome-bonus",
+                                                                  ApiMethodType::POST, false};
+    AsyncRequest<EmptyRequest, WalletLog> retrieveWalletLogRequest{"/wallet/v1/wallet/entries",
+                                                                   ApiMethodType::GET, true};
+    AsyncRequest<EmptyRequest, RetrievePayoutProvidersResult> retrievePayoutProvidersRequest{
+        "/options", ApiMethodType::GET, true};
     AsyncRequest<EmptyRequest, EmptyResponse> paypalAuthRequest{"/paypal/auth", ApiMethodType::GET, false};
-    AsyncRequest<Online::RequestPayout, EmptyResponse> requestPayoutRequest{"/request", ApiMethodType::POST, false};
-    AsyncRequest<EmptyRequest, RetrievePayoutListResult> listPayoutsRequest{"/payouts", ApiMethodType::GET, true};
-    AsyncRequest<Online::RequestDynamicPayout, EmptyResponse> requestDynamicPayoutRequest{"/request/dynamic",
-                                                                                         ApiMethodType::POST, false};
+    AsyncRequest<Online::RequestPayout, EmptyResponse> requestPayoutRequest{"/request", ApiMethodType::POST,
+                                                                            false};
+    AsyncRequest<EmptyRequest, RetrievePayoutListResult> listPayoutsRequest{"/payouts", ApiMethodType::GET,
+                                                                            true};
+    AsyncRequest<Online::RequestDynamicPayout, EmptyResponse> requestDynamicPayoutRequest{
+        "/request/dynamic", ApiMethodType::POST, false};
 
     Engine::AsyncLock payoutSemaphore;
     Engine::AsyncLock refreshTimeSemaphore;
@@ -130,13 +135,13 @@ private:
 
     // One call of an endpoint while holding one of the groups' locks; none when the client went meanwhile.
     template <class TRequest, class TResult>
-    Engine::Task<std::optional<AsyncResponse<TResult>>> CallHolding(Engine::AsyncLock& i_lock,
-                                                                    AsyncRequest<TRequest, TResult>& i_endpoint,
-                                                                    std::optional<TRequest> i_request = std::nullopt);
+    Engine::Task<std::optional<AsyncResponse<TResult>>>
+    CallHolding(Engine::AsyncLock& i_lock, AsyncRequest<TRequest, TResult>& i_endpoint,
+                std::optional<TRequest> i_request = std::nullopt);
 
     template <class TResult>
-    Engine::Task<std::optional<EndpointError>> RequestPayoutAndRefresh(
-        AsyncRequest<TResult, EmptyResponse>& i_endpoint, TResult i_request);
+    Engine::Task<std::optional<EndpointError>>
+    RequestPayoutAndRefresh(AsyncRequest<TResult, EmptyResponse>& i_endpoint, TResult i_request);
 
     std::optional<Balance> _walletBalance;
     std::optional<Balance> _vaultBalance;

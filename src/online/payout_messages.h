@@ -36,7 +36,8 @@ struct PayoutValue
 
     static constexpr auto JsonFields()
     {
-        return std::tuple{JsonField("amount", &PayoutValue::amount), JsonField("currency", &PayoutValue::currency)};
+        return std::tuple{JsonField("amount", &PayoutValue::amount),
+                          JsonField("currency", &PayoutValue::currency)};
     }
 };
 
@@ -62,9 +63,12 @@ struct PayoutOption
 
     static constexpr auto JsonFields()
     {
-        return std::tuple{JsonField("id", &PayoutOption::id),           JsonField("name", &PayoutOption::name),
-                          JsonField("imagePath", &PayoutOption::imagePath), JsonField("payout", &PayoutOption::payout),
-                          JsonField("units", &PayoutOption::units),     JsonField("exchange", &PayoutOption::exchange)};
+        return std::tuple{JsonField("id", &PayoutOption::id),
+                          JsonField("name", &PayoutOption::name),
+                          JsonField("imagePath", &PayoutOption::imagePath),
+                          JsonField("payout", &PayoutOption::payout),
+                          JsonField("units", &PayoutOption::units),
+                          JsonField("exchange", &PayoutOption::exchange)};
     }
 };
 
@@ -130,9 +134,12 @@ struct PayoutStatus
 
     static constexpr auto JsonFields()
     {
-        return std::tuple{JsonField("id", &PayoutStatus::id),         JsonField("optionId", &PayoutStatus::optionId),
-                          JsonField("categoryId", &PayoutStatus::categoryId), JsonField("type", &PayoutStatus::type),
-                          JsonField("status", &PayoutStatus::status), JsonField("createdAt", &PayoutStatus::createdAt)};
+        return std::tuple{JsonField("id", &PayoutStatus::id),
+                          JsonField("optionId", &PayoutStatus::optionId),
+                          JsonField("categoryId", &PayoutStatus::categoryId),
+                          JsonField("type", &PayoutStatus::type),
+                          JsonField("status", &PayoutStatus::status),
+                          JsonField("createdAt", &PayoutStatus::createdAt)};
     }
 
 private:
@@ -163,7 +170,8 @@ struct WalletLog : OnlineResultCommon
 
             static constexpr auto JsonFields()
             {
-                return std::tuple{JsonField("categoryId", &Extra::categoryId), JsonField("optionId", &Extra::optionId),
+                return std::tuple{JsonField("categoryId", &Extra::categoryId),
+                                  JsonField("optionId", &Extra::optionId),
                                   JsonField("status", &Extra::status), JsonField("amount", &Extra::amount)};
             }
         };
@@ -189,7 +197,10 @@ struct WalletLog : OnlineResultCommon
     static constexpr const char* TypeName = "Online.WalletLog";
     std::vector<Entry> arrayContainer;
 
-    static constexpr auto JsonFields() { return std::tuple{JsonField("arrayContainer", &WalletLog::arrayContainer)}; }
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{JsonField("arrayContainer", &WalletLog::arrayContainer)};
+    }
 };
 
 } // namespace Online

@@ -53,7 +53,8 @@ public:
 
     // The request for one attempt, not yet sent.
     template <class TRequest>
-    Platform::HttpRequest CreateWebRequest(const std::string& i_api, ApiMethodType i_requestType, TRequest& i_request)
+    Platform::HttpRequest CreateWebRequest(const std::string& i_api, ApiMethodType i_requestType,
+                                           TRequest& i_request)
     {
         if (!CarriesBody(i_requestType)) return BuildRequest(i_api, i_requestType, nullptr);
         const std::string body = MessageCodec<TRequest>::Write(i_request);
@@ -66,18 +67,21 @@ public:
     template <class TRequest, class TResult>
     Engine::Task<void> MakeApiCall(std::string i_api, std::shared_ptr<TRequest> i_request,
                                    std::function<void(std::optional<TResult>)> i_resultCallback,
-                                   std::function<void(EndpointError)> i_errorCallback, ApiMethodType i_requestType,
-                                   bool i_isResponseContainerlessArray, int i_attempt);
+                                   std::function<void(EndpointError)> i_errorCallback,
+                                   ApiMethodType i_requestType, bool i_isResponseContainerlessArray,
+                                   int i_attempt);
 
 private:
     static constexpr int kLastRetriedAttempt = 4;
 
     static bool CarriesBody(ApiMethodType i_type)
     {
-        return i_type == ApiMethodType::POST || i_type == ApiMethodType::PUT || i_type == ApiMethodType::DELETE;
+        return i_type == ApiMethodType::POST || i_type == ApiMethodType::PUT ||
+               i_type == ApiMethodType::DELETE;
     }
 
-    Platform::HttpRequest BuildRequest(const std::string& i_api, ApiMethodType i_requestType, const std::string* i_body);
+    Platform::HttpRequest BuildRequest(const std::string& i_api, ApiMethodType i_requestType,
+                                       const std::string* i_body);
     // The error a failed answer's body carries; none when there is no body or no error text. Throws
     // UnreadableErrorAnswer for a body that is not an error record.
     static std::optional<EndpointError> ErrorOfAnswer(const Platform::HttpResponse& i_response);
@@ -108,9 +112,8 @@ Engine::Task<void> SessionApi::MakeApiCall(std::string i_api, std::shared_ptr<TR
 
         std::optional<EndpointError> error = ErrorOfAnswer(response);
         if (response.status == 200) {
-            const std::string text = i_isResponseContainerlessArray
-                                         ? "{\"arrayContainer\":" + response.body + "}"
-                                         : response.body;
+            const std::string text =
+                i_isResponseContainerlessArray ? "{\"arrayContainer\":" + response.body + "}" : response.body;
             std::string why;
             std::optional<TResult> result = MessageCodec<TResult>::Read(text, &why);
             if (result)
@@ -124,8 +127,8 @@ Engine::Task<void> SessionApi::MakeApiCall(std::string i_api, std::shared_ptr<TR
         if (response.status >= 500 && attempt <= kLastRetriedAttempt) {
             const int64_t wait = RetryWaitMilliseconds(attempt);
             Engine::Debug::LogWarning(
-                "[Online] Server error, retrying call with exponential backoff. \nAttempt: " + std::to_string(attempt) +
-                " wait time: " + std::to_string(wait));
+                "[Online] Server error, retrying call with exponential backoff. \nAttempt: " +
+                std::to_string(attempt) + " wait time: " + std::to_string(wait));
             Engine::Task<void> waiting = Engine::Delay(static_cast<double>(wait) / 1000.0);
             co_await waiting;
             continue;

@@ -73,20 +73,22 @@ BackendProcess::BackendProcess()
     folder = std::filesystem::temp_directory_path() / ("reelvault-online-test-" + std::to_string(random()));
     std::filesystem::create_directories(folder);
     configFile = folder / "server.toml";
-    std::ofstream(configFile) << "[listen]\naddress = \"127.0.0.1\"\nport = 0\nthreads = 16\nplain_http = true\n"
-                              << "[storage]\npath = \"" << (folder / "db.sqlite").string() << "\"\n"
-                              << "[auth]\napi_key = \"" << ApiKey << "\"\napp_token = \"" << AppToken
-                              << "\"\npartner_secret = \"" << kPartnerSecret << "\"\n"
-                              << "[rewards]\nimpression_vouchers = " << ImpressionVouchers
-                              << "\nwelcome_bonus_vouchers = " << WelcomeBonusVouchers
-                              << "\nimpression_daily_cap = 0\nofferwall_report_max_vouchers = 10000000\n"
-                              << "[ledger]\nrepeat_window_seconds = " << RepeatWindowSeconds << "\n"
-                              << "[players]\ncountry_iso = \"DE\"\nprofile_max_bytes = 4096\n"
-                              << "[payouts]\ncurrency = \"USD\"\nexchange_rate = 100000\nmin_vouchers = "
-                              << MinPayoutVouchers << "\ntier_vouchers = [1000000, 2000000]\nlogin_ttl_seconds = 600\n"
-                              << "[analytics]\napp_id = \"5b0e8c1a-2f3d-4e6a-9b7c-0d1e2f3a4b5c\"\napi_key = \"k\"\n";
+    std::ofstream(configFile)
+        << "[listen]\naddress = \"127.0.0.1\"\nport = 0\nthreads = 16\nplain_http = true\n"
+        << "[storage]\npath = \"" << (folder / "db.sqlite").string() << "\"\n"
+        << "[auth]\napi_key = \"" << ApiKey << "\"\napp_token = \"" << AppToken << "\"\npartner_secret = \""
+        << kPartnerSecret << "\"\n"
+        << "[rewards]\nimpression_vouchers = " << ImpressionVouchers
+        << "\nwelcome_bonus_vouchers = " << WelcomeBonusVouchers
+        << "\nimpression_daily_cap = 0\nofferwall_report_max_vouchers = 10000000\n"
+        << "[ledger]\nrepeat_window_seconds = " << RepeatWindowSeconds << "\n"
+        << "[players]\ncountry_iso = \"DE\"\nprofile_max_bytes = 4096\n"
+        << "[payouts]\ncurrency = \"USD\"\nexchange_rate = 100000\nmin_vouchers = " << MinPayoutVouchers
+        << "\ntier_vouchers = [1000000, 2000000]\nlogin_ttl_seconds = 600\n"
+        << "[analytics]\napp_id = \"5b0e8c1a-2f3d-4e6a-9b7c-0d1e2f3a4b5c\"\napi_key = \"k\"\n";
 
-    pid = Spawn({std::string(REELVAULT_BINARY_DIR) + "/reelvault-server", "--config", configFile.string()}, &outFd);
+    pid = Spawn({std::string(REELVAULT_BINARY_DIR) + "/reelvault-server", "--config", configFile.string()},
+                &outFd);
     if (pid < 0) return;
     // The first line says where it listens; anything else is why it did not start.
     char buffer[512];
@@ -115,7 +117,8 @@ BackendProcess::Player BackendProcess::Install() const
 {
     httplib::Client client = ClientOf(RootUrl());
     const auto result =
-        client.Post("/attribution/v1/install", {{"X-Api-Key", ApiKey}, {"X-App-Token", AppToken}}, "{}", "application/json");
+        client.Post("/attribution/v1/install", {{"X-Api-Key", ApiKey}, {"X-App-Token", AppToken}}, "{}",
+                    "application/json");
     if (!result || result->status != 200) return {};
     const auto body = nlohmann::json::parse(result->body, nullptr, false);
     if (!body.is_object()) return {};
@@ -124,8 +127,8 @@ BackendProcess::Player BackendProcess::Install() const
 
 int BackendProcess::Admin(std::initializer_list<std::string> i_args) const
 {
-    std::vector<std::string> args{std::string(REELVAULT_BINARY_DIR) + "/reelvault-server", "admin", "--config",
-                                  configFile.string()};
+    std::vector<std::string> args{std::string(REELVAULT_BINARY_DIR) + "/reelvault-server", "admin",
+                                  "--config", configFile.string()};
     args.insert(args.end(), i_args);
     int out = -1;
     const int child = Spawn(args, &out);
@@ -139,14 +142,18 @@ int BackendProcess::Admin(std::initializer_list<std::string> i_args) const
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool BackendProcess::ReportPlaytime(const std::string& i_userId, const std::string& i_reportId, int i_vouchers) const
+bool BackendProcess::ReportPlaytime(const std::string& i_userId, const std::string& i_reportId,
+                                    int i_vouchers) const
 {
-    const std::string body =
-        nlohmann::json{{"reportId", i_reportId}, {"userId", i_userId}, {"vouchers", i_vouchers}, {"playSeconds", 60}}
-            .dump();
+    const std::string body = nlohmann::json{
+        {"reportId", i_reportId},
+        {"userId", i_userId},
+        {"vouchers", i_vouchers},
+        {"playSeconds", 60}}.dump();
     httplib::Client client = ClientOf(RootUrl());
-    const auto result = client.Post("/partner/v1/offerwall/playtime", {{"X-Signature", HmacSha256Hex(kPartnerSecret, body)}},
-                                    body, "application/json");
+    const auto result =
+        client.Post("/partner/v1/offerwall/playtime", {{"X-Signature", HmacSha256Hex(kPartnerSecret, body)}},
+                    body, "application/json");
     return result && result->status == 200 && result->body.find("credited") != std::string::npos;
 }
 

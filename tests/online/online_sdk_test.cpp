@@ -23,7 +23,8 @@ struct NotificationLog
 {
     explicit NotificationLog(OnlineSdk& i_sdk)
     {
-        i_sdk.OnVaultBalanceChanged.Register(CallbackGenerics::Callback<>::Anonymous([this] { seen.push_back("vault"); }));
+        i_sdk.OnVaultBalanceChanged.Register(
+            CallbackGenerics::Callback<>::Anonymous([this] { seen.push_back("vault"); }));
         i_sdk.OnWalletBalanceChanged.Register(
             CallbackGenerics::Callback<>::Anonymous([this] { seen.push_back("wallet"); }));
     }
@@ -47,7 +48,8 @@ protected:
 
     std::unique_ptr<OnlineSdk> NewSdk()
     {
-        return std::make_unique<OnlineSdk>(player.userId, "gaid-1", Keys(backend->RootUrl()), player.deviceSecret, http);
+        return std::make_unique<OnlineSdk>(player.userId, "gaid-1", Keys(backend->RootUrl()),
+                                           player.deviceSecret, http);
     }
 
     std::optional<SaveObject> Download()
@@ -68,7 +70,8 @@ TEST_F(OnlineSdkTest, ServerTimeAndTheProfileRoundTrip)
 {
     const auto time = Run(sdk->GetServerTime());
     ASSERT_TRUE(time);
-    const auto off = std::chrono::abs(*time - std::chrono::time_point_cast<TimerUtility::Ticks>(std::chrono::system_clock::now()));
+    const auto off = std::chrono::abs(
+        *time - std::chrono::time_point_cast<TimerUtility::Ticks>(std::chrono::system_clock::now()));
     EXPECT_LT(off, std::chrono::seconds(60));
 
     auto fresh = Download();
@@ -156,7 +159,8 @@ TEST_F(OnlineSdkTest, TheWelcomeBonusCountsOnceAndItsRepeatIsStillASuccess)
 {
     EXPECT_TRUE(Run(sdk->ConsumeWelcomeBonus()));
     // Past the server's repeat window, so the second claim is not answered as a resend of the first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000 * (BackendProcess::RepeatWindowSeconds + 1) + 200));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(1000 * (BackendProcess::RepeatWindowSeconds + 1) + 200));
     EXPECT_TRUE(Run(sdk->ConsumeWelcomeBonus())) << "code 120: already claimed";
     EXPECT_TRUE(Engine::Debug::HasLine("[Online] Api call [Online.EmptyResponse]: 409"));
     EXPECT_TRUE(Run(sdk->RefreshVault()));
@@ -248,7 +252,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(server.running()); }
 
     FaultServer server;
-    std::unique_ptr<OnlineSdk> sdk = std::make_unique<OnlineSdk>("player-1", "gaid-1", Keys(server.BaseUrl()), "secret", http);
+    std::unique_ptr<OnlineSdk> sdk =
+        std::make_unique<OnlineSdk>("player-1", "gaid-1", Keys(server.BaseUrl()), "secret", http);
 };
 
 TEST_F(OnlineSdkFaultTest, UnreadableBalancesBecomeZeroInTheDefaultCurrencyAndNotifyTwice)
@@ -280,8 +285,9 @@ TEST_F(OnlineSdkFaultTest, UnreadableBalancesBecomeZeroInTheDefaultCurrencyAndNo
 TEST_F(OnlineSdkFaultTest, TimeFailuresRetryInsideTheSessionThenAfterGrowingDelays)
 {
     const FaultAnswer failing = FaultAnswer::ServerError(500, R"({"err":"down","code":500})");
-    server.AnswerInTurn("/user/v1/time", {failing, failing, failing, failing, failing, FaultAnswer::Json(200, "{}"),
-                                          FaultAnswer::Json(200, R"({"time":"2024-05-01T12:34:56Z"})")});
+    server.AnswerInTurn("/user/v1/time",
+                        {failing, failing, failing, failing, failing, FaultAnswer::Json(200, "{}"),
+                         FaultAnswer::Json(200, R"({"time":"2024-05-01T12:34:56Z"})")});
     const double start = Now();
     Engine::Task<std::optional<TimerUtility::DateTime>> time = sdk->GetServerTime();
     const std::vector<double> answeredAt =
@@ -300,8 +306,9 @@ TEST_F(OnlineSdkFaultTest, TimeFailuresRetryInsideTheSessionThenAfterGrowingDela
 
 TEST_F(OnlineSdkFaultTest, AProfileDownloadIsRetriedUntilItSucceeds)
 {
-    server.AnswerInTurn("/user/v1/profile", {FaultAnswer::NotFoundEmpty(), FaultAnswer::ServerError(502, "<html/>"),
-                                             FaultAnswer::Json(200, R"({"countryIso":"FR","wb":true})")});
+    server.AnswerInTurn("/user/v1/profile",
+                        {FaultAnswer::NotFoundEmpty(), FaultAnswer::ServerError(502, "<html/>"),
+                         FaultAnswer::Json(200, R"({"countryIso":"FR","wb":true})")});
     Engine::Task<std::optional<SaveObject>> download = sdk->DownloadUserProfile(0);
     ASSERT_TRUE(Await(download));
     ASSERT_TRUE(download.IsCompletedSuccessfully());
@@ -334,10 +341,12 @@ TEST_F(OnlineSdkFaultTest, WelcomeBonusAndOfferwallAnswersAsValues)
         const char* logged; // empty: the entry is returned
     };
     const PendingCase pendings[] = {
-        {FaultAnswer::Json(200, R"({"type":"adjoePlaytime","value":{"amount":12.5,"currency":"coins"}})"), ""},
+        {FaultAnswer::Json(200, R"({"type":"adjoePlaytime","value":{"amount":12.5,"currency":"coins"}})"),
+         ""},
         {FaultAnswer::Json(200, R"({"type":"surveyReward","value":{"amount":1,"currency":"coins"}})"),
          "[Online] We're only implementing adjoePlaytime at the moment not surveyReward"},
-        {FaultAnswer::Json(401, R"({"err":"who are you","code":401})"), "[Online] Get pending rewards failed: who are you"},
+        {FaultAnswer::Json(401, R"({"err":"who are you","code":401})"),
+         "[Online] Get pending rewards failed: who are you"},
         {FaultAnswer::MalformedJson(), "[Online] GetPendingRewards: payload is null"},
         {FaultAnswer::ServerError(400, "not json"), "[Online] pendingRewardsTask faulted"},
     };
@@ -356,7 +365,8 @@ TEST_F(OnlineSdkFaultTest, WelcomeBonusAndOfferwallAnswersAsValues)
     }
     const auto seen = server.ReceivedAt("/wallet/v1/aggregate/last-seen/adjoePlaytime");
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen[0].path, "/wallet/v1/aggregate/last-seen/adjoePlaytime?originalValue=true&acknowledge=true");
+    EXPECT_EQ(seen[0].path,
+              "/wallet/v1/aggregate/last-seen/adjoePlaytime?originalValue=true&acknowledge=true");
 }
 
 TEST_F(OnlineSdkFaultTest, AClientLetGoDuringARetryWaitEndsItsOperationsQuietly)

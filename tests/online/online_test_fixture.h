@@ -21,13 +21,15 @@ class OnlineTest : public EngineTest
 protected:
     template <class T> bool Await(const Engine::Task<T>& i_task, double i_wallSeconds = 20)
     {
-        AwaitNotingAnswers(i_task, [] { return size_t{0}; }, i_wallSeconds);
+        AwaitNotingAnswers(
+            i_task, [] { return size_t{0}; }, i_wallSeconds);
         return i_task.IsCompleted();
     }
 
     // Runs until the task is done, noting the game time at which each new answer was counted.
     template <class T>
-    std::vector<double> AwaitNotingAnswers(const Engine::Task<T>& i_task, const std::function<size_t()>& i_answers,
+    std::vector<double> AwaitNotingAnswers(const Engine::Task<T>& i_task,
+                                           const std::function<size_t()>& i_answers,
                                            double i_wallSeconds = 30)
     {
         std::vector<double> answeredAt;

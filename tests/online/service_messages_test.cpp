@@ -28,10 +28,11 @@ TEST(ServiceMessages, RecordsAreWrittenFieldByFieldInDeclaredOrderWithNestedObje
     providers.arrayContainer.resize(1);
     providers.arrayContainer[0].options.resize(1);
     providers.uri = "never written";
-    EXPECT_EQ(ToJsonText(providers),
-              R"({"arrayContainer":[{"id":0,"name":"","imagePath":"","description":"","options":[{"id":{"type":"",)"
-              R"("id":0},"name":"","imagePath":"","payout":{"amount":0.0,"currency":""},"units":0,)"
-              R"("exchange":{"rate":0,"currency":""}}]}]})");
+    EXPECT_EQ(
+        ToJsonText(providers),
+        R"({"arrayContainer":[{"id":0,"name":"","imagePath":"","description":"","options":[{"id":{"type":"",)"
+        R"("id":0},"name":"","imagePath":"","payout":{"amount":0.0,"currency":""},"units":0,)"
+        R"("exchange":{"rate":0,"currency":""}}]}]})");
 }
 
 TEST(ServiceMessages, ReadingKeepsAbsentKeysIgnoresUnknownOnesAndRefusesWrongTypes)
@@ -96,8 +97,8 @@ TEST(ServiceMessages, DateTimeTextsAreReadAsUtc)
     }
     EXPECT_EQ(*ParseDateTimeText("2024-05-01T12:34:56.75Z") - *ParseDateTimeText("2024-05-01T12:34:56Z"),
               std::chrono::milliseconds(750));
-    for (const char* text : {"", "yesterday", "2024-02-30T00:00:00Z", "2024-05-01T25:00:00Z", "2024-05-01T12:34:56Zx",
-                             "2024-5-1", "2024-05-01T12:34:56+25:00"}) {
+    for (const char* text : {"", "yesterday", "2024-02-30T00:00:00Z", "2024-05-01T25:00:00Z",
+                             "2024-05-01T12:34:56Zx", "2024-5-1", "2024-05-01T12:34:56+25:00"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ParseDateTimeText(text));
     }

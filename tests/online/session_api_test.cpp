@@ -26,11 +26,12 @@ protected:
 
     std::shared_ptr<SessionApi> Session(std::string i_version = "2.10.4")
     {
-        return std::make_shared<SessionApi>("player-1", "gaid-1", server.BaseUrl(), Keys(server.BaseUrl(), i_version),
-                                            kDeviceSecret, http);
+        return std::make_shared<SessionApi>("player-1", "gaid-1", server.BaseUrl(),
+                                            Keys(server.BaseUrl(), i_version), kDeviceSecret, http);
     }
 
-    template <class TResult> std::optional<AsyncResponse<TResult>> CallOnce(const std::string& i_path, bool i_array = false)
+    template <class TResult>
+    std::optional<AsyncResponse<TResult>> CallOnce(const std::string& i_path, bool i_array = false)
     {
         AsyncRequest<EmptyRequest, TResult> endpoint(i_path, ApiMethodType::GET, i_array);
         endpoint.SetUserSession(session);
@@ -59,9 +60,9 @@ TEST_F(SessionApiTest, ServerErrorsClimbTheRetryLadderOnTheGameClockThenFailWith
         SCOPED_TRACE(i);
         EXPECT_GE(answeredAt[i + 1] - answeredAt[i], waits[i]);
         EXPECT_LT(answeredAt[i + 1] - answeredAt[i], waits[i] + 1.5);
-        EXPECT_TRUE(Engine::Debug::HasLine("[Online] Server error, retrying call with exponential backoff. \nAttempt: " +
-                                           std::to_string(i + 1) + " wait time: " +
-                                           std::to_string(static_cast<int>(waits[i] * 1000))));
+        EXPECT_TRUE(Engine::Debug::HasLine(
+            "[Online] Server error, retrying call with exponential backoff. \nAttempt: " +
+            std::to_string(i + 1) + " wait time: " + std::to_string(static_cast<int>(waits[i] * 1000))));
     }
     EXPECT_FALSE(Engine::Debug::HasLine("Attempt: 5"));
     EXPECT_GE(Now() - start, 780.0);
@@ -90,10 +91,12 @@ TEST_F(SessionApiTest, FailuresWithoutRetryArriveAsEndpointErrors)
     const Case cases[] = {
         {"204 is not a success", FaultAnswer::NoContent(), 204, "", true},
         {"404 with an empty body", FaultAnswer::NotFoundEmpty(), 404, "HTTP 404 Not Found", true},
-        {"403 with the service's error", FaultAnswer::Forbidden(R"({"err":"barred","code":403})"), 403, "barred", false},
-        {"409 with a service code", FaultAnswer::Json(409, R"({"err":"claimed","code":120,"extra":1})"), 120, "claimed",
-         false},
-        {"time-out", FaultAnswer::Slow(3, FaultAnswer::Json(200, R"({"amount":1})")), 0, "Operation timed out", true},
+        {"403 with the service's error", FaultAnswer::Forbidden(R"({"err":"barred","code":403})"), 403,
+         "barred", false},
+        {"409 with a service code", FaultAnswer::Json(409, R"({"err":"claimed","code":120,"extra":1})"), 120,
+         "claimed", false},
+        {"time-out", FaultAnswer::Slow(3, FaultAnswer::Json(200, R"({"amount":1})")), 0,
+         "Operation timed out", true},
         {"connection dropped mid-answer", FaultAnswer::DropConnection(), 0, "transfer closed", true},
     };
     for (const Case& c : cases) {
@@ -110,9 +113,10 @@ TEST_F(SessionApiTest, FailuresWithoutRetryArriveAsEndpointErrors)
         if (c.err.empty()) {
             EXPECT_EQ(response->error->err, "");
         }
-        EXPECT_LE(server.ReceivedAt(path).size(), 1u) << "never retried"; // a timed-out answer may not be in yet
-        EXPECT_TRUE(Engine::Debug::HasLine("[Online] Api call [Online.Balance]: " + std::to_string(
-                                                                                      c.code == 120 ? 409 : c.code)));
+        EXPECT_LE(server.ReceivedAt(path).size(), 1u)
+            << "never retried"; // a timed-out answer may not be in yet
+        EXPECT_TRUE(Engine::Debug::HasLine("[Online] Api call [Online.Balance]: " +
+                                           std::to_string(c.code == 120 ? 409 : c.code)));
         EXPECT_EQ(Engine::Debug::HasLine("[Online] Failing without an error?"), c.withoutErrorRecord);
         EXPECT_FALSE(Engine::Debug::HasLine("retrying"));
     }
@@ -121,11 +125,13 @@ TEST_F(SessionApiTest, FailuresWithoutRetryArriveAsEndpointErrors)
 TEST_F(SessionApiTest, SuccessfulAnswersAreReadIntoTheResultAndBareArraysAreWrapped)
 {
     server.Answer("/empty-log", FaultAnswer::BareArray("[]"));
-    server.Answer("/log", FaultAnswer::BareArray(
-                              R"([{"type":"paypalDynamic","value":{"amount":-500000,"currency":"coins"},)"
-                              R"("extra":{"categoryId":1,"optionId":1,"status":"pending","amount":5.0},)"
-                              R"("created_at":"2024-05-01T12:34:56Z","unknown":[1,2]},{"type":"transfer"}])"));
-    server.Answer("/balance", FaultAnswer::Json(200, R"({"amount":2147483647,"currency":"coins","more":{}})"));
+    server.Answer("/log",
+                  FaultAnswer::BareArray(
+                      R"([{"type":"paypalDynamic","value":{"amount":-500000,"currency":"coins"},)"
+                      R"("extra":{"categoryId":1,"optionId":1,"status":"pending","amount":5.0},)"
+                      R"("created_at":"2024-05-01T12:34:56Z","unknown":[1,2]},{"type":"transfer"}])"));
+    server.Answer("/balance",
+                  FaultAnswer::Json(200, R"({"amount":2147483647,"currency":"coins","more":{}})"));
 
     const auto empty = CallOnce<WalletLog>("/empty-log", true);
     ASSERT_TRUE(empty && empty->payload);
@@ -194,7 +200,8 @@ TEST_F(SessionApiTest, AnUnreadableErrorBodyFailsTheCallAsAWholeAndFreesTheEndpo
 
 TEST_F(SessionApiTest, CallsOfOneEndpointGoOutOneAfterTheOtherWhileOtherEndpointsRunBeside)
 {
-    server.Answer("/slow", FaultAnswer::Slow(0.3, FaultAnswer::Json(200, R"({"amount":1,"currency":"coins"})")));
+    server.Answer("/slow",
+                  FaultAnswer::Slow(0.3, FaultAnswer::Json(200, R"({"amount":1,"currency":"coins"})")));
     server.Answer("/other", FaultAnswer::Json(200, R"({"amount":2,"currency":"coins"})"));
     AsyncRequest<EmptyRequest, Balance> slow("/slow", ApiMethodType::GET, false);
     AsyncRequest<EmptyRequest, Balance> other("/other", ApiMethodType::GET, false);
