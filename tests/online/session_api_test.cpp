@@ -113,10 +113,10 @@ TEST_F(SessionApiTest, FailuresWithoutRetryArriveAsEndpointErrors)
         if (c.err.empty()) {
             EXPECT_EQ(response->error->err, "");
         }
-        EXPECT_LE(server.ReceivedAt(path).size(), 1u)
-            << "never retried"; // a timed-out answer may not be in yet
-        EXPECT_TRUE(Engine::Debug::HasLine("[Online] Api call [Online.Balance]: " +
-                                           std::to_string(c.code == 120 ? 409 : c.code)));
+        // A timed-out answer may not be recorded yet; one that is must be the only one.
+        EXPECT_LE(server.ReceivedAt(path).size(), 1u) << "never retried";
+        const int status = c.answer.delaySeconds > 0 || c.answer.dropConnection ? 0 : c.answer.status;
+        EXPECT_TRUE(Engine::Debug::HasLine("[Online] Api call [Online.Balance]: " + std::to_string(status)));
         EXPECT_EQ(Engine::Debug::HasLine("[Online] Failing without an error?"), c.withoutErrorRecord);
         EXPECT_FALSE(Engine::Debug::HasLine("retrying"));
     }
