@@ -373,7 +373,7 @@ TEST_F(OnlineSdkFaultTest, AClientLetGoDuringARetryWaitEndsItsOperationsQuietly)
 {
     server.Answer("/wallet/v1/vault/balance", FaultAnswer::ServerError(503, R"({"err":"busy","code":7})"));
     Engine::Task<bool> refresh = sdk->RefreshVault();
-    ASSERT_TRUE(loop->RunUntil([&] { return !server.ReceivedAt("/wallet/v1/vault/balance").empty(); }, 5));
+    ASSERT_TRUE(RunUntilWall([&] { return !server.ReceivedAt("/wallet/v1/vault/balance").empty(); }));
     sdk.reset();
     ASSERT_TRUE(Await(refresh));
     EXPECT_TRUE(refresh.IsCompletedSuccessfully());

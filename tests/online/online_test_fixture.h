@@ -19,11 +19,22 @@
 class OnlineTest : public EngineTest
 {
 protected:
+    // Frames until the condition holds or the wall-clock bound passed; whether it holds.
+    bool RunUntilWall(const std::function<bool()>& i_done, double i_wallSeconds = 20)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(i_wallSeconds);
+        loop->RunUntil(
+            [&] {
+                if (http->pendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                return i_done() || std::chrono::steady_clock::now() > deadline;
+            },
+            1e9);
+        return i_done();
+    }
+
     template <class T> bool Await(const Engine::Task<T>& i_task, double i_wallSeconds = 20)
     {
-        AwaitNotingAnswers(
-            i_task, [] { return size_t{0}; }, i_wallSeconds);
-        return i_task.IsCompleted();
+        return RunUntilWall([&] { return i_task.IsCompleted(); }, i_wallSeconds);
     }
 
     // Runs until the task is done, noting the game time at which each new answer was counted.
@@ -33,15 +44,13 @@ protected:
                                            double i_wallSeconds = 30)
     {
         std::vector<double> answeredAt;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(i_wallSeconds);
-        loop->RunUntil(
+        RunUntilWall(
             [&] {
-                if (http->pendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(3));
                 while (answeredAt.size() < i_answers())
                     answeredAt.push_back(Now());
-                return i_task.IsCompleted() || std::chrono::steady_clock::now() > deadline;
+                return i_task.IsCompleted();
             },
-            1e9);
+            i_wallSeconds);
         return answeredAt;
     }
 
