@@ -6,6 +6,7 @@
 #include "fault_server.h"
 #include "online_test_fixture.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -333,6 +334,32 @@ TEST_F(SessionApiTest, ACallBeforeASessionIsBoundEndsAtOnceWithNoResponse)
     EXPECT_FALSE(call.Result().has_value());
     EXPECT_TRUE(Engine::Debug::HasLine("[Online] No internal api set"));
     EXPECT_TRUE(server.Received().empty());
+}
+
+TEST_F(SessionApiTest, AnHttpsServiceIsTrustedThroughTheCaFileSettingOnly)
+{
+    const std::string certFile = std::string(REELVAULT_SOURCE_DIR) + "/.local/tls/server.crt";
+    const std::string keyFile = std::string(REELVAULT_SOURCE_DIR) + "/.local/tls/server.key";
+    ASSERT_TRUE(std::filesystem::exists(certFile)) << "./dev setup makes " << certFile;
+    FaultServer secure(certFile, keyFile);
+    ASSERT_TRUE(secure.running());
+    secure.Answer("/balance", FaultAnswer::Json(200, R"({"amount":4,"currency":"coins"})"));
+    for (const std::string& caFile : {certFile, std::string()}) {
+        SCOPED_TRACE(caFile.empty() ? "system anchors" : "the setting");
+        Online::ApiKeys keys = Keys(secure.BaseUrl());
+        keys.caFile = caFile;
+        session =
+            std::make_shared<SessionApi>("player-1", "gaid-1", secure.BaseUrl(), keys, kDeviceSecret, http);
+        const auto response = CallOnce<Balance>("/balance");
+        ASSERT_TRUE(response);
+        if (caFile.empty()) {
+            ASSERT_TRUE(response->error);
+            EXPECT_EQ(response->error->code, 0) << "the certificate is refused";
+        } else {
+            ASSERT_TRUE(response->payload);
+            EXPECT_EQ(response->payload->amount, 4);
+        }
+    }
 }
 
 } // namespace
