@@ -6,6 +6,7 @@
 #include <toml++/toml.h>
 
 #include <cstdlib>
+#include <tuple>
 
 namespace Config {
 namespace {
@@ -82,12 +83,14 @@ AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_s
     if (!PrintableAscii(settings.profilePassPhrase))
         return Fail(std::string(i_sourceName) + ": profile.pass_phrase must be printable ASCII");
 
-    for (auto [name, field] :
-         {std::pair{"data", &AppSettings::dataFolder}, std::pair{"cache", &AppSettings::cacheFolder}}) {
-        const toml::node* node = root["folders"][name].node();
+    for (auto [table, name, field] : {std::tuple{"folders", "data", &AppSettings::dataFolder},
+                                      std::tuple{"folders", "cache", &AppSettings::cacheFolder},
+                                      std::tuple{"service", "ca_file", &AppSettings::serviceCaFile}}) {
+        const toml::node* node = root[table][name].node();
         if (!node) continue;
         if (!node->is_string())
-            return Fail(Where(i_sourceName, node->source()) + ": folders." + name + " must be a string");
+            return Fail(Where(i_sourceName, node->source()) + ": " + table + "." + name +
+                        " must be a string");
         settings.*field = *node->value<std::string>();
     }
     return {std::move(settings), {}};
@@ -97,7 +100,11 @@ AppSettingsResult LoadAppSettings(const std::filesystem::path& i_file)
 {
     std::string text;
     if (!ReadWholeFile(i_file, text)) return Fail(i_file.string() + ": cannot read the settings file");
-    return ParseAppSettings(text, i_file.string());
+    AppSettingsResult result = ParseAppSettings(text, i_file.string());
+    if (result.settings && result.settings->serviceCaFile.is_relative() &&
+        !result.settings->serviceCaFile.empty())
+        result.settings->serviceCaFile = i_file.parent_path() / result.settings->serviceCaFile;
+    return result;
 }
 
 std::filesystem::path DefaultAppSettingsPath()

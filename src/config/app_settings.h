@@ -9,7 +9,7 @@ namespace Config {
 
 // The settings of one installation, read from reelvault.toml:
 //
-//   [service]  root_url, api_key, app_token
+//   [service]  root_url, api_key, app_token, ca_file (optional: trust anchors of a local back end)
 //   [profile]  pass_phrase          (of the keyed local copy of the profile)
 //   [app]      package_identifier, version
 //   [folders]  data, cache          (optional; move the device folders)
@@ -19,6 +19,9 @@ namespace Config {
 struct AppSettings
 {
     std::string serviceRootUrl;
+    // A PEM file trusted instead of the system's anchors (the local back end's certificate); empty: the
+    // system's. LoadAppSettings takes a relative path from the settings file's folder.
+    std::filesystem::path serviceCaFile;
     std::string apiKey;
     std::string appToken;
     std::string profilePassPhrase;

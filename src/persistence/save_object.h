@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/online_result_common.h"
 #include "persistence/save_records.h"
 
 #include <memory>
@@ -10,8 +11,9 @@
 // The player's profile: the persistent state of the retention features and a few flags. Its
 // authoritative copy lives on the user service; the whole record travels as JSON, keys in this order:
 // countryIso, wb, disz, dailyRewardSave, snd, ageCheck, rateSave, pgs, eventsSave, puzzleSave,
-// timedBonusSave. Sub-records live on the heap so features may keep references to them.
-class SaveObject
+// timedBonusSave. Sub-records live on the heap so features may keep references to them. It is also the
+// result message of the profile download, whose base keeps the address it came from (never in the JSON).
+class SaveObject : public Online::OnlineResultCommon
 {
 public:
     SaveObject() = default;
@@ -32,8 +34,6 @@ public:
 
     // Not in the JSON: the PayPal login was completed during this run.
     bool ipa = false;
-    // Not in the JSON: the address the downloaded profile came from.
-    std::string uri;
 
     bool& welcomeBonusDelivered() { return wb; }
     bool& soundOn() { return snd; }
