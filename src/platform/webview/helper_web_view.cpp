@@ -158,7 +158,11 @@ void HelperWebView::Flush()
 
 void HelperWebView::Pump()
 {
-    if (destroyed() || channel < 0) return;
+    if (destroyed()) return;
+    if (channel < 0) {
+        HelperGone("the browser helper did not start");
+        return;
+    }
     Flush();
     char buffer[4096];
     bool ended = false;
@@ -172,10 +176,10 @@ void HelperWebView::Pump()
         ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         break;
     }
-    if (reader.droppedLines() > 0) {
-        refused += static_cast<int>(reader.droppedLines());
+    if (reader.droppedLines() > overlongSeen) {
+        refused += static_cast<int>(reader.droppedLines() - overlongSeen);
+        overlongSeen = reader.droppedLines();
         LogWarning("the browser helper sent an overlong line; ignored");
-        reader = Protocol::LineReader();
     }
     while (auto line = reader.NextLine())
         if (!Handle(*line)) return;

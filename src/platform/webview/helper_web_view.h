@@ -66,6 +66,7 @@ private:
     WebViewProtocol::LineReader reader;
     std::function<void(bool)> snapshotDone;
     int refused = 0;
+    std::size_t overlongSeen = 0;
 };
 
 } // namespace Platform
