@@ -110,9 +110,8 @@ gboolean OnTlsErrors(WebKitWebView* i_view, gchar* i_uri, GTlsCertificate* i_cer
     const bool onlyUnknownIssuer = (i_errors & ~G_TLS_CERTIFICATE_UNKNOWN_CA) == 0;
     if (!helper.trusted || !i_certificate || !onlyUnknownIssuer ||
         !g_tls_certificate_is_same(i_certificate, helper.trusted)) {
-        if (i_uri) helper.failedUri = i_uri;
+        // load-failed follows and reports it.
         Log("refused a certificate that is not the configured one");
-        if (i_uri) Send(helper, Protocol::Verb::Failed, i_uri);
         return FALSE;
     }
     GUri* uri = g_uri_parse(i_uri, G_URI_FLAGS_NONE, nullptr);
