@@ -9,6 +9,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/sdl/sdl_audio_device.h"
 #include "engine/sdl/sdl_window.h"
+#include "platform/webview/web_view_factory.h"
 #include "scenes/game_scenes.h"
 
 #include <CLI/CLI.hpp>
@@ -136,6 +137,11 @@ int main(int argc, char** argv)
         std::cerr << "reelvault: cannot create the data folder " << data << ": " << error.message() << "\n";
         return 1;
     }
+
+    // The in-app browser: a helper's window beside the game's, or the page walker when there is none.
+    Platform::WebViewSettings webViews;
+    webViews.kind = headless ? Platform::WebViewKind::Headless : Platform::WebViewKind::Window;
+    Platform::WebViewFactory::Configure(webViews);
 
     const auto size = ParseSize(windowSize);
     if (!size) {

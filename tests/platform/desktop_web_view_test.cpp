@@ -3,6 +3,7 @@
 #include "platform/webview/helper_web_view.h"
 
 #include "../engine/engine_test_fixture.h"
+#include "child_process.h"
 #include "login_backend.h"
 #include "platform/webview/web_view_factory.h"
 
@@ -11,12 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -33,35 +30,13 @@ public:
             return;
         }
         if (!std::filesystem::exists(XvfbPath)) return;
-        int out[2];
-        if (pipe(out) != 0) return;
-        std::string binary = XvfbPath;
-        std::string displayFd = "-displayfd";
-        std::string fd = std::to_string(out[1]);
-        std::string noTcp = "-nolisten";
-        std::string tcp = "tcp";
-        std::string screen = "-screen";
-        std::string zero = "0";
-        std::string geometry = "1280x1024x24";
-        std::vector<char*> argv = {binary.data(), displayFd.data(), fd.data(), noTcp.data(), tcp.data(),
-                                   screen.data(), zero.data(), geometry.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (spawned != 0) {
-            close(out[0]);
-            pid = -1;
-            return;
-        }
-        std::string number;
-        char c = 0;
-        while (read(out[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(out[0]);
+        // Xvfb picks a free display and writes its number to the descriptor it is given.
+        Testing::ChildProcess xvfb = Testing::SpawnWithPipe(
+            {XvfbPath, "-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, true);
+        if (xvfb.pid <= 0) return;
+        pid = xvfb.pid;
+        const std::string number = Testing::ReadFirstLine(xvfb.output);
+        close(xvfb.output);
         if (number.empty()) return;
         setenv("DISPLAY", (":" + number).c_str(), 1);
         ready = true;

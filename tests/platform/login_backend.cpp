@@ -1,17 +1,16 @@
 #include "login_backend.h"
 
+#include "child_process.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <fstream>
 #include <random>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace Testing {
 namespace {
@@ -69,39 +68,17 @@ LoginBackend::LoginBackend()
     const std::filesystem::path config = folder / "server.toml";
     std::ofstream(config) << ConfigText(folder);
 
-    // Everything the child needs is built before the spawn.
-    std::string binary = std::string(REELVAULT_BINARY_DIR) + "/reelvault-server";
-    std::string configFlag = "--config";
-    std::string configPath = config.string();
-    std::vector<char*> argv = {binary.data(), configFlag.data(), configPath.data(), nullptr};
-    int out[2];
-    if (pipe(out) != 0) {
-        whyNot = "no pipe";
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        pid = -1;
+    const std::string binary = std::string(REELVAULT_BINARY_DIR) + "/reelvault-server";
+    Testing::ChildProcess server = SpawnWithPipe({binary, "--config", config.string()}, false);
+    if (server.pid <= 0) {
         whyNot = "cannot start " + binary;
         return;
     }
+    pid = server.pid;
+    // Kept open until the end: a server writing to a closed pipe would die of SIGPIPE.
+    outputFd = server.output;
     // The first line says where it listens.
-    std::string output;
-    char buffer[512];
-    while (output.find('\n') == std::string::npos) {
-        const ssize_t got = read(out[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        output.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(out[0]);
+    const std::string output = ReadFirstLine(server.output);
     const std::string prefix = "reelvault-server listening on https://127.0.0.1:";
     if (output.rfind(prefix, 0) != 0) {
         whyNot = "the server did not start: " + output;
@@ -117,6 +94,7 @@ LoginBackend::~LoginBackend()
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
+    if (outputFd >= 0) close(outputFd);
     std::error_code ignored;
     if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
 }

@@ -32,6 +32,7 @@ private:
 
     std::filesystem::path folder;
     pid_t pid = -1;
+    int outputFd = -1;
     int port = 0;
     std::string whyNot;
     std::string userId;
