@@ -315,3 +315,16 @@ TEST_F(PaypalLoginBackendTest, ARefusedLoginOrTheBackActionFails)
     EXPECT_EQ(cancelled->loginState, State::Completed_Failed);
     EXPECT_EQ(backend.RequestMinimumPayout().first, 403) << "neither login linked an account";
 }
+
+// The login address is the login's credential: a page that does not load is logged without it.
+TEST_F(PaypalLoginTest, APageThatDoesNotLoadLeavesTheLoginOpenAndTheAddressUnlogged)
+{
+    FaultServer server;
+    server.Answer("/payout/v1/paypal/login/5ec7e7", FaultAnswer::DropConnection());
+    PaypalLoginBehavior* login = NewLogin();
+    login->StartWebView(server.Url("/payout/v1/paypal/login/5ec7e7"));
+    ASSERT_TRUE(RunUntil([] { return Engine::Debug::HasLine("[Online] A PayPal login page did not load"); }));
+    EXPECT_EQ(login->loginState, State::Loaded) << "the player may still close it";
+    EXPECT_TRUE(Engine::Debug::HasLine("[Http] GET " + server.BaseUrl() + "/... failed"));
+    EXPECT_FALSE(Engine::Debug::HasLine("5ec7e7"));
+}

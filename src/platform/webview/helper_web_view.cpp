@@ -77,6 +77,8 @@ void HelperWebView::Start()
     posix_spawn_file_actions_init(&actions);
     // dup2 clears close-on-exec on the copy: only this end reaches the helper.
     posix_spawn_file_actions_adddup2(&actions, fds[1], HelperChannelFd);
+    // Nothing else of the game's (its files, its sockets) reaches the browser.
+    posix_spawn_file_actions_addclosefrom_np(&actions, HelperChannelFd + 1);
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -32,6 +32,8 @@ HttpRequest PageRequest(const PageWalker::Walk& i_walk, std::string i_url)
     request.headers = {{"Accept", Accept}, {"User-Agent", UserAgent}};
     request.caFile = i_walk.options.caFile;
     request.timeoutSeconds = i_walk.options.pageTimeoutSeconds;
+    // Login pages carry their token in the address.
+    request.secretUrl = true;
     return request;
 }
 
