@@ -17,6 +17,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The libraries under GTK keep their one-time allocations until the process ends; our own are checked.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\n"
+           "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libdbus-1.so\nleak:libwebkit2gtk-4.1.so\n";
+}
+#endif
+
 namespace {
 
 namespace Protocol = Platform::WebViewProtocol;
@@ -161,6 +170,8 @@ void Obey(Helper& i_helper, const Protocol::Message& i_command)
         gtk_window_resize(GTK_WINDOW(i_helper.window), i_command.width, i_command.height);
         break;
     case Protocol::Verb::Show:
+        // Over the game's window, as an in-app view would be.
+        gtk_window_set_keep_above(GTK_WINDOW(i_helper.window), TRUE);
         gtk_widget_show_all(i_helper.window);
         gtk_window_present(GTK_WINDOW(i_helper.window));
         break;
