@@ -56,7 +56,8 @@ void PaypalLoginBehavior::SetWebViewRect(const Platform::ScreenRect& rect)
 void PaypalLoginBehavior::OnPageFinished(const std::string& i_url)
 {
     if (i_url.find(FinishedMarker) == std::string::npos) return;
-    loginState = i_url.find(SuccessMarker) != std::string::npos ? State::Completed_Success : State::Completed_Failed;
+    loginState =
+        i_url.find(SuccessMarker) != std::string::npos ? State::Completed_Success : State::Completed_Failed;
     DestroyWebView();
 }
 

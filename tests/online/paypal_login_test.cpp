@@ -22,10 +22,14 @@ namespace {
 const char* Name(State i_state)
 {
     switch (i_state) {
-    case State::NotStarted: return "NotStarted";
-    case State::Loaded: return "Loaded";
-    case State::Completed_Success: return "Completed_Success";
-    case State::Completed_Failed: return "Completed_Failed";
+    case State::NotStarted:
+        return "NotStarted";
+    case State::Loaded:
+        return "Loaded";
+    case State::Completed_Success:
+        return "Completed_Success";
+    case State::Completed_Failed:
+        return "Completed_Failed";
     }
     return "?";
 }
@@ -48,7 +52,8 @@ protected:
     bool RunUntil(const std::function<bool()>& i_condition, double i_wallSeconds = 15)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(i_wallSeconds);
-        return loop->RunUntil([&] { return i_condition() || std::chrono::steady_clock::now() > deadline; }, 1e9) &&
+        return loop->RunUntil([&] { return i_condition() || std::chrono::steady_clock::now() > deadline; },
+                              1e9) &&
                i_condition();
     }
 
@@ -62,7 +67,8 @@ protected:
     {
         return RunUntil([i_login] {
             auto* walker = Walker(i_login);
-            return i_login->loginState != State::Loaded || (walker && !walker->loading() && !walker->visited().empty());
+            return i_login->loginState != State::Loaded ||
+                   (walker && !walker->loading() && !walker->visited().empty());
         });
     }
 
@@ -105,7 +111,8 @@ TEST_F(PaypalLoginTest, TheFinishedPageAddressDecidesTheLogin)
         ASSERT_TRUE(Settle(login));
         EXPECT_STREQ(Name(login->loginState), Name(c.expected));
         const bool ended = c.expected != State::Loaded;
-        EXPECT_EQ(login->webView == nullptr, ended) << "the web view is destroyed when, and only when, it ended";
+        EXPECT_EQ(login->webView == nullptr, ended)
+            << "the web view is destroyed when, and only when, it ended";
         loop->RunFrames(1);
         EXPECT_EQ(HasWebViewObject(), !ended);
         Engine::Destroy(login->gameObject());
@@ -181,7 +188,8 @@ class PaypalLoginHelperTest : public PaypalLoginTest
 protected:
     PaypalLoginHelperTest()
     {
-        folder = std::filesystem::temp_directory_path() / ("reelvault-helper-test-" + std::to_string(std::random_device{}()));
+        folder = std::filesystem::temp_directory_path() /
+                 ("reelvault-helper-test-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder);
     }
     ~PaypalLoginHelperTest() override
@@ -216,7 +224,8 @@ TEST_F(PaypalLoginHelperTest, WhatTheHelperReportsEndsTheLogin)
     };
     const Case cases[] = {
         {"a close right after the success page keeps the success",
-         "printf 'ready\\nfinished https://h/payout/v1/paypal/finished?status=success\\nclosed\\n' >&3; sleep 1",
+         "printf 'ready\\nfinished https://h/payout/v1/paypal/finished?status=success\\nclosed\\n' >&3; "
+         "sleep 1",
          State::Completed_Success},
         {"the player's close", "printf 'ready\\nfinished https://h/login/1\\nclosed\\n' >&3; sleep 1",
          State::Completed_Failed},

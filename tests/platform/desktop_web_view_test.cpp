@@ -90,7 +90,9 @@ protected:
         options.caFile = std::move(i_caFile);
         auto view = std::make_unique<Platform::HelperWebView>(runtime(), options);
         view->onPageFinished = [this](const std::string& i_url) { finished.push_back(i_url); };
-        view->onLoadFailed = [this](const std::string& i_url, const std::string&) { failed.push_back(i_url); };
+        view->onLoadFailed = [this](const std::string& i_url, const std::string&) {
+            failed.push_back(i_url);
+        };
         view->onClosed = [this] { ++closes; };
         view->SetRect({0, 0, 540, 960});
         view->Load(loginAddress);

@@ -36,14 +36,19 @@ TEST(HtmlFormReader, FillsLoginFormsAsAPersonWould)
         Fields filled;
     };
     const Case cases[] = {
-        {"the stand-in's page", StandInLogin, "/payout/v1/paypal/login/abc", "post",
+        {"the stand-in's page",
+         StandInLogin,
+         "/payout/v1/paypal/login/abc",
+         "post",
          {{"email", Login.email}, {"password", Login.password}}},
         {"upper case, single and bare quotes, entities, hidden fields and a named button",
          "<FORM Method=POST action='/log?a=1&amp;b=&#x32;'><INPUT type=hidden name=csrf value=\"t&quot;k\">"
          "<input name=user><input type=PASSWORD name=pw><input type=checkbox name=keep checked>"
-         "<input type=checkbox name=spam><input type=submit name=go value=Go><input type=submit name=no value=No>"
+         "<input type=checkbox name=spam><input type=submit name=go value=Go><input type=submit name=no "
+         "value=No>"
          "</FORM>",
-         "/log?a=1&b=2", "post",
+         "/log?a=1&b=2",
+         "post",
          {{"csrf", "t\"k"}, {"user", Login.email}, {"pw", Login.password}, {"keep", "on"}, {"go", "Go"}}},
         {"a form in a comment or a script is no form; the first form without a password is skipped",
          "<!-- <form action=/fake><input type=password name=x></form> -->"
@@ -51,7 +56,9 @@ TEST(HtmlFormReader, FillsLoginFormsAsAPersonWould)
          "<form action=/search><input name=q></form>"
          "<form action=/real><input type=text name=login_name><input disabled name=off value=1>"
          "<input type=password name=secret></form>",
-         "/real", "get", {{"login_name", Login.email}, {"secret", Login.password}}},
+         "/real",
+         "get",
+         {{"login_name", Login.email}, {"secret", Login.password}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,9 +89,10 @@ TEST(HtmlFormReader, PagesWithoutAFillableLoginFormGiveNone)
 TEST(HtmlFormReader, CopesWithAnyBytes)
 {
     std::mt19937 random(7);
-    const std::string pieces[] = {"<", ">", "<form", "</form>", "<input", " name=", "'", "\"", "=", "&#x",
-                                  "&#99999999;", "&amp", "<!--", "-->", "<script>", "</scr", "<textarea>",
-                                  "type=password", "\0", "\xff", " ", "/"};
+    const std::string pieces[] = {"<",    ">",    "<form",    "</form>", "<input",      " name=",
+                                  "'",    "\"",   "=",        "&#x",     "&#99999999;", "&amp",
+                                  "<!--", "-->",  "<script>", "</scr",   "<textarea>",  "type=password",
+                                  "\0",   "\xff", " ",        "/"};
     for (int round = 0; round < 2000; ++round) {
         std::string html;
         const int count = static_cast<int>(random() % 40);
@@ -95,7 +103,9 @@ TEST(HtmlFormReader, CopesWithAnyBytes)
     }
     const auto forms = ReadHtmlForms("<form action=\"&#1114112;&#xD800;&#65;\"><textarea name=t>a &lt; b");
     ASSERT_EQ(forms.size(), 1u);
-    EXPECT_EQ(forms[0].action, "\xEF\xBF\xBD\xEF\xBF\xBD" "A") << "references outside Unicode become U+FFFD";
+    EXPECT_EQ(forms[0].action, "\xEF\xBF\xBD\xEF\xBF\xBD"
+                               "A")
+        << "references outside Unicode become U+FFFD";
     ASSERT_EQ(forms[0].fields.size(), 1u);
     EXPECT_EQ(forms[0].fields[0].value, "a < b");
 }

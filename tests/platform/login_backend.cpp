@@ -22,22 +22,31 @@ std::string ConfigText(const std::filesystem::path& i_folder)
 {
     const std::string tls = std::string(REELVAULT_SOURCE_DIR) + "/.local/tls/";
     return "[listen]\naddress = \"127.0.0.1\"\nport = 0\nthreads = 16\n"
-           "tls_cert = \"" + tls + "server.crt\"\ntls_key = \"" + tls + "server.key\"\n"
-           "[storage]\npath = \"" + (i_folder / "db.sqlite").string() + "\"\n"
-           "[auth]\napi_key = \"" + ApiKey + "\"\napp_token = \"" + AppToken +
+           "tls_cert = \"" +
+           tls + "server.crt\"\ntls_key = \"" + tls +
+           "server.key\"\n"
+           "[storage]\npath = \"" +
+           (i_folder / "db.sqlite").string() +
+           "\"\n"
+           "[auth]\napi_key = \"" +
+           ApiKey + "\"\napp_token = \"" + AppToken +
            "\"\npartner_secret = \"web-view-test-partner\"\n"
            "[rewards]\nimpression_vouchers = 250\nwelcome_bonus_vouchers = 50000\nimpression_daily_cap = 40\n"
            "offerwall_report_max_vouchers = 1000000\n"
            "[players]\ncountry_iso = \"DE\"\nprofile_max_bytes = 4096\n"
            "[payouts]\ncurrency = \"USD\"\nexchange_rate = 100000\nmin_vouchers = 500000\n"
            "tier_vouchers = [1000000, 2000000]\nlogin_ttl_seconds = 600\n"
-           "[analytics]\napp_id = \"5b0e8c1a-2f3d-4e6a-9b7c-0d1e2f3a4b5c\"\napi_key = \"web-view-test-analytics\"\n";
+           "[analytics]\napp_id = \"5b0e8c1a-2f3d-4e6a-9b7c-0d1e2f3a4b5c\"\napi_key = "
+           "\"web-view-test-analytics\"\n";
 }
 
 httplib::Headers PlayerHeaders(const std::string& i_userId, const std::string& i_secret)
 {
-    return {{"X-Api-Key", ApiKey}, {"X-App-Token", AppToken}, {"X-User-Id", i_userId},
-            {"X-Device-Secret", i_secret}, {"Accept", "application/json"}};
+    return {{"X-Api-Key", ApiKey},
+            {"X-App-Token", AppToken},
+            {"X-User-Id", i_userId},
+            {"X-Device-Secret", i_secret},
+            {"Accept", "application/json"}};
 }
 
 std::unique_ptr<httplib::SSLClient> ClientFor(int i_port)
@@ -63,7 +72,8 @@ LoginBackend::LoginBackend()
         whyNot = "no local certificate at " + CertificateFile() + " (./dev setup makes it)";
         return;
     }
-    folder = std::filesystem::temp_directory_path() / ("reelvault-webview-test-" + std::to_string(std::random_device{}()));
+    folder = std::filesystem::temp_directory_path() /
+             ("reelvault-webview-test-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path config = folder / "server.toml";
     std::ofstream(config) << ConfigText(folder);

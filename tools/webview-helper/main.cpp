@@ -144,8 +144,7 @@ void OnSnapshot(GObject* i_view, GAsyncResult* i_result, gpointer i_job)
 {
     auto* job = static_cast<SnapshotJob*>(i_job);
     GError* error = nullptr;
-    cairo_surface_t* surface =
-        webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(i_view), i_result, &error);
+    cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(i_view), i_result, &error);
     bool written = false;
     if (surface) {
         written = cairo_surface_write_to_png(surface, job->path.c_str()) == CAIRO_STATUS_SUCCESS;
@@ -176,14 +175,16 @@ void Obey(Helper& i_helper, const Protocol::Message& i_command)
         gtk_window_present(GTK_WINDOW(i_helper.window));
         break;
     case Protocol::Verb::Snapshot:
-        webkit_web_view_get_snapshot(i_helper.view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-                                     nullptr, OnSnapshot, new SnapshotJob{&i_helper, i_command.text});
+        webkit_web_view_get_snapshot(i_helper.view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                     WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, OnSnapshot,
+                                     new SnapshotJob{&i_helper, i_command.text});
         break;
     case Protocol::Verb::Quit:
         i_helper.closing = true;
         gtk_main_quit();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -228,10 +229,14 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage();
-        if (arg == "--channel-fd") helper.channel = std::atoi(argv[++i]);
-        else if (arg == "--ca-file") caFile = argv[++i];
-        else if (arg == "--title") title = argv[++i];
-        else return Usage();
+        if (arg == "--channel-fd")
+            helper.channel = std::atoi(argv[++i]);
+        else if (arg == "--ca-file")
+            caFile = argv[++i];
+        else if (arg == "--title")
+            title = argv[++i];
+        else
+            return Usage();
     }
     if (helper.channel < 0) return Usage();
     if (!gtk_init_check(&argc, &argv)) {
@@ -249,8 +254,8 @@ int main(int argc, char** argv)
 
     // Ephemeral: the login's cookies and cache never reach the disk.
     helper.context = webkit_web_context_new_ephemeral();
-    webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(helper.context),
-                                                      WEBKIT_TLS_ERRORS_POLICY_FAIL);
+    webkit_website_data_manager_set_tls_errors_policy(
+        webkit_web_context_get_website_data_manager(helper.context), WEBKIT_TLS_ERRORS_POLICY_FAIL);
     helper.view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(helper.context));
     helper.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(helper.window), title.c_str());
@@ -261,7 +266,8 @@ int main(int argc, char** argv)
     g_signal_connect(helper.view, "load-changed", G_CALLBACK(OnLoadChanged), &helper);
     g_signal_connect(helper.view, "load-failed", G_CALLBACK(OnLoadFailed), &helper);
     g_signal_connect(helper.view, "load-failed-with-tls-errors", G_CALLBACK(OnTlsErrors), &helper);
-    g_unix_fd_add(helper.channel, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnChannel, &helper);
+    g_unix_fd_add(helper.channel, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnChannel,
+                  &helper);
 
     Send(helper, Protocol::Verb::Ready);
     gtk_main();

@@ -187,7 +187,8 @@ struct HttpClient::Backend
             response.body.clear();
             response.error =
                 i_transfer.errorBuffer[0] ? i_transfer.errorBuffer : curl_easy_strerror(i_result);
-            const std::string shown = i_transfer.request.secretUrl ? Origin(response.finalUrl) : response.finalUrl;
+            const std::string shown =
+                i_transfer.request.secretUrl ? Origin(response.finalUrl) : response.finalUrl;
             Engine::Debug::LogWarning("[Http] " + Upper(i_transfer.request.method) + " " + shown +
                                       " failed: " + response.error);
         }

@@ -153,7 +153,7 @@ void HelperWebView::Flush()
         const ssize_t wrote = send(channel, outgoing.data(), outgoing.size(), MSG_NOSIGNAL);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return; // the rest goes next frame
-        if (wrote <= 0) return;                                           // the read side reports it
+        if (wrote <= 0) return;                                             // the read side reports it
         outgoing.erase(0, static_cast<std::size_t>(wrote));
     }
 }
@@ -198,8 +198,10 @@ bool HelperWebView::Handle(const std::string& i_line)
     }
     const Protocol::Message& event = *parsed.message;
     switch (event.verb) {
-    case Protocol::Verb::Finished: return NotifyPageFinished(event.text);
-    case Protocol::Verb::Failed: return NotifyLoadFailed(event.text, "the page could not be loaded");
+    case Protocol::Verb::Finished:
+        return NotifyPageFinished(event.text);
+    case Protocol::Verb::Failed:
+        return NotifyLoadFailed(event.text, "the page could not be loaded");
     case Protocol::Verb::Closed:
         Back();
         return false;
@@ -209,7 +211,8 @@ bool HelperWebView::Handle(const std::string& i_line)
             done(event.text == "ok");
         }
         return !destroyed();
-    default: return true; // ready
+    default:
+        return true; // ready
     }
 }
 

@@ -43,8 +43,8 @@ void AppendUtf8(std::string& o_text, uint32_t i_code)
 // stays as written, as browsers leave an unknown reference.
 std::string DecodeEntities(std::string_view i_text)
 {
-    static const std::pair<std::string_view, char> named[] = {
-        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '}};
+    static const std::pair<std::string_view, std::string_view> named[] = {
+        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", "\xC2\xA0"}};
     std::string out;
     for (std::size_t i = 0; i < i_text.size(); ++i) {
         if (i_text[i] != '&') {
@@ -79,9 +79,9 @@ std::string DecodeEntities(std::string_view i_text)
                 decoded = true;
             }
         } else {
-            for (const auto& [name, c] : named)
+            for (const auto& [name, text] : named)
                 if (body == name) {
-                    out += c;
+                    out += text;
                     decoded = true;
                 }
         }
@@ -227,7 +227,8 @@ HtmlFormField FieldOf(const Tag& i_tag)
     HtmlFormField field;
     field.tag = i_tag.name;
     field.type = Lower(i_tag.Get("type"));
-    if (field.type.empty()) field.type = i_tag.name == "button" ? "submit" : i_tag.name == "input" ? "text" : "";
+    if (field.type.empty())
+        field.type = i_tag.name == "button" ? "submit" : i_tag.name == "input" ? "text" : "";
     field.name = i_tag.Get("name");
     field.id = i_tag.Get("id");
     field.autocomplete = Lower(i_tag.Get("autocomplete"));
@@ -297,7 +298,7 @@ const HtmlForm* FindLoginForm(const std::vector<HtmlForm>& i_forms)
 }
 
 std::optional<std::vector<std::pair<std::string, std::string>>> FillLoginForm(const HtmlForm& i_form,
-                                                                               const LoginCredentials& i_login)
+                                                                              const LoginCredentials& i_login)
 {
     // The account goes in the field meant for it: an e-mail field, else one named for the user, else
     // the first plain text field.

@@ -42,8 +42,8 @@ struct LoginCredentials
 // The first form with a password field, filled as a person would: the account in the user name (or
 // e-mail) field, the password in the password field, every other field as the page set it, and the
 // first submit button pressed. None when the page has no such form.
-std::optional<std::vector<std::pair<std::string, std::string>>> FillLoginForm(const HtmlForm& i_form,
-                                                                               const LoginCredentials& i_login);
+std::optional<std::vector<std::pair<std::string, std::string>>>
+FillLoginForm(const HtmlForm& i_form, const LoginCredentials& i_login);
 const HtmlForm* FindLoginForm(const std::vector<HtmlForm>& i_forms);
 
 // application/x-www-form-urlencoded, in the given order.

@@ -104,7 +104,8 @@ Engine::Task<void> Navigate(std::shared_ptr<PageWalker::Walk> i_walk, HttpReques
 
 } // namespace
 
-PageWalker::PageWalker(Engine::Runtime& i_runtime, PageWalkerOptions i_options) : walk(std::make_shared<Walk>())
+PageWalker::PageWalker(Engine::Runtime& i_runtime, PageWalkerOptions i_options)
+    : walk(std::make_shared<Walk>())
 {
     walk->owner = this;
     walk->client = std::make_unique<HttpClient>(i_runtime);

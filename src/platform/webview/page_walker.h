@@ -16,8 +16,8 @@ namespace Platform {
 
 struct PageWalkerOptions
 {
-    std::string caFile;                           // trust anchors in place of the system's, as for HTTP
-    std::optional<LoginCredentials> credentials;  // typed into the first login form met, once
+    std::string caFile;                          // trust anchors in place of the system's, as for HTTP
+    std::optional<LoginCredentials> credentials; // typed into the first login form met, once
     double pageTimeoutSeconds = 30;
 };
 

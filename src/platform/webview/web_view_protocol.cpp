@@ -68,7 +68,8 @@ Parsed ParseRect(std::string_view i_argument)
 }
 
 // Splits "verb argument"; false when the line is not printable ASCII.
-bool Split(std::string_view i_line, std::string_view& o_verb, std::string_view& o_argument, bool& o_hasArgument)
+bool Split(std::string_view i_line, std::string_view& o_verb, std::string_view& o_argument,
+           bool& o_hasArgument)
 {
     if (i_line.empty() || i_line.size() > MaxLineBytes || !Printable(i_line, true)) return false;
     const std::size_t space = i_line.find(' ');
@@ -100,7 +101,8 @@ Parsed ParseCommand(std::string_view i_line)
     if (verb == "show") return WithoutArgument(Verb::Show, hasArgument, "show");
     if (verb == "quit") return WithoutArgument(Verb::Quit, hasArgument, "quit");
     if (verb == "snapshot") {
-        if (argument.empty() || argument.front() != '/') return Refuse("snapshot needs an absolute file path");
+        if (argument.empty() || argument.front() != '/')
+            return Refuse("snapshot needs an absolute file path");
         return Accept({Verb::Snapshot, std::string(argument)});
     }
     return Refuse("unknown command \"" + std::string(verb.substr(0, 32)) + "\"");
@@ -126,19 +128,37 @@ std::string Format(const Message& i_message)
 {
     std::string line;
     switch (i_message.verb) {
-    case Verb::Load: line = "load " + i_message.text; break;
+    case Verb::Load:
+        line = "load " + i_message.text;
+        break;
     case Verb::Rect:
         line = "rect " + std::to_string(i_message.x) + " " + std::to_string(i_message.y) + " " +
                std::to_string(i_message.width) + " " + std::to_string(i_message.height);
         break;
-    case Verb::Show: line = "show"; break;
-    case Verb::Snapshot: line = "snapshot " + i_message.text; break;
-    case Verb::Quit: line = "quit"; break;
-    case Verb::Ready: line = "ready"; break;
-    case Verb::Finished: line = "finished " + i_message.text; break;
-    case Verb::Failed: line = "failed " + i_message.text; break;
-    case Verb::Closed: line = "closed"; break;
-    case Verb::SnapshotResult: line = "snapshot " + i_message.text; break;
+    case Verb::Show:
+        line = "show";
+        break;
+    case Verb::Snapshot:
+        line = "snapshot " + i_message.text;
+        break;
+    case Verb::Quit:
+        line = "quit";
+        break;
+    case Verb::Ready:
+        line = "ready";
+        break;
+    case Verb::Finished:
+        line = "finished " + i_message.text;
+        break;
+    case Verb::Failed:
+        line = "failed " + i_message.text;
+        break;
+    case Verb::Closed:
+        line = "closed";
+        break;
+    case Verb::SnapshotResult:
+        line = "snapshot " + i_message.text;
+        break;
     }
     const bool toHelper = i_message.verb <= Verb::Quit;
     const Parsed back = toHelper ? ParseCommand(line) : ParseEvent(line);

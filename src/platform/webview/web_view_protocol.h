@@ -48,8 +48,8 @@ struct Parsed
 // An address both sides accept: http or https, printable ASCII without spaces, not too long.
 bool IsLoadableUrl(std::string_view i_url);
 
-Parsed ParseCommand(std::string_view i_line);  // what the helper accepts
-Parsed ParseEvent(std::string_view i_line);    // what the game accepts
+Parsed ParseCommand(std::string_view i_line); // what the helper accepts
+Parsed ParseEvent(std::string_view i_line);   // what the game accepts
 // The line for a message, with its newline; empty when the message could not be parsed back.
 std::string Format(const Message& i_message);
 
