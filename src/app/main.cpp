@@ -11,8 +11,10 @@
 #include "engine/audio/audio_device.h"
 #include "engine/sdl/sdl_audio_device.h"
 #include "engine/sdl/sdl_window.h"
+#include "config/app_settings.h"
 #include "engine/time.h"
 #include "platform/device_folders.h"
+#include "platform/webview/web_view_factory.h"
 #include "scenes/game_scenes.h"
 #include "slot/spin_history_store.h"
 
@@ -200,6 +202,18 @@ int main(int argc, char** argv)
         std::cerr << "reelvault: cannot create the data folder " << data << ": " << error.message() << "\n";
         return 1;
     }
+
+    // The in-app browser: a helper's window beside the game's, or the page walker when there is none.
+    Platform::WebViewSettings webViews;
+    webViews.kind = headless ? Platform::WebViewKind::Headless : Platform::WebViewKind::Window;
+    // Pages of the local back end are trusted through the same certificate file as its services.
+    if (const std::filesystem::path settingsFile = Config::DefaultAppSettingsPath();
+        std::filesystem::exists(settingsFile, error)) {
+        const Config::AppSettingsResult read = Config::LoadAppSettings(settingsFile);
+        if (read.settings) webViews.caFile = read.settings->serviceCaFile.string();
+        else std::cerr << "reelvault: " << read.error << "\n";
+    }
+    Platform::WebViewFactory::Configure(webViews);
 
     const auto size = ParseSize(windowSize);
     if (!size) {

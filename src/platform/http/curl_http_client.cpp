@@ -79,6 +79,15 @@ size_t OnHeaderLine(char* i_data, size_t i_size, size_t i_count, void* i_transfe
     return i_size * i_count;
 }
 
+// "https://host:port" of an address, for logs that must not show its path or query.
+std::string Origin(const std::string& i_url)
+{
+    const size_t scheme = i_url.find("://");
+    if (scheme == std::string::npos) return "(an address)";
+    const size_t path = i_url.find_first_of("/?#", scheme + 3);
+    return i_url.substr(0, path) + (path == std::string::npos ? "" : "/...");
+}
+
 std::string Upper(std::string i_text)
 {
     for (char& c : i_text)
@@ -178,7 +187,9 @@ struct HttpClient::Backend
             response.body.clear();
             response.error =
                 i_transfer.errorBuffer[0] ? i_transfer.errorBuffer : curl_easy_strerror(i_result);
-            Engine::Debug::LogWarning("[Http] " + Upper(i_transfer.request.method) + " " + response.finalUrl +
+            const std::string shown =
+                i_transfer.request.secretUrl ? Origin(response.finalUrl) : response.finalUrl;
+            Engine::Debug::LogWarning("[Http] " + Upper(i_transfer.request.method) + " " + shown +
                                       " failed: " + response.error);
         }
     }

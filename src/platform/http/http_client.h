@@ -33,6 +33,8 @@ struct HttpRequest
     // A PEM file of trust anchors used instead of the system's (the local back end's own certificate).
     std::string caFile;
     int maxRedirects = 8;
+    // The address itself is a credential (a login link): a failure is logged with its origin only.
+    bool secretUrl = false;
 };
 
 struct HttpResponse
