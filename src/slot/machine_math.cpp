@@ -158,8 +158,16 @@ void MachineMath::SetLastReel(int i_stop, Window& io_window) const
 {
     const std::size_t last = reels.size() - 1;
     const uint8_t* from = unrolled.data() + stripStart[last] + static_cast<std::size_t>(i_stop);
-    std::memcpy(io_window.cells.data() + last * Window::maxRows, from,
-                static_cast<std::size_t>(machine->rowsPerReel));
+    uint8_t* column = io_window.cells.data() + last * Window::maxRows;
+    // The exact count's innermost step: three bytes copied inline, not through a library call.
+    if (machine->rowsPerReel == 3) {
+        const uint8_t top = from[0], middle = from[1], bottom = from[2];
+        column[0] = top;
+        column[1] = middle;
+        column[2] = bottom;
+        return;
+    }
+    std::memcpy(column, from, static_cast<std::size_t>(machine->rowsPerReel));
 }
 
 void MachineMath::Spin(std::span<const int> i_stops, std::span<const uint16_t> i_selectedLines,

@@ -17,6 +17,14 @@ const std::array<const char*, SpinTally::histogramBuckets> SpinTally::histogramN
 void SpinTally::Add(const SpinResult& i_result)
 {
     ++spins;
+    // Most spins win nothing, and exact enumeration adds tens of millions of them: such a spin only counts
+    // in the first slot of each distribution (every sum would add zero).
+    if (!i_result.HasAnyWin() && i_result.coins == 0 && i_result.freeSpins == 0 && i_result.dollars == 0.0) {
+        ++freeSpinsWon[0];
+        ++histogram[0];
+        ++jackPots[static_cast<std::size_t>(JackPotType::None)];
+        return;
+    }
     const uint64_t units = static_cast<uint64_t>(std::max<int64_t>(0, i_result.PayUnits()));
     sumUnits += units;
     sumUnitsSq += static_cast<unsigned __int128>(units) * units;
