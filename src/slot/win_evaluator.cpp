@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <stdexcept>
 
 namespace Vantor {
@@ -15,6 +16,20 @@ uint8_t PairIndex(std::vector<std::pair<uint8_t, uint8_t>>& io_pairs, std::pair<
     if (found != io_pairs.end()) return static_cast<uint8_t>(found - io_pairs.begin());
     io_pairs.push_back(i_pair);
     return static_cast<uint8_t>(io_pairs.size() - 1);
+}
+
+constexpr auto kLineNumbers = [] {
+    std::array<uint16_t, SpinResult::maxLines> numbers{};
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = static_cast<uint16_t>(i);
+    return numbers;
+}();
+
+// i_lines is 0, 1, ..., n - 1 with n no more than i_pathCount.
+bool IsFirstLines(std::span<const uint16_t> i_lines, std::size_t i_pathCount)
+{
+    return i_lines.size() <= i_pathCount &&
+           std::memcmp(i_lines.data(), kLineNumbers.data(), i_lines.size_bytes()) == 0;
 }
 
 } // namespace
@@ -57,6 +72,18 @@ WinEvaluator::WinEvaluator(const MachineDefinition& i_machine, std::vector<PayLi
         paths.push_back(path);
         pathSlots.push_back(compiled);
     }
+    fiveFullReels = reels == Window::maxReels && !paths.empty();
+    for (const Path& path : paths) {
+        PathSlots grid;
+        for (int8_t row : path.rows)
+            fiveFullReels = fiveFullReels && row >= 0 && row < rows;
+        if (!fiveFullReels) break;
+        grid.pairA = static_cast<uint8_t>(path.rows[0] * rows + path.rows[1]);
+        grid.pairB = static_cast<uint8_t>(path.rows[2] * rows + path.rows[3]);
+        grid.fifth = static_cast<uint8_t>(path.rows[4]);
+        gridSlots.push_back(grid);
+    }
+    if (!fiveFullReels) gridSlots.clear();
 
     for (const PayLine& payLine : payTableFull) {
         linePay.push_back(payLine.pay);
@@ -271,11 +298,79 @@ void WinEvaluator::EvaluateWithPrefix(const Window& i_window, const PrefixMatche
     Finish(i_window, totals, scatters, o_result);
 }
 
+template <int Rows>
+void WinEvaluator::EvaluateFiveFullReels(const Window& i_window, std::span<const uint16_t> i_selectedLines,
+                                         bool i_ftueDollars, SpinResult& o_result) const
+{
+    // EvaluateMasked's steps with every size a constant and every set in a local array, so the cell and
+    // pair loops unroll and no store of a set makes the compiler reload the window or the tables.
+    constexpr int reelCount = Window::maxReels;
+    const Window window = i_window;
+    const uint64_t* const symbolSets = symbolMasks.data();
+    const uint8_t scatter = static_cast<uint8_t>(definition->scatter_id);
+    std::array<uint64_t, reelCount * Rows> cell;
+    int scatters = 0;
+#pragma GCC unroll 5
+    for (int reel = 0; reel < reelCount; ++reel)
+#pragma GCC unroll 6
+        for (int row = 0; row < Rows; ++row) {
+            const uint8_t symbol = window.At(reel, row);
+            cell[static_cast<std::size_t>(reel * Rows + row)] = symbolSets[reel * 256 + symbol];
+            scatters += symbol == scatter;
+        }
+    if (definition->scatter_id < 0 || definition->scatter_id > 255) scatters = 0;
+    std::array<uint64_t, Rows * Rows> pairA, pairB;
+#pragma GCC unroll 6
+    for (std::size_t a = 0; a < Rows; ++a)
+#pragma GCC unroll 6
+        for (std::size_t b = 0; b < Rows; ++b) {
+            pairA[a * Rows + b] = cell[a] & cell[Rows + b];
+            pairB[a * Rows + b] = cell[2 * Rows + a] & cell[3 * Rows + b];
+        }
+    const uint64_t* fifth = cell.data() + 4 * Rows;
+
+    const double* dollarsOfLine = i_ftueDollars ? lineDollarsFtue.data() : lineDollars.data();
+    const PathSlots* slotsOf = gridSlots.data();
+    const std::size_t pathCount = gridSlots.size();
+    LineTotals totals;
+    const auto evaluateLine = [&](uint16_t i_line) {
+        const PathSlots& path = slotsOf[i_line];
+        const uint64_t matches = pairA[path.pairA] & pairB[path.pairB] & fifth[path.fifth];
+        // Wins are rare: the search runs on few paths.
+        if (matches != 0) AddLineWin(i_line, ChooseMasked(matches), dollarsOfLine, totals, o_result);
+    };
+    if (IsFirstLines(i_selectedLines, pathCount)) {
+        // The controls select the first lines (all of them, as both machines play): no selection to read.
+        for (std::size_t line = 0, n = i_selectedLines.size(); line < n; ++line)
+            evaluateLine(static_cast<uint16_t>(line));
+    } else {
+        for (uint16_t lineIndex : i_selectedLines)
+            if (lineIndex < pathCount) evaluateLine(lineIndex);
+    }
+    Finish(i_window, totals, scatters, o_result);
+}
+
 void WinEvaluator::EvaluateMasked(const Window& i_window, std::span<const uint16_t> i_selectedLines,
                                   bool i_ftueDollars, SpinResult& o_result) const
 {
     if (i_selectedLines.size() > static_cast<std::size_t>(SpinResult::maxLines))
         i_selectedLines = i_selectedLines.first(static_cast<std::size_t>(SpinResult::maxLines));
+    if (fiveFullReels) {
+        switch (rows) {
+        case 1:
+            return EvaluateFiveFullReels<1>(i_window, i_selectedLines, i_ftueDollars, o_result);
+        case 2:
+            return EvaluateFiveFullReels<2>(i_window, i_selectedLines, i_ftueDollars, o_result);
+        case 3:
+            return EvaluateFiveFullReels<3>(i_window, i_selectedLines, i_ftueDollars, o_result);
+        case 4:
+            return EvaluateFiveFullReels<4>(i_window, i_selectedLines, i_ftueDollars, o_result);
+        case 5:
+            return EvaluateFiveFullReels<5>(i_window, i_selectedLines, i_ftueDollars, o_result);
+        default:
+            return EvaluateFiveFullReels<Window::maxRows>(i_window, i_selectedLines, i_ftueDollars, o_result);
+        }
+    }
     CellMasks masks;
     const int scatters = FillCellMasks(i_window, reels, masks);
     PairMasks pairA, pairB;

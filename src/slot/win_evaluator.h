@@ -155,6 +155,9 @@ private:
     void FillPairMasks(const CellMasks& i_masks, PairMasks& o_pairA, PairMasks& o_pairB) const;
     void EvaluateMasked(const Window& i_window, std::span<const uint16_t> i_selectedLines, bool i_ftueDollars,
                         SpinResult& o_result) const;
+    template <int Rows>
+    void EvaluateFiveFullReels(const Window& i_window, std::span<const uint16_t> i_selectedLines,
+                               bool i_ftueDollars, SpinResult& o_result) const;
     int CountScatters(const Window& i_window, int i_fromReel, int i_toReel) const;
     void Finish(const Window& i_window, const LineTotals& i_totals, int i_scatterCount,
                 SpinResult& o_result) const;
@@ -164,6 +167,10 @@ private:
     std::vector<PayLine> payTableFull;
     std::vector<Path> paths;
     std::vector<PathSlots> pathSlots; // per path
+    // Five reels and a cell on every reel for every path (both main machines): the window's sets then fit
+    // fixed local grids, indexed by rows alone. Per path: row pair on reels 1-2, on reels 3-4, row on reel 5.
+    bool fiveFullReels = false;
+    std::vector<PathSlots> gridSlots;
     int reels = 0;
     int rows = 0;
     bool masked = false;               // the pay table fits the bit sets

@@ -135,7 +135,9 @@ int Pick(Engine::Xoshiro256& io_random, int i_from, int i_to)
 MachineDefinition RandomMachine(Engine::Xoshiro256& io_random, int i_symbols)
 {
     MachineDefinition m = SlotTest::SmallMachine();
-    m.nrReels = Pick(io_random, 1, 5);
+    // A third are shaped like the main machines: five reels, a cell on every reel for every path.
+    const bool everyCell = io_random.Below(3) == 0;
+    m.nrReels = everyCell ? 5 : Pick(io_random, 1, 5);
     m.rowsPerReel = Pick(io_random, 1, Window::maxRows);
     m.iconNames.assign(static_cast<std::size_t>(i_symbols), "x");
     m.reelSlotIds.resize(static_cast<std::size_t>(m.nrReels));
@@ -143,8 +145,9 @@ MachineDefinition RandomMachine(Engine::Xoshiro256& io_random, int i_symbols)
     for (int i = Pick(io_random, 1, 40); i > 0; --i) {
         LinePath path;
         for (int8_t& row : path) // now and then a row past the window: the path has no cell there
-            row = static_cast<int8_t>(io_random.Below(8) == 0 ? Pick(io_random, -1, 7)
-                                                              : Pick(io_random, 0, m.rowsPerReel - 1));
+            row = static_cast<int8_t>(!everyCell && io_random.Below(8) == 0
+                                          ? Pick(io_random, -1, 7)
+                                          : Pick(io_random, 0, m.rowsPerReel - 1));
         m.lines.push_back(path);
     }
     m.scatter_id = io_random.Below(4) == 0 ? -1 : Pick(io_random, 0, i_symbols - 1);
