@@ -93,9 +93,10 @@ WinEvaluator::WinEvaluator(const MachineDefinition& i_machine, std::vector<PayLi
         lineDollarsFtue.push_back(payLine.dollars_ftue);
     }
 
+    scatterId = i_machine.scatter_id;
     scatterByCount.fill(-1);
-    // A later entry for the same count replaces an earlier one.
-    for (std::size_t i = 0; i < i_machine.scatterPayTable.size(); ++i) {
+    // A later entry for the same count replaces an earlier one; with useScatter off none pays.
+    for (std::size_t i = 0; i_machine.useScatter && i < i_machine.scatterPayTable.size(); ++i) {
         const int count = i_machine.scatterPayTable[i].scattersCount;
         if (count > 0 && count < static_cast<int>(scatterByCount.size()))
             scatterByCount[static_cast<std::size_t>(count)] = static_cast<int16_t>(i);
@@ -158,7 +159,7 @@ int WinEvaluator::FindWin(std::span<const int> i_symbols) const
 
 int WinEvaluator::CountScatters(const Window& i_window, int i_fromReel, int i_toReel) const
 {
-    const int scatter = definition->scatter_id;
+    const int scatter = scatterId;
     if (scatter < 0) return 0;
     const uint8_t* cells = i_window.cells.data();
     int count = 0;
@@ -182,7 +183,7 @@ int WinEvaluator::FillCellMasksOfRows(const Window& i_window, int i_readReels, C
     const Window window = i_window;
     const uint64_t* const symbolSets = symbolMasks.data();
     const std::array<uint64_t, Window::maxReels> freeSets = freeMasks;
-    const uint8_t scatter = static_cast<uint8_t>(definition->scatter_id);
+    const uint8_t scatter = static_cast<uint8_t>(scatterId);
     const int reelCount = reels;
     int scatters = 0;
     for (int reel = 0; reel < reelCount; ++reel) {
@@ -201,7 +202,7 @@ int WinEvaluator::FillCellMasksOfRows(const Window& i_window, int i_readReels, C
     }
     o_masks[kAcceptAll] = ~uint64_t{0};
     // An id outside a byte's range matches no cell (the byte compare above would wrap it).
-    return definition->scatter_id >= 0 && definition->scatter_id < 256 ? scatters : 0;
+    return scatterId >= 0 && scatterId < 256 ? scatters : 0;
 }
 
 int WinEvaluator::FillCellMasks(const Window& i_window, int i_readReels, CellMasks& o_masks) const
@@ -278,9 +279,10 @@ void WinEvaluator::EvaluateWithPrefix(const Window& i_window, const PrefixMatche
     const double* dollarsOfLine = i_ftueDollars ? lineDollarsFtue.data() : lineDollars.data();
     const uint8_t* column = i_window.cells.data() + lastReel * Window::maxRows;
     int scatters = i_prefix.scatters;
-    if (definition->scatter_id >= 0)
+    if (scatterId >= 0)
+#pragma GCC unroll 6
         for (int row = 0; row < rows; ++row)
-            scatters += column[row] == definition->scatter_id;
+            scatters += column[row] == scatterId;
     LineTotals totals;
     if (i_prefix.count > 0) {
         std::array<uint64_t, kSlotsPerReel> lastMasks;
@@ -307,7 +309,7 @@ void WinEvaluator::EvaluateFiveFullReels(const Window& i_window, std::span<const
     constexpr int reelCount = Window::maxReels;
     const Window window = i_window;
     const uint64_t* const symbolSets = symbolMasks.data();
-    const uint8_t scatter = static_cast<uint8_t>(definition->scatter_id);
+    const uint8_t scatter = static_cast<uint8_t>(scatterId);
     std::array<uint64_t, reelCount * Rows> cell;
     int scatters = 0;
 #pragma GCC unroll 5
@@ -318,7 +320,7 @@ void WinEvaluator::EvaluateFiveFullReels(const Window& i_window, std::span<const
             cell[static_cast<std::size_t>(reel * Rows + row)] = symbolSets[reel * 256 + symbol];
             scatters += symbol == scatter;
         }
-    if (definition->scatter_id < 0 || definition->scatter_id > 255) scatters = 0;
+    if (scatterId < 0 || scatterId > 255) scatters = 0;
     std::array<uint64_t, Rows * Rows> pairA, pairB;
 #pragma GCC unroll 6
     for (std::size_t a = 0; a < Rows; ++a)
@@ -424,10 +426,10 @@ void WinEvaluator::Finish(const Window& i_window, const LineTotals& i_totals, in
     int64_t freeSpinsMult = 1;
     o_result.scatterCount = 0;
     o_result.scatterPay = -1;
-    if (definition->scatter_id >= 0) {
+    if (scatterId >= 0) {
         const int count = i_scatterCount;
         o_result.scatterCount = count;
-        if (definition->useScatter && count < static_cast<int>(scatterByCount.size()) &&
+        if (count < static_cast<int>(scatterByCount.size()) &&
             scatterByCount[static_cast<std::size_t>(count)] >= 0) {
             const int index = scatterByCount[static_cast<std::size_t>(count)];
             const ScatterPay& scatterPay = definition->scatterPayTable[static_cast<std::size_t>(index)];

@@ -186,6 +186,7 @@ private:
     std::vector<int64_t> linePayMult;
     std::vector<double> lineDollars;
     std::vector<double> lineDollarsFtue;
+    int scatterId = -1;                       // the definition's, read on every window
     std::array<int16_t, 32> scatterByCount{}; // scatter pay index by exact count, -1 none
 };
 
