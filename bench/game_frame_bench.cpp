@@ -1,7 +1,7 @@
 // One frame of the game scene while the reels turn: machine 1 as the boot flow opens it, on the headless
 // 540 x 960 display. Printed per frame: the whole frame (the benchmark's time), its update (everything
 // before the render phase: input, Start and Update, routines, tweens, LateUpdate) and its draw (the
-// screen's render-phase pass), as the counters update_ms and draw_ms.
+// screen's render-phase pass), as the counters update_ms (the frame less its draw) and draw_ms.
 #include "engine/debug.h"
 #include "engine/headless/headless_display.h"
 #include "engine/headless/headless_loop.h"
@@ -92,7 +92,7 @@ void BM_GameSceneFrameWhileSpinning(benchmark::State& state)
 {
     GameFrame game;
     double frameSeconds = 0, drawSeconds = 0;
-    int64_t spins = 0;
+    int64_t spins = 0, drawCalls = 0;
     for (auto _ : state) {
         if (!game.Turning()) {
             // A new spin when the last one has stopped; its first frames are not timed.
@@ -105,9 +105,11 @@ void BM_GameSceneFrameWhileSpinning(benchmark::State& state)
                 break;
             }
         }
+        const int64_t callsBefore = game.display->renderDevice()->drawCalls();
         const Clock::time_point start = Clock::now();
         game.loop->RunFrames(1);
         const Clock::time_point end = Clock::now();
+        drawCalls += game.display->renderDevice()->drawCalls() - callsBefore;
         frameSeconds += std::chrono::duration<double>(end - start).count();
         drawSeconds += std::chrono::duration<double>(game.drawEnd - game.drawStart).count();
     }
@@ -115,6 +117,7 @@ void BM_GameSceneFrameWhileSpinning(benchmark::State& state)
     state.counters["update_ms"] = 1000.0 * (frameSeconds - drawSeconds) / frames;
     state.counters["draw_ms"] = 1000.0 * drawSeconds / frames;
     state.counters["spins"] = static_cast<double>(spins);
+    state.counters["drawCallsPerFrame"] = static_cast<double>(drawCalls) / frames;
 }
 BENCHMARK(BM_GameSceneFrameWhileSpinning)->Unit(benchmark::kMillisecond);
 
