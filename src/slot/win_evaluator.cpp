@@ -94,6 +94,7 @@ WinEvaluator::WinEvaluator(const MachineDefinition& i_machine, std::vector<PayLi
     }
 
     scatterId = i_machine.scatter_id;
+    if (scatterId >= 0 && scatterId < 256) scatterOfSymbol[static_cast<std::size_t>(scatterId)] = 1;
     scatterByCount.fill(-1);
     // A later entry for the same count replaces an earlier one; with useScatter off none pays.
     for (std::size_t i = 0; i_machine.useScatter && i < i_machine.scatterPayTable.size(); ++i) {
@@ -307,9 +308,9 @@ void WinEvaluator::EvaluateFiveFullReels(const Window& i_window, std::span<const
     // EvaluateMasked's steps with every size a constant and every set in a local array, so the cell and
     // pair loops unroll and no store of a set makes the compiler reload the window or the tables.
     constexpr int reelCount = Window::maxReels;
-    const Window window = i_window;
+    const Window& window = i_window;
     const uint64_t* const symbolSets = symbolMasks.data();
-    const uint8_t scatter = static_cast<uint8_t>(scatterId);
+    const uint8_t* const isScatter = scatterOfSymbol.data();
     std::array<uint64_t, reelCount * Rows> cell;
     int scatters = 0;
 #pragma GCC unroll 5
@@ -318,9 +319,8 @@ void WinEvaluator::EvaluateFiveFullReels(const Window& i_window, std::span<const
         for (int row = 0; row < Rows; ++row) {
             const uint8_t symbol = window.At(reel, row);
             cell[static_cast<std::size_t>(reel * Rows + row)] = symbolSets[reel * 256 + symbol];
-            scatters += symbol == scatter;
+            scatters += isScatter[symbol];
         }
-    if (scatterId < 0 || scatterId > 255) scatters = 0;
     std::array<uint64_t, Rows * Rows> pairA, pairB;
 #pragma GCC unroll 6
     for (std::size_t a = 0; a < Rows; ++a)
@@ -343,6 +343,7 @@ void WinEvaluator::EvaluateFiveFullReels(const Window& i_window, std::span<const
     };
     if (IsFirstLines(i_selectedLines, pathCount)) {
         // The controls select the first lines (all of them, as both machines play): no selection to read.
+#pragma GCC unroll 4
         for (std::size_t line = 0, n = i_selectedLines.size(); line < n; ++line)
             evaluateLine(static_cast<uint16_t>(line));
     } else {

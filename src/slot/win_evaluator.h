@@ -186,8 +186,9 @@ private:
     std::vector<int64_t> linePayMult;
     std::vector<double> lineDollars;
     std::vector<double> lineDollarsFtue;
-    int scatterId = -1;                       // the definition's, read on every window
-    std::array<int16_t, 32> scatterByCount{}; // scatter pay index by exact count, -1 none
+    int scatterId = -1;                         // the definition's, read on every window
+    std::array<uint8_t, 256> scatterOfSymbol{}; // 1 for the scatter: counted by lookup, as the sets are
+    std::array<int16_t, 32> scatterByCount{};   // scatter pay index by exact count, -1 none
 };
 
 // The first i_count lines: what the controls select.
