@@ -305,8 +305,8 @@ template <int Rows>
 void WinEvaluator::EvaluateFiveFullReels(const Window& i_window, std::span<const uint16_t> i_selectedLines,
                                          bool i_ftueDollars, SpinResult& o_result) const
 {
-    // EvaluateMasked's steps with every size a constant and every set in a local array, so the cell and
-    // pair loops unroll and no store of a set makes the compiler reload the window or the tables.
+    // EvaluateMasked's steps with every size a constant and every set in a local array: the cell and pair
+    // loops unroll, and the line loop reads three sets per path from a grid indexed by rows alone.
     constexpr int reelCount = Window::maxReels;
     const Window& window = i_window;
     const uint64_t* const symbolSets = symbolMasks.data();
