@@ -28,8 +28,9 @@ constexpr auto kLineNumbers = [] {
 // i_lines is 0, 1, ..., n - 1 with n no more than i_pathCount.
 bool IsFirstLines(std::span<const uint16_t> i_lines, std::size_t i_pathCount)
 {
+    // An empty span may have no data pointer, which memcmp must not see.
     return i_lines.size() <= i_pathCount &&
-           std::memcmp(i_lines.data(), kLineNumbers.data(), i_lines.size_bytes()) == 0;
+           (i_lines.empty() || std::memcmp(i_lines.data(), kLineNumbers.data(), i_lines.size_bytes()) == 0);
 }
 
 } // namespace
@@ -179,31 +180,27 @@ int WinEvaluator::CountScatters(const Window& i_window, int i_fromReel, int i_to
 template <int Rows>
 int WinEvaluator::FillCellMasksOfRows(const Window& i_window, int i_readReels, CellMasks& o_masks) const
 {
-    // Rows as a constant, so the cell loop unrolls; the window and the tables are read into locals first,
-    // since every store of a set could alias them (a byte array may alias anything) and force reloads.
-    const Window window = i_window;
+    // Rows as a constant, so the cell loop unrolls.
     const uint64_t* const symbolSets = symbolMasks.data();
-    const std::array<uint64_t, Window::maxReels> freeSets = freeMasks;
-    const uint8_t scatter = static_cast<uint8_t>(scatterId);
-    const int reelCount = reels;
+    const uint8_t* const isScatter = scatterOfSymbol.data();
     int scatters = 0;
-    for (int reel = 0; reel < reelCount; ++reel) {
+    for (int reel = 0; reel < reels; ++reel) {
         uint64_t* slots = o_masks.data() + reel * kSlotsPerReel;
         if (reel >= i_readReels) {
             std::fill(slots, slots + kSlotsPerReel, ~uint64_t{0});
             continue;
         }
         const uint64_t* ofReel = symbolSets + reel * 256;
+#pragma GCC unroll 6
         for (int row = 0; row < Rows; ++row) {
-            const uint8_t symbol = window.At(reel, row);
+            const uint8_t symbol = i_window.At(reel, row);
             slots[row] = ofReel[symbol];
-            scatters += symbol == scatter;
+            scatters += isScatter[symbol];
         }
-        slots[Window::maxRows] = freeSets[static_cast<std::size_t>(reel)];
+        slots[Window::maxRows] = freeMasks[static_cast<std::size_t>(reel)];
     }
     o_masks[kAcceptAll] = ~uint64_t{0};
-    // An id outside a byte's range matches no cell (the byte compare above would wrap it).
-    return scatterId >= 0 && scatterId < 256 ? scatters : 0;
+    return scatters;
 }
 
 int WinEvaluator::FillCellMasks(const Window& i_window, int i_readReels, CellMasks& o_masks) const
@@ -280,10 +277,9 @@ void WinEvaluator::EvaluateWithPrefix(const Window& i_window, const PrefixMatche
     const double* dollarsOfLine = i_ftueDollars ? lineDollarsFtue.data() : lineDollars.data();
     const uint8_t* column = i_window.cells.data() + lastReel * Window::maxRows;
     int scatters = i_prefix.scatters;
-    if (scatterId >= 0)
 #pragma GCC unroll 6
-        for (int row = 0; row < rows; ++row)
-            scatters += column[row] == scatterId;
+    for (int row = 0; row < rows; ++row)
+        scatters += scatterOfSymbol[column[row]];
     LineTotals totals;
     if (i_prefix.count > 0) {
         std::array<uint64_t, kSlotsPerReel> lastMasks;
