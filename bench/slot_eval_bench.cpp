@@ -49,7 +49,8 @@ const MachineMath& Machine(const std::string& i_key)
     return found->second;
 }
 
-// Stops drawn ahead, so the loop measures the evaluation alone.
+// Stops drawn ahead, so the loop measures the evaluation alone: MachineMath::Spin, the window the stops show
+// and Evaluate on it, as the game, slotmath's Monte Carlo and replay call it.
 void BM_EvaluateWindow(benchmark::State& state, const std::string& i_key)
 {
     const MachineMath& math = Machine(i_key);

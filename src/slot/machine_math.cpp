@@ -66,6 +66,7 @@ std::optional<MachineMath> MachineMath::Create(const MachineDefinition& i_machin
                     " reels");
     MachineMath math;
     math.machine = std::make_shared<const MachineDefinition>(i_machine);
+    math.rowsPerReel = i_machine.rowsPerReel;
     for (std::size_t reel = 0; reel < i_strips.size(); ++reel) {
         const std::vector<int>& strip = i_strips[reel].symbOrder;
         // A reel without symbols has no stop to draw: refuse it rather than divide by its length.
@@ -152,14 +153,6 @@ void MachineMath::MakeWindow(std::span<const int> i_stops, Window& o_window) con
     }
     for (std::size_t reel = 0; reel < reelCount; ++reel)
         std::memcpy(cells + reel * Window::maxRows, from[reel], rows);
-}
-
-void MachineMath::SetLastReel(int i_stop, Window& io_window) const
-{
-    const std::size_t last = reels.size() - 1;
-    const uint8_t* from = unrolled.data() + stripStart[last] + static_cast<std::size_t>(i_stop);
-    std::memcpy(io_window.cells.data() + last * Window::maxRows, from,
-                static_cast<std::size_t>(machine->rowsPerReel));
 }
 
 void MachineMath::Spin(std::span<const int> i_stops, std::span<const uint16_t> i_selectedLines,

@@ -98,7 +98,16 @@ private:
 
     std::shared_ptr<const MachineDefinition> machine; // its own copy: the math outlives whoever built it
     std::vector<ReelData> reels;
-    void SetLastReel(int i_stop, Window& io_window) const;
+    // The exact count's innermost step, inline: the rows of the last reel at i_stop.
+    void SetLastReel(int i_stop, Window& io_window) const
+    {
+        const std::size_t last = reels.size() - 1;
+        const uint8_t* from = unrolled.data() + stripStart[last] + static_cast<std::size_t>(i_stop);
+        uint8_t* column = io_window.cells.data() + last * Window::maxRows;
+        for (int row = 0; row < rowsPerReel; ++row)
+            column[row] = from[row];
+    }
+    int rowsPerReel = 0; // the definition's, read on every step
 
     std::vector<uint8_t> unrolled; // strip after strip, each followed by its first rows - 1 entries
     std::array<uint32_t, Window::maxReels> stripStart{};

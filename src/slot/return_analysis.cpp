@@ -17,6 +17,14 @@ const std::array<const char*, SpinTally::histogramBuckets> SpinTally::histogramN
 void SpinTally::Add(const SpinResult& i_result)
 {
     ++spins;
+    // Most spins win nothing, and exact enumeration adds tens of millions of them: such a spin only counts
+    // in the first slot of each distribution (every sum would add zero).
+    if (!i_result.HasAnyWin() && i_result.coins == 0 && i_result.freeSpins == 0 && i_result.dollars == 0.0) {
+        ++freeSpinsWon[0];
+        ++histogram[0];
+        ++jackPots[static_cast<std::size_t>(JackPotType::None)];
+        return;
+    }
     const uint64_t units = static_cast<uint64_t>(std::max<int64_t>(0, i_result.PayUnits()));
     sumUnits += units;
     sumUnitsSq += static_cast<unsigned __int128>(units) * units;
@@ -151,10 +159,16 @@ ReturnFigures ExactReturn(const MachineMath& i_math, const PlaySetup& i_play, un
 
     std::atomic<uint64_t> nextOuter{0};
     const unsigned threads = static_cast<unsigned>(std::min<uint64_t>(ThreadCount(i_threads), outer));
-    std::vector<SpinTally> tallies(threads);
+    // Each thread's tally on cache lines of its own: neighbours' counters sharing a line would make every
+    // core wait on the others at each spin.
+    struct alignas(64) ThreadTally
+    {
+        SpinTally tally;
+    };
+    std::vector<ThreadTally> tallies(threads);
     const uint64_t chunk = std::max<uint64_t>(1, outer / (threads * 16ull));
     auto work = [&](unsigned i_thread) {
-        SpinTally& tally = tallies[i_thread];
+        SpinTally& tally = tallies[i_thread].tally;
         SpinResult result;
         std::vector<int> stops(reels, 0);
         while (true) {
@@ -182,8 +196,8 @@ ReturnFigures ExactReturn(const MachineMath& i_math, const PlaySetup& i_play, un
 
     ReturnFigures figures;
     figures.exact = true;
-    for (const SpinTally& t : tallies)
-        figures.tally.Merge(t);
+    for (const ThreadTally& t : tallies)
+        figures.tally.Merge(t.tally);
     figures.paidSpins = figures.tally.spins;
     FillCommon(i_math, i_play, figures);
     const SpinTally& t = figures.tally;

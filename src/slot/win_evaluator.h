@@ -60,12 +60,13 @@ struct SpinResult
 };
 
 // The line matches of every reel but the last for a window and a selection of lines. Exact enumeration keeps
-// one while only the last reel turns; Evaluate makes one per window, so both take the same path.
+// one while only the last reel turns. Only the lines still matching some pay line are kept, in line order:
+// the others cannot win whatever the last reel shows.
 struct PrefixMatches
 {
-    std::array<uint64_t, SpinResult::maxLines> matches; // per selected line: the pay lines still matching
+    std::array<uint64_t, SpinResult::maxLines> matches; // per kept line: the pay lines still matching
     std::array<uint16_t, SpinResult::maxLines> lineOf;
-    std::array<uint8_t, SpinResult::maxLines> lastCell; // row on the last reel, rows past the end: no cell
+    std::array<uint8_t, SpinResult::maxLines> lastSlot; // the line's slot in the last reel's masks
     int count = 0;
     int scatters = 0; // scatter symbols on the reels before the last
 };
@@ -76,6 +77,8 @@ struct PrefixMatches
 //
 // Up to 64 pay lines are compiled into bit sets: per reel and symbol, the pay lines that accept it there.
 // A path's matching pay lines are then the AND of its cells' sets, and the search runs only on a rare match.
+// Paths share cells, so the sets of the cell pairs on reels 1-2 and 3-4 are ANDed once per window and each
+// path takes three of them.
 class WinEvaluator
 {
 public:
@@ -110,12 +113,26 @@ public:
     int LineCount() const { return static_cast<int>(paths.size()); }
 
 private:
+    // A window's cell sets: per reel one slot per row and one for a path without a cell there, then a
+    // slot accepting every pay line for the reels a machine lacks.
+    static constexpr int kSlotsPerReel = Window::maxRows + 1;
+    static constexpr int kAcceptAll = Window::maxReels * kSlotsPerReel;
+    using CellMasks = std::array<uint64_t, kAcceptAll + 1>;
+    using PairMasks = std::array<uint64_t, kSlotsPerReel * kSlotsPerReel>;
+    static_assert(Window::maxReels == 5, "paths are matched as two reel pairs and a fifth reel");
+
     struct Path
     {
-        std::array<uint8_t, Window::maxReels> cell{}; // offsets into Window::cells
-        std::array<uint8_t, Window::maxReels> mask{}; // offsets into a window's cell sets
-        bool complete = true;                         // every reel has a cell
         LinePath rows{};
+    };
+    // Where a path reads its sets: indices into the window's pair sets of reels 1-2 and 3-4, its cell set
+    // on reel 5, and its slot on the machine's last reel. Four bytes, so the line loop indexes them directly.
+    struct PathSlots
+    {
+        uint8_t pairA = 0;
+        uint8_t pairB = 0;
+        uint8_t fifth = 0;
+        uint8_t lastSlot = 0;
     };
     struct LineTotals
     {
@@ -125,11 +142,22 @@ private:
         double dollars = 0.0;
         int wins = 0;
     };
+    using SlotPair = std::pair<uint8_t, uint8_t>; // two CellMasks indices
 
     int Choose(std::span<const int16_t> i_matching) const;
     int ChooseMasked(uint64_t i_matching) const;
+    void AddLineWin(uint16_t i_line, int i_payLine, const double* i_dollarsOfLine, LineTotals& io_totals,
+                    SpinResult& o_result) const;
+    // Reels before i_readReels from the window, the others accepting every pay line; returns the scatters.
+    int FillCellMasks(const Window& i_window, int i_readReels, CellMasks& o_masks) const;
+    template <int Rows>
+    int FillCellMasksOfRows(const Window& i_window, int i_readReels, CellMasks& o_masks) const;
+    void FillPairMasks(const CellMasks& i_masks, PairMasks& o_pairA, PairMasks& o_pairB) const;
     void EvaluateMasked(const Window& i_window, std::span<const uint16_t> i_selectedLines, bool i_ftueDollars,
                         SpinResult& o_result) const;
+    template <int Rows>
+    void EvaluateFiveFullReels(const Window& i_window, std::span<const uint16_t> i_selectedLines,
+                               bool i_ftueDollars, SpinResult& o_result) const;
     int CountScatters(const Window& i_window, int i_fromReel, int i_toReel) const;
     void Finish(const Window& i_window, const LineTotals& i_totals, int i_scatterCount,
                 SpinResult& o_result) const;
@@ -138,11 +166,19 @@ private:
     const MachineDefinition* definition;
     std::vector<PayLine> payTableFull;
     std::vector<Path> paths;
+    std::vector<PathSlots> pathSlots; // per path
+    // Five reels and a cell on every reel for every path (both main machines): the window's sets then fit
+    // fixed local grids, indexed by rows alone. Per path: row pair on reels 1-2, on reels 3-4, row on reel 5.
+    bool fiveFullReels = false;
+    std::vector<PathSlots> gridSlots;
     int reels = 0;
     int rows = 0;
     bool masked = false;               // the pay table fits the bit sets
+    bool anyJackPot = false;           // one of the jackpots is switched on: only then is the window counted
     std::vector<uint64_t> symbolMasks; // [reel * 256 + symbol]: the pay lines accepting symbol there
     std::array<uint64_t, Window::maxReels> freeMasks{}; // the pay lines free at a reel: a missing cell
+    std::vector<SlotPair> pairsA; // the distinct cell pairs the paths cross on reels 1-2
+    std::vector<SlotPair> pairsB; // and on reels 3-4
 
     // Per pay line.
     std::vector<int> linePay;
@@ -150,7 +186,9 @@ private:
     std::vector<int64_t> linePayMult;
     std::vector<double> lineDollars;
     std::vector<double> lineDollarsFtue;
-    std::array<int16_t, 32> scatterByCount{}; // scatter pay index by exact count, -1 none
+    int scatterId = -1;                         // the definition's, read on every window
+    std::array<uint8_t, 256> scatterOfSymbol{}; // 1 for the scatter: counted by lookup, as the sets are
+    std::array<int16_t, 32> scatterByCount{};   // scatter pay index by exact count, -1 none
 };
 
 // The first i_count lines: what the controls select.

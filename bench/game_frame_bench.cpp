@@ -1,0 +1,126 @@
+// One frame of the game scene while the reels turn: machine 1 as the boot flow opens it, on the headless
+// 540 x 960 display. Printed per frame: the whole frame (the benchmark's time), its update (everything
+// before the render phase: input, Start and Update, routines, tweens, LateUpdate) and its draw (the
+// screen's render-phase pass), as the counters update_ms (the frame less its draw) and draw_ms.
+#include "engine/debug.h"
+#include "engine/headless/headless_display.h"
+#include "engine/headless/headless_loop.h"
+#include "engine/render/assets.h"
+#include "engine/render/render_device.h"
+#include "engine/render/screen.h"
+#include "scenes/game_scenes.h"
+#include "slot/slot_controller.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::filesystem::path AssetsFolder()
+{
+    std::error_code error;
+    for (auto folder = std::filesystem::canonical("/proc/self/exe", error).parent_path();
+         !folder.empty() && folder != folder.root_path(); folder = folder.parent_path())
+        if (std::filesystem::exists(folder / "assets/sheets/Slots1-Data.csv")) return folder / "assets";
+    throw std::runtime_error("assets/ not found above the benchmark binary");
+}
+
+// The boot flow up to machine 1 standing ready, then the screen, with a stamp on each side of its draw.
+class GameFrame
+{
+public:
+    GameFrame()
+    {
+        Engine::Debug::SetConsoleOutput(false);
+        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+        const std::filesystem::path assets = AssetsFolder();
+        Engine::Assets::SetRoot(assets);
+        // The boot reads the sheets from a private copy, as the game's tests do.
+        sheets = std::filesystem::temp_directory_path() / ("rv-frame-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(sheets);
+        std::filesystem::copy(assets / "sheets", sheets);
+        Engine::RuntimeOptions options;
+        options.resourceRoots = {sheets};
+        options.randomSeed = 5;
+        loop = std::make_unique<Engine::HeadlessLoop>(std::move(options));
+        RegisterGameScenes(loop->runtime());
+        loop->Start(0);
+        if (!loop->RunUntil([] { return slot() && slot()->ready(); }, 10.0))
+            throw std::runtime_error("machine 1 did not come up");
+
+        display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
+        if (!display->ready()) throw std::runtime_error("no headless display");
+        // Hooks of a phase run in the order they were added: these two bracket the screen's.
+        loop->runtime().AddFrameHook(Engine::FramePhase::Render, [this] { drawStart = Clock::now(); });
+        screen = std::make_unique<Engine::Screen>(loop->runtime(), *display->renderDevice());
+        loop->runtime().AddFrameHook(Engine::FramePhase::Render, [this] { drawEnd = Clock::now(); });
+        loop->RunFrames(2);
+    }
+    ~GameFrame()
+    {
+        loop.reset();
+        screen.reset();
+        std::filesystem::remove_all(sheets);
+    }
+
+    static Vantor::SlotController* slot() { return Vantor::SlotController::CurrentSlot(); }
+    bool Turning() const { return slot()->slotsRunned() && slot()->slotGroupsBeh[2]->isRotating(); }
+
+    // Presses spin and runs frames until the reels turn; false when they never do.
+    bool StartSpin()
+    {
+        slot()->SpinPress();
+        return loop->RunUntil([this] { return Turning(); }, 2.0);
+    }
+
+    std::unique_ptr<Engine::HeadlessLoop> loop;
+    std::unique_ptr<Engine::HeadlessDisplay> display;
+    std::unique_ptr<Engine::Screen> screen;
+    std::filesystem::path sheets;
+    Clock::time_point drawStart, drawEnd;
+};
+
+void BM_GameSceneFrameWhileSpinning(benchmark::State& state)
+{
+    GameFrame game;
+    double frameSeconds = 0, drawSeconds = 0;
+    int64_t spins = 0, drawCalls = 0;
+    for (auto _ : state) {
+        if (!game.Turning()) {
+            // A new spin when the last one has stopped; its first frames are not timed.
+            state.PauseTiming();
+            const bool started = game.StartSpin();
+            ++spins;
+            state.ResumeTiming();
+            if (!started) {
+                state.SkipWithError("the reels did not start turning");
+                break;
+            }
+        }
+        const int64_t callsBefore = game.display->renderDevice()->drawCalls();
+        const Clock::time_point start = Clock::now();
+        game.loop->RunFrames(1);
+        const Clock::time_point end = Clock::now();
+        drawCalls += game.display->renderDevice()->drawCalls() - callsBefore;
+        frameSeconds += std::chrono::duration<double>(end - start).count();
+        drawSeconds += std::chrono::duration<double>(game.drawEnd - game.drawStart).count();
+    }
+    const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["update_ms"] = 1000.0 * (frameSeconds - drawSeconds) / frames;
+    state.counters["draw_ms"] = 1000.0 * drawSeconds / frames;
+    state.counters["spins"] = static_cast<double>(spins);
+    state.counters["drawCallsPerFrame"] = static_cast<double>(drawCalls) / frames;
+}
+BENCHMARK(BM_GameSceneFrameWhileSpinning)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
