@@ -222,7 +222,8 @@ void HelperWebView::HelperGone(const std::string& i_why)
     Back();
 }
 
-// Asked to quit through its socket, the helper ends at once; one that does not is killed.
+// Asked to quit through its socket, the helper ends at once; one that does not is killed. The reaping
+// runs beside the game, so a hung helper never holds up the main thread.
 void HelperWebView::StopHelper()
 {
     if (channel >= 0) {
@@ -232,14 +233,18 @@ void HelperWebView::StopHelper()
         channel = -1;
     }
     if (helper <= 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (waitpid(helper, nullptr, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(helper, SIGKILL);
-            waitpid(helper, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (waitpid(helper, nullptr, WNOHANG) == 0) {
+        std::thread([pid = helper] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            while (waitpid(pid, nullptr, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, nullptr, 0);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }).detach();
     }
     helper = -1;
 }
