@@ -6,6 +6,7 @@
 #include "../online/fault_server.h"
 #include "../online/online_test_fixture.h"
 #include "analytics/api.h"
+#include "analytics/event_file_backup.h"
 #include "platform/device_folders.h"
 #include "platform/thread_pool.h"
 
