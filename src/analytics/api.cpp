@@ -59,6 +59,10 @@ void KeepWithinBound(std::vector<std::string>& io_events)
 
 Engine::Task<void> Enqueue(StatePtr s, std::string i_name, EventType i_type, std::shared_ptr<EventObject> i_record)
 {
+    if (!i_record) {
+        Engine::Debug::LogError("[Analytics] Event " + i_name + " has no record");
+        co_return;
+    }
     auto held = co_await s->eventCacheSemaphore.LockAsync();
     i_record->user_id = s->userId;
     i_record->session_id = s->sessionId;
