@@ -1,5 +1,7 @@
 #include "analytics_test_fixture.h"
 
+#include <stdexcept>
+
 using namespace AnalyticsTesting;
 using Testing::FaultAnswer;
 
@@ -230,6 +232,30 @@ TEST_F(AnalyticsPostingTest, HttpsToTheUrlIdsHostIsTrustedThroughTheCaFileOnly)
             ASSERT_EQ(secure.ReceivedAt(EventsPath()).size(), 1u);
         }
     }
+}
+
+struct BrokenEvent : Ledra::EventObject
+{
+    std::string ToJson() const override { throw std::runtime_error("cannot write"); }
+};
+
+TEST_F(AnalyticsPostingTest, ARecordThatCannotBeWrittenIsDroppedAndTheCacheStaysUsable)
+{
+    auto api = StartedApi();
+    api->AddEvent("broken", Ledra::EventType::test_event, BrokenEvent{});
+    EXPECT_TRUE(Engine::Debug::HasLine("[Analytics] Event broken could not be written: cannot write"));
+    Add(*api, 1);
+    EXPECT_EQ(Bets(api->EventCache()), std::vector<int>{1}) << "the cache lock was released";
+}
+
+TEST_F(AnalyticsPostingTest, WhileTheServiceStaysAwayTheOldestEventsGiveWay)
+{
+    auto api = StartedApi();
+    for (int i = 0; i < static_cast<int>(Ledra::Api::maxCachedEvents) + 2; ++i)
+        Add(*api, i);
+    ASSERT_EQ(api->EventCache().size(), Ledra::Api::maxCachedEvents);
+    EXPECT_EQ(Bets({api->EventCache().front()}), std::vector<int>{2});
+    EXPECT_TRUE(Engine::Debug::HasLine("[Analytics] Cache full: dropped the 1 oldest events"));
 }
 
 TEST_F(AnalyticsPostingTest, AClientLetGoMidPostEndsQuietly)
