@@ -54,10 +54,12 @@ void KeepWithinBound(std::vector<std::string>& io_events)
     if (io_events.size() <= Api::maxCachedEvents) return;
     const std::size_t dropped = io_events.size() - Api::maxCachedEvents;
     io_events.erase(io_events.begin(), io_events.begin() + static_cast<std::ptrdiff_t>(dropped));
-    Engine::Debug::LogWarning("[Analytics] Cache full: dropped the " + std::to_string(dropped) + " oldest events");
+    Engine::Debug::LogWarning("[Analytics] Cache full: dropped the " + std::to_string(dropped) +
+                              " oldest events");
 }
 
-Engine::Task<void> Enqueue(StatePtr s, std::string i_name, EventType i_type, std::shared_ptr<EventObject> i_record)
+Engine::Task<void> Enqueue(StatePtr s, std::string i_name, EventType i_type,
+                           std::shared_ptr<EventObject> i_record)
 {
     if (!i_record) {
         Engine::Debug::LogError("[Analytics] Event " + i_name + " has no record");
@@ -144,8 +146,9 @@ Engine::Task<void> Flush(StatePtr s)
             auto held = co_await s->eventCacheSemaphore.LockAsync();
             for (std::size_t at = 0; at < s->eventCache.size(); at += Api::maxEvents) {
                 const std::size_t end = std::min(s->eventCache.size(), at + Api::maxEvents);
-                batches.emplace_back(std::make_move_iterator(s->eventCache.begin() + static_cast<std::ptrdiff_t>(at)),
-                                     std::make_move_iterator(s->eventCache.begin() + static_cast<std::ptrdiff_t>(end)));
+                batches.emplace_back(
+                    std::make_move_iterator(s->eventCache.begin() + static_cast<std::ptrdiff_t>(at)),
+                    std::make_move_iterator(s->eventCache.begin() + static_cast<std::ptrdiff_t>(end)));
             }
             s->eventCache.clear();
         }
@@ -175,11 +178,13 @@ void RestoreBackup(State& s)
         // Written by this process: the store's worker may not have reached the disk yet.
         restored = std::move(s.backupEvents);
     } else {
-        const std::optional<std::string> text = LocalFilePathAssistant::LoadFile(Api::fileName, Folder::CacheFolder, "");
+        const std::optional<std::string> text =
+            LocalFilePathAssistant::LoadFile(Api::fileName, Folder::CacheFolder, "");
         if (!text) return;
         EventFileBackup::Read read = EventFileBackup::FromJson(*text);
         if (!read.error.empty())
-            Engine::Debug::LogError("[Analytics] The backup file is unreadable (" + read.error + "); it is removed");
+            Engine::Debug::LogError("[Analytics] The backup file is unreadable (" + read.error +
+                                    "); it is removed");
         else if (read.dropped > 0)
             Engine::Debug::LogError("[Analytics] The backup file held " + std::to_string(read.dropped) +
                                     " entries that are not events; they are left out");
@@ -225,13 +230,15 @@ Engine::Task<void> HandlePause(StatePtr s, bool i_paused)
             WriteBackup(*s);
         }
     } catch (const std::exception& error) {
-        Engine::Debug::LogError(std::string("[Analytics] The backup file could not be handled: ") + error.what());
+        Engine::Debug::LogError(std::string("[Analytics] The backup file could not be handled: ") +
+                                error.what());
     }
 }
 
 int64_t DeviceUtcSeconds()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -253,9 +260,15 @@ Engine::Task<void> Api::AddEventInternal(std::string i_name, EventType i_type,
     return Enqueue(state, std::move(i_name), i_type, std::move(i_eventDataObject));
 }
 
-void Api::SetUserId(std::string i_userId) { state->userId = std::move(i_userId); }
+void Api::SetUserId(std::string i_userId)
+{
+    state->userId = std::move(i_userId);
+}
 
-void Api::SetPaused(bool i_paused) { state->lastPauseHandling = HandlePause(state, i_paused); }
+void Api::SetPaused(bool i_paused)
+{
+    state->lastPauseHandling = HandlePause(state, i_paused);
+}
 
 void Api::Tick()
 {
@@ -264,16 +277,25 @@ void Api::Tick()
     state->lastFlush = Flush(state);
 }
 
-Engine::Task<void> Api::FlushEvents() { return Flush(state); }
+Engine::Task<void> Api::FlushEvents()
+{
+    return Flush(state);
+}
 
 Engine::Task<bool> Api::FlushEventList(std::vector<std::string> i_events)
 {
     return PostBatch(state, std::move(i_events));
 }
 
-Engine::Task<ApiResult> Api::MakeApiCall(std::string i_payload) { return Post(state, std::move(i_payload)); }
+Engine::Task<ApiResult> Api::MakeApiCall(std::string i_payload)
+{
+    return Post(state, std::move(i_payload));
+}
 
-WebRequest Api::CreateWebRequest(std::string i_payload) const { return BuildWebRequest(*state, std::move(i_payload)); }
+WebRequest Api::CreateWebRequest(std::string i_payload) const
+{
+    return BuildWebRequest(*state, std::move(i_payload));
+}
 
 std::string Api::CreatePayload(const std::vector<std::string>& i_events)
 {
@@ -286,14 +308,41 @@ std::string Api::CreatePayload(const std::vector<std::string>& i_events)
     return payload;
 }
 
-bool Api::IsInitialized() const { return state->isInitialized; }
-const std::string& Api::UserId() const { return state->userId; }
-const std::string& Api::SessionId() const { return state->sessionId; }
-const std::string& Api::ServerUrl() const { return state->serverUrl; }
-const std::vector<std::string>& Api::EventCache() const { return state->eventCache; }
-bool Api::IsFlushing() const { return state->flushingEventsSemaphore.IsLocked(); }
-double Api::sessionGraceTime() const { return state->sessionGraceTime; }
-const Engine::Task<void>& Api::LastFlush() const { return state->lastFlush; }
-const Engine::Task<void>& Api::LastPauseHandling() const { return state->lastPauseHandling; }
+bool Api::IsInitialized() const
+{
+    return state->isInitialized;
+}
+const std::string& Api::UserId() const
+{
+    return state->userId;
+}
+const std::string& Api::SessionId() const
+{
+    return state->sessionId;
+}
+const std::string& Api::ServerUrl() const
+{
+    return state->serverUrl;
+}
+const std::vector<std::string>& Api::EventCache() const
+{
+    return state->eventCache;
+}
+bool Api::IsFlushing() const
+{
+    return state->flushingEventsSemaphore.IsLocked();
+}
+double Api::sessionGraceTime() const
+{
+    return state->sessionGraceTime;
+}
+const Engine::Task<void>& Api::LastFlush() const
+{
+    return state->lastFlush;
+}
+const Engine::Task<void>& Api::LastPauseHandling() const
+{
+    return state->lastPauseHandling;
+}
 
 } // namespace Ledra

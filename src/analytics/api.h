@@ -42,7 +42,7 @@ public:
                  std::function<int64_t()> i_utcNowSeconds = {});
 
     template <class T>
-        requires std::is_base_of_v<EventObject, T>
+    requires std::is_base_of_v<EventObject, T>
     void AddEvent(const std::string& i_name, EventType i_type, T i_eventDataObject)
     {
         if (!IsInitialized()) {

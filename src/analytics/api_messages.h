@@ -15,7 +15,10 @@ struct EventResult
 {
     std::string Result;
 
-    static constexpr auto JsonFields() { return std::tuple{Online::JsonField("Result", &EventResult::Result)}; }
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Online::JsonField("Result", &EventResult::Result)};
+    }
 };
 
 // The body of an accepted post. Kept in the call's result; nothing reads it further.

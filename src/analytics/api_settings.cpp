@@ -16,10 +16,10 @@ void ReplaceAll(std::string& io_text, const std::string& i_placeholder, const st
 
 ApiSettings ApiSettings::FromSettings(const Config::AppSettings& i_settings)
 {
-    return ApiSettings{i_settings.analyticsUrlTemplate, i_settings.analyticsUrlId,
-                       i_settings.analyticsAppId,       i_settings.analyticsApiKey,
-                       i_settings.version,              i_settings.packageIdentifier,
-                       i_settings.serviceCaFile.string()};
+    return ApiSettings{
+        i_settings.analyticsUrlTemplate,  i_settings.analyticsUrlId, i_settings.analyticsAppId,
+        i_settings.analyticsApiKey,       i_settings.version,        i_settings.packageIdentifier,
+        i_settings.serviceCaFile.string()};
 }
 
 std::string ApiSettings::ServerUrl() const

@@ -11,8 +11,9 @@ namespace Ledra {
 std::string EventContainer::ToJson() const
 {
     nlohmann::ordered_json envelope = {
-        {"event_version", event_version}, {"event_id", event_id},           {"event_type", event_type},
-        {"event_name", event_name},       {"event_timestamp", event_timestamp}, {"app_version", app_version},
+        {"event_version", event_version},     {"event_id", event_id},
+        {"event_type", event_type},           {"event_name", event_name},
+        {"event_timestamp", event_timestamp}, {"app_version", app_version},
     };
     // Invalid UTF-8 in a caller's text is replaced rather than turning the enqueue into an exception.
     std::string text = envelope.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

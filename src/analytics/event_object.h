@@ -29,13 +29,17 @@ public:
 // A record with fields of its own lists them once, and only them:
 //     struct VaultEvent : EventRecord<VaultEvent> {
 //         int32_t vault_amount = 0;
-//         static constexpr auto OwnJsonFields() { return std::tuple{Online::JsonField("vault_amount", &VaultEvent::vault_amount)}; }
+//         static constexpr auto OwnJsonFields() { return std::tuple{Online::JsonField("vault_amount",
+//         &VaultEvent::vault_amount)}; }
 //     };
 // Nested records and lists follow the shared record convention (objects and arrays).
 template <class Derived> class EventRecord : public EventObject
 {
 public:
-    static constexpr auto JsonFields() { return std::tuple_cat(EventObject::JsonFields(), Derived::OwnJsonFields()); }
+    static constexpr auto JsonFields()
+    {
+        return std::tuple_cat(EventObject::JsonFields(), Derived::OwnJsonFields());
+    }
 
     std::string ToJson() const override { return Online::ToJsonText(static_cast<const Derived&>(*this)); }
 };

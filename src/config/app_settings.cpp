@@ -83,7 +83,8 @@ std::optional<std::string> ReadRequiredStrings(const toml::table& i_root, std::s
         const toml::node* node = i_root[key.table][key.name].node();
         if (!node) return std::string(i_sourceName) + ": missing " + dotted;
         const auto value = node->value<std::string>();
-        if (!node->is_string() || !value) return Where(i_sourceName, node->source()) + ": " + dotted + " must be a string";
+        if (!node->is_string() || !value)
+            return Where(i_sourceName, node->source()) + ": " + dotted + " must be a string";
         if (value->empty()) return Where(i_sourceName, node->source()) + ": " + dotted + " is empty";
         o_settings.*key.field = *value;
     }
@@ -101,7 +102,8 @@ std::string AppSettings::Describe() const
 {
     return "service " + serviceRootUrl + ", api key " + Masked(apiKey) + ", app token " + Masked(appToken) +
            ", profile pass phrase " + Masked(profilePassPhrase) + ", package " + packageIdentifier + " " +
-           version + (analyticsApiKey.empty() ? std::string() : ", analytics api key " + Masked(analyticsApiKey));
+           version +
+           (analyticsApiKey.empty() ? std::string() : ", analytics api key " + Masked(analyticsApiKey));
 }
 
 AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_sourceName)
@@ -120,12 +122,14 @@ AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_s
         return Fail(std::string(i_sourceName) + ": profile.pass_phrase must be printable ASCII");
 
     if (root.contains("analytics")) {
-        if (auto error = ReadRequiredStrings(root, analyticsKeys, i_sourceName, settings)) return Fail(*error);
+        if (auto error = ReadRequiredStrings(root, analyticsKeys, i_sourceName, settings))
+            return Fail(*error);
         const std::string source(i_sourceName);
         // The key travels in a header: only over TLS, and only to the host the template names.
         if (settings.analyticsUrlTemplate.rfind("https://", 0) != 0 ||
             settings.analyticsUrlTemplate.find("{app_id}") == std::string::npos)
-            return Fail(source + ": analytics.url_template must be an https address with {app_id} in its path");
+            return Fail(source +
+                        ": analytics.url_template must be an https address with {app_id} in its path");
         if (!IsUrlId(settings.analyticsUrlId))
             return Fail(source + ": analytics.url_id must be 10 lower-case letters and digits");
         if (!IsGuidText(settings.analyticsAppId))

@@ -26,7 +26,10 @@ constexpr const char* kUrlId = "x7k2m9q4w1";
 constexpr const char* kApiKey = "a2V5LWZvci10ZXN0cw-SECRET";
 constexpr int64_t kUtcNow = 1734567890;
 
-inline std::string EventsPath() { return std::string("/live/applications/") + kAppId + "/events"; }
+inline std::string EventsPath()
+{
+    return std::string("/live/applications/") + kAppId + "/events";
+}
 
 // A record with a field of each kind the serializer writes.
 struct SpinEvent : Ledra::EventRecord<SpinEvent>
@@ -35,7 +38,8 @@ struct SpinEvent : Ledra::EventRecord<SpinEvent>
     int32_t bet = 0;
     static constexpr auto OwnJsonFields()
     {
-        return std::tuple{Online::JsonField("machine", &SpinEvent::machine), Online::JsonField("bet", &SpinEvent::bet)};
+        return std::tuple{Online::JsonField("machine", &SpinEvent::machine),
+                          Online::JsonField("bet", &SpinEvent::bet)};
     }
 };
 
@@ -70,17 +74,20 @@ protected:
 
     Ledra::ApiSettings Settings(const std::string& i_template) const
     {
-        return Ledra::ApiSettings{i_template, AnalyticsTesting::kUrlId, AnalyticsTesting::kAppId,
-                                  AnalyticsTesting::kApiKey, "2.10.4", "com.reelvault.game", {}};
+        return Ledra::ApiSettings{i_template,
+                                  AnalyticsTesting::kUrlId,
+                                  AnalyticsTesting::kAppId,
+                                  AnalyticsTesting::kApiKey,
+                                  "2.10.4",
+                                  "com.reelvault.game",
+                                  {}};
     }
     // An address of the fault server with the template's placeholders.
-    std::string FaultTemplate() const
-    {
-        return server.BaseUrl() + "/live/applications/{app_id}/events";
-    }
+    std::string FaultTemplate() const { return server.BaseUrl() + "/live/applications/{app_id}/events"; }
     std::unique_ptr<Ledra::Api> MakeApi(Ledra::ApiSettings i_settings)
     {
-        return std::make_unique<Ledra::Api>(std::move(i_settings), http, [] { return AnalyticsTesting::kUtcNow; });
+        return std::make_unique<Ledra::Api>(std::move(i_settings), http,
+                                            [] { return AnalyticsTesting::kUtcNow; });
     }
     std::unique_ptr<Ledra::Api> MakeApi() { return MakeApi(Settings(FaultTemplate())); }
 

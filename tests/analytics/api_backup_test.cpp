@@ -60,7 +60,8 @@ TEST_F(AnalyticsBackupTest, AResumeBeforeTheWorkerWroteTheFileStillRestoresAndTh
         api->SetPaused(false);
         ASSERT_EQ(api->EventCache().size(), static_cast<std::size_t>(round + 1));
         Platform::ThreadPool::Shared().WaitIdle();
-        ASSERT_FALSE(std::filesystem::exists(BackupPath())) << "a save requested before the delete landed after it";
+        ASSERT_FALSE(std::filesystem::exists(BackupPath()))
+            << "a save requested before the delete landed after it";
     }
 }
 
@@ -105,8 +106,9 @@ TEST_F(AnalyticsBackupTest, ADamagedFileNeverStopsTheClientAndKeepsWhatItStillHo
         {"not text", std::string("\x00\xff\x1f\x8b\x08", 5), {}},
         {"a list", "[1,2]", {}},
         {"empty", "", {}},
-        {"entries damaged among good ones", R"({"e":[)" + nlohmann::json(good[0]).dump() + R"(,"{\"event_id\":",42,)" +
-                                                nlohmann::json(good[1]).dump() + "]}",
+        {"entries damaged among good ones",
+         R"({"e":[)" + nlohmann::json(good[0]).dump() + R"(,"{\"event_id\":",42,)" +
+             nlohmann::json(good[1]).dump() + "]}",
          {4, 5}},
     };
     for (const Case& c : cases) {
@@ -177,7 +179,8 @@ TEST_F(AnalyticsBackupTest, ASessionOutlivesFiveMinutesInTheBackgroundButNotMore
         api->SetPaused(false);
         EXPECT_EQ(api->SessionId() == first, c.sameSession);
         Add(*api, 1);
-        EXPECT_EQ(nlohmann::json::parse(api->EventCache().back())["event_data"]["session_id"], api->SessionId());
+        EXPECT_EQ(nlohmann::json::parse(api->EventCache().back())["event_data"]["session_id"],
+                  api->SessionId());
     }
     EXPECT_NE(StartedApi()->SessionId(), StartedApi()->SessionId()) << "every process start opens a session";
 }

@@ -43,10 +43,10 @@ TEST_F(AnalyticsPostingTest, AnEnqueuedEventCarriesTheIdsTheTimeAndTheTypeAtOnce
     EXPECT_EQ(event["event_name"], "slot.spin.user");
     EXPECT_EQ(event["event_timestamp"], kUtcNow);
     EXPECT_EQ(event["app_version"], "2.10.4");
-    EXPECT_EQ(event["event_data"].dump(), nlohmann::ordered_json::parse(
-                                              R"({"user_id":"player-7","session_id":")" + api->SessionId() +
-                                              R"(","machine":"m1","bet":25})")
-                                              .dump());
+    EXPECT_EQ(event["event_data"].dump(),
+              nlohmann::ordered_json::parse(R"({"user_id":"player-7","session_id":")" + api->SessionId() +
+                                            R"(","machine":"m1","bet":25})")
+                  .dump());
     EXPECT_EQ(api->SessionId().size(), 36u);
 }
 
@@ -137,7 +137,10 @@ TEST_F(AnalyticsPostingTest, AFailedPostKeepsItsEventsForTheNextFlush)
         EXPECT_TRUE(Engine::Debug::HasLine("Api call [Ledra.PostEventsResult]: " + std::to_string(c.code)));
 
         const double failedAt = Now();
-        ASSERT_TRUE(RunUntilWall([&] { api->Tick(); return server.ReceivedAt(path).size() == before + 2 && !api->IsFlushing(); }));
+        ASSERT_TRUE(RunUntilWall([&] {
+            api->Tick();
+            return server.ReceivedAt(path).size() == before + 2 && !api->IsFlushing();
+        }));
         EXPECT_GE(Now() - failedAt, 5.0);
         EXPECT_LT(Now() - failedAt, 6.0);
         EXPECT_EQ(BetsOfBody(server.ReceivedAt(path).back().body), (std::vector<int>{1, 2}));
@@ -184,13 +187,19 @@ TEST_F(AnalyticsPostingTest, AnIdleClientLooksAtItsCacheEveryFiveSecondsAndNever
     EXPECT_FALSE(api->IsFlushing()) << "an empty cache sends nothing and ends at once";
     const double checkedAt = Now();
     Add(*api, 1);
-    ASSERT_TRUE(RunUntilWall([&] { api->Tick(); return api->IsFlushing(); }));
+    ASSERT_TRUE(RunUntilWall([&] {
+        api->Tick();
+        return api->IsFlushing();
+    }));
     EXPECT_GE(Now() - checkedAt, 5.0);
     EXPECT_LT(Now() - checkedAt, 5.1);
     Add(*api, 2);
     for (int i = 0; i < 5; ++i)
         api->Tick();
-    ASSERT_TRUE(RunUntilWall([&] { api->Tick(); return !api->IsFlushing(); }));
+    ASSERT_TRUE(RunUntilWall([&] {
+        api->Tick();
+        return !api->IsFlushing();
+    }));
     EXPECT_EQ(server.ReceivedAt(EventsPath()).size(), 1u) << "the event enqueued meanwhile waits";
     EXPECT_EQ(Bets(api->EventCache()), std::vector<int>{2});
 }
@@ -220,7 +229,8 @@ TEST_F(AnalyticsPostingTest, HttpsToTheUrlIdsHostIsTrustedThroughTheCaFileOnly)
             Settings("https://{url_id}.analytics.localhost:" + port + "/live/applications/{app_id}/events");
         settings.caFile = caFile;
         auto api = MakeApi(settings);
-        EXPECT_EQ(api->ServerUrl(), "https://" + std::string(kUrlId) + ".analytics.localhost:" + port + EventsPath());
+        EXPECT_EQ(api->ServerUrl(),
+                  "https://" + std::string(kUrlId) + ".analytics.localhost:" + port + EventsPath());
         api->SetPaused(false);
         Add(*api, 5);
         ASSERT_TRUE(TickUntilFlushed(*api));

@@ -18,7 +18,8 @@ struct Prize
     double amount = 0;
     static constexpr auto JsonFields()
     {
-        return std::tuple{Online::JsonField("kind", &Prize::kind), Online::JsonField("amount", &Prize::amount)};
+        return std::tuple{Online::JsonField("kind", &Prize::kind),
+                          Online::JsonField("amount", &Prize::amount)};
     }
 };
 
@@ -35,8 +36,10 @@ struct WheelEvent : EventRecord<WheelEvent>
     {
         return std::tuple{Online::JsonField("placement", &WheelEvent::placement),
                           Online::JsonField("multiplier", &WheelEvent::multiplier),
-                          Online::JsonField("share", &WheelEvent::share), Online::JsonField("prize", &WheelEvent::prize),
-                          Online::JsonField("extras", &WheelEvent::extras), Online::JsonField("stops", &WheelEvent::stops)};
+                          Online::JsonField("share", &WheelEvent::share),
+                          Online::JsonField("prize", &WheelEvent::prize),
+                          Online::JsonField("extras", &WheelEvent::extras),
+                          Online::JsonField("stops", &WheelEvent::stops)};
     }
 };
 
@@ -50,9 +53,12 @@ struct InterruptEvent : EventRecord<InterruptEvent>
 TEST(AnalyticsRecords, TypesAreWrittenByTheirNames)
 {
     const std::pair<EventType, const char*> names[] = {
-        {EventType::test_event, "test_event"},       {EventType::monetization, "monetization"},
-        {EventType::game_specific, "game_specific"}, {EventType::core_platform, "core_platform"},
-        {EventType::progression, "progression"},     {EventType::game_progression, "game_progression"},
+        {EventType::test_event, "test_event"},
+        {EventType::monetization, "monetization"},
+        {EventType::game_specific, "game_specific"},
+        {EventType::core_platform, "core_platform"},
+        {EventType::progression, "progression"},
+        {EventType::game_progression, "game_progression"},
         {EventType::FTUE, "FTUE"},
     };
     for (const auto& [type, name] : names)
@@ -69,9 +75,10 @@ TEST(AnalyticsRecords, BaseFieldsFirstThenTheRecordsOwnInDeclaredOrderAbsentStri
     event.prize = {"coins", 1500};
     event.extras = {{"spins", 2}};
     event.stops = {4, 1};
-    EXPECT_EQ(event.ToJson(),
-              R"({"user_id":"u1","session_id":"","placement":"","multiplier":3,"share":0.25,)"
-              R"("prize":{"kind":"coins","amount":1500.0},"extras":[{"kind":"spins","amount":2.0}],"stops":[4,1]})");
+    EXPECT_EQ(
+        event.ToJson(),
+        R"({"user_id":"u1","session_id":"","placement":"","multiplier":3,"share":0.25,)"
+        R"("prize":{"kind":"coins","amount":1500.0},"extras":[{"kind":"spins","amount":2.0}],"stops":[4,1]})");
     EXPECT_EQ(InterruptEvent{}.ToJson(), R"({"user_id":"","session_id":""})");
 }
 
@@ -80,10 +87,12 @@ TEST(AnalyticsRecords, TheEnvelopeIsOneLineWithTheRecordInsertedBeforeItsClosing
     InterruptEvent record;
     record.user_id = "u1";
     record.session_id = "s1";
-    EventContainer container{"1.0.0", "id-1", "core_platform", "app.pause.user", 1734567890, "2.10.4", &record};
-    EXPECT_EQ(container.ToJson(), R"({"event_version":"1.0.0","event_id":"id-1","event_type":"core_platform",)"
-                                  R"("event_name":"app.pause.user","event_timestamp":1734567890,"app_version":"2.10.4",)"
-                                  R"("event_data":{"user_id":"u1","session_id":"s1"}})");
+    EventContainer container{"1.0.0",    "id-1",   "core_platform", "app.pause.user",
+                             1734567890, "2.10.4", &record};
+    EXPECT_EQ(container.ToJson(),
+              R"({"event_version":"1.0.0","event_id":"id-1","event_type":"core_platform",)"
+              R"("event_name":"app.pause.user","event_timestamp":1734567890,"app_version":"2.10.4",)"
+              R"("event_data":{"user_id":"u1","session_id":"s1"}})");
 }
 
 TEST(AnalyticsRecords, InvalidUtf8InAFieldIsReplacedNotThrown)
@@ -146,8 +155,11 @@ TEST(AnalyticsBackup, DamagedFilesKeepEveryEventTheyStillHold)
         {"e not a list", R"({"e":"{}"})", {}, 0, true},
         {"e absent", R"({"other":1})", {}, 0, false},
         {"e null", R"({"e":null})", {}, 0, false},
-        {"mixed entries", R"({"e":["{\"a\":1}",7,null,"not json","[1]","{\"b\":2}",{"c":3}]})",
-         {R"({"a":1})", R"({"b":2})"}, 5, false},
+        {"mixed entries",
+         R"({"e":["{\"a\":1}",7,null,"not json","[1]","{\"b\":2}",{"c":3}]})",
+         {R"({"a":1})", R"({"b":2})"},
+         5,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
