@@ -6,6 +6,8 @@
 #include <toml++/toml.h>
 
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <tuple>
 
 namespace Config {
@@ -45,6 +47,50 @@ bool PrintableAscii(std::string_view i_text)
     return true;
 }
 
+bool IsUrlId(std::string_view i_text)
+{
+    if (i_text.size() != 10) return false;
+    for (char c : i_text)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+bool IsGuidText(std::string_view i_text)
+{
+    if (i_text.size() != 36) return false;
+    for (std::size_t i = 0; i < i_text.size(); ++i) {
+        const char c = i_text[i];
+        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (hyphenPlace ? c != '-' : !hex) return false;
+    }
+    return true;
+}
+
+const Key analyticsKeys[] = {
+    {"analytics", "url_template", &AppSettings::analyticsUrlTemplate},
+    {"analytics", "url_id", &AppSettings::analyticsUrlId},
+    {"analytics", "app_id", &AppSettings::analyticsAppId},
+    {"analytics", "api_key", &AppSettings::analyticsApiKey},
+};
+
+// Reads every key of the list into the settings; the error when one is missing, not a string or empty.
+std::optional<std::string> ReadRequiredStrings(const toml::table& i_root, std::span<const Key> i_keys,
+                                               std::string_view i_sourceName, AppSettings& o_settings)
+{
+    for (const Key& key : i_keys) {
+        const std::string dotted = std::string(key.table) + "." + key.name;
+        const toml::node* node = i_root[key.table][key.name].node();
+        if (!node) return std::string(i_sourceName) + ": missing " + dotted;
+        const auto value = node->value<std::string>();
+        if (!node->is_string() || !value)
+            return Where(i_sourceName, node->source()) + ": " + dotted + " must be a string";
+        if (value->empty()) return Where(i_sourceName, node->source()) + ": " + dotted + " is empty";
+        o_settings.*key.field = *value;
+    }
+    return std::nullopt;
+}
+
 std::string Masked(const std::string& i_secret)
 {
     return "<" + std::to_string(i_secret.size()) + " characters>";
@@ -56,7 +102,8 @@ std::string AppSettings::Describe() const
 {
     return "service " + serviceRootUrl + ", api key " + Masked(apiKey) + ", app token " + Masked(appToken) +
            ", profile pass phrase " + Masked(profilePassPhrase) + ", package " + packageIdentifier + " " +
-           version;
+           version +
+           (analyticsApiKey.empty() ? std::string() : ", analytics api key " + Masked(analyticsApiKey));
 }
 
 AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_sourceName)
@@ -70,18 +117,26 @@ AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_s
     }
 
     AppSettings settings;
-    for (const Key& key : requiredKeys) {
-        const std::string dotted = std::string(key.table) + "." + key.name;
-        const toml::node* node = root[key.table][key.name].node();
-        if (!node) return Fail(std::string(i_sourceName) + ": missing " + dotted);
-        const auto value = node->value<std::string>();
-        if (!node->is_string() || !value)
-            return Fail(Where(i_sourceName, node->source()) + ": " + dotted + " must be a string");
-        if (value->empty()) return Fail(Where(i_sourceName, node->source()) + ": " + dotted + " is empty");
-        settings.*key.field = *value;
-    }
+    if (auto error = ReadRequiredStrings(root, requiredKeys, i_sourceName, settings)) return Fail(*error);
     if (!PrintableAscii(settings.profilePassPhrase))
         return Fail(std::string(i_sourceName) + ": profile.pass_phrase must be printable ASCII");
+
+    if (root.contains("analytics")) {
+        if (auto error = ReadRequiredStrings(root, analyticsKeys, i_sourceName, settings))
+            return Fail(*error);
+        const std::string source(i_sourceName);
+        // The key travels in a header: only over TLS, and only to the host the template names.
+        if (settings.analyticsUrlTemplate.rfind("https://", 0) != 0 ||
+            settings.analyticsUrlTemplate.find("{app_id}") == std::string::npos)
+            return Fail(source +
+                        ": analytics.url_template must be an https address with {app_id} in its path");
+        if (!IsUrlId(settings.analyticsUrlId))
+            return Fail(source + ": analytics.url_id must be 10 lower-case letters and digits");
+        if (!IsGuidText(settings.analyticsAppId))
+            return Fail(source + ": analytics.app_id must be a GUID text (8-4-4-4-12 hexadecimal digits)");
+        if (!PrintableAscii(settings.analyticsApiKey))
+            return Fail(source + ": analytics.api_key must be printable ASCII");
+    }
 
     for (auto [table, name, field] : {std::tuple{"folders", "data", &AppSettings::dataFolder},
                                       std::tuple{"folders", "cache", &AppSettings::cacheFolder},

@@ -13,6 +13,7 @@ namespace Config {
 //   [profile]  pass_phrase          (of the keyed local copy of the profile)
 //   [app]      package_identifier, version
 //   [folders]  data, cache          (optional; move the device folders)
+//   [analytics] url_template, url_id, app_id, api_key   (optional as a whole; the events endpoint)
 //
 // Every key, token and pass phrase lives here, none in the code. Describe() masks the secrets; nothing
 // else prints them.
@@ -29,6 +30,12 @@ struct AppSettings
     std::string version;
     std::filesystem::path dataFolder;  // empty: the platform default
     std::filesystem::path cacheFolder; // empty: the platform default
+    // The analytics events endpoint; all empty when the file has no [analytics] section.
+    // analyticsUrlTemplate is an https address with the placeholders {url_id} and {app_id}.
+    std::string analyticsUrlTemplate;
+    std::string analyticsUrlId;  // 10 lower-case letters and digits, part of the host name
+    std::string analyticsAppId;  // a GUID text, part of the path
+    std::string analyticsApiKey; // sent as Authorization; a secret
 
     // A one-line summary safe for logs: the secrets show only their length.
     std::string Describe() const;

@@ -90,7 +90,9 @@ void LocalFilePathAssistant::DeleteFile(const std::string& i_fileName, FilePath 
 {
     const auto path = FullPath(i_fileName, i_folder);
     if (!path) return;
-    Persistence::PathWriteOrder::Exclusive(*path, [&path] { RemoveQuietly(*path); });
+    // With a ticket of its own: a save requested before the delete must not bring the file back.
+    Persistence::PathWriteOrder::WriteIfNewest(*path, Persistence::PathWriteOrder::TakeTicket(*path),
+                                               [&path] { RemoveQuietly(*path); });
 }
 
 std::optional<std::string> LocalFilePathAssistant::DecodeKeyed(const std::string& i_bytes,

@@ -104,3 +104,47 @@ TEST(AppSettings, FoldersMoveTheDeviceFolders)
     Platform::DeviceFolders::SetPersistentDataPath({});
     std::filesystem::remove_all(folder);
 }
+
+TEST(AppSettings, TheAnalyticsSectionIsOptionalAndCheckedAsAWhole)
+{
+    const std::string analytics = R"(
+[analytics]
+url_template = "https://{url_id}.analytics.localhost:8443/live/applications/{app_id}/events"
+url_id = "localdev01"
+app_id = "3c7a9e1f-5b2d-4f8a-a6c4-1e9d7b3f5a2c"
+api_key = "an-SECRET-4=="
+)";
+    const auto without = Config::ParseAppSettings(validToml, "reelvault.toml");
+    ASSERT_TRUE(without.settings) << without.error;
+    EXPECT_TRUE(without.settings->analyticsUrlTemplate.empty());
+
+    const auto with = Config::ParseAppSettings(validToml + analytics, "reelvault.toml");
+    ASSERT_TRUE(with.settings) << with.error;
+    EXPECT_EQ(with.settings->analyticsUrlTemplate,
+              "https://{url_id}.analytics.localhost:8443/live/applications/{app_id}/events");
+    EXPECT_EQ(with.settings->analyticsUrlId, "localdev01");
+    EXPECT_EQ(with.settings->analyticsAppId, "3c7a9e1f-5b2d-4f8a-a6c4-1e9d7b3f5a2c");
+    EXPECT_EQ(with.settings->analyticsApiKey, "an-SECRET-4==");
+    EXPECT_EQ(with.settings->Describe().find("SECRET"), std::string::npos) << with.settings->Describe();
+
+    const auto replaced = [&](const std::string& i_from, const std::string& i_to) {
+        std::string text = validToml + analytics;
+        text.replace(text.find(i_from), i_from.size(), i_to);
+        return text;
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {Without(validToml + analytics, "api_key = \"an-SECRET-4==\"\n"), "missing analytics.api_key"},
+        {replaced("https://{url_id}", "http://{url_id}"), "analytics.url_template must be an https address"},
+        {replaced("{app_id}/events", "events"), "analytics.url_template must be an https address"},
+        {replaced("localdev01", "local.dev/1"), "analytics.url_id must be 10 lower-case letters and digits"},
+        {replaced("localdev01", "LocalDev01"), "analytics.url_id must be"},
+        {replaced("3c7a9e1f-5b2d", "3c7a9e1f/5b2d"), "analytics.app_id must be a GUID text"},
+        {replaced("an-SECRET-4==", "an-SECRET-\\n4"), "analytics.api_key must be printable ASCII"},
+    };
+    for (const auto& [text, mentions] : cases) {
+        const auto result = Config::ParseAppSettings(text, "reelvault.toml");
+        EXPECT_FALSE(result.settings) << mentions;
+        EXPECT_NE(result.error.find(mentions), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.find("SECRET"), std::string::npos) << result.error;
+    }
+}

@@ -3,6 +3,7 @@
 #include "engine/headless/headless_loop.h"
 #include "persistence/encrypt_save_job.h"
 #include "persistence/local_file_path_assistant.h"
+#include "persistence/path_write_order.h"
 #include "persistence/string_cipher.h"
 
 #include <mcrypt.h>
@@ -120,6 +121,18 @@ TEST_F(FileStoreTest, PlainFilesHoldTheTextItself)
     LocalFilePathAssistant::DeleteFile("missing", Folder::SaveFolder);
     LocalFilePathAssistant::DeleteFile("plain", Folder::SaveFolder);
     EXPECT_FALSE(std::filesystem::exists(SavePath("plain")));
+}
+
+TEST_F(FileStoreTest, ASaveRequestedBeforeADeleteNeverBringsTheFileBack)
+{
+    SaveAndWait("fsoc", "[1]", "", Folder::CacheFolder);
+    const std::string path = (root / "cache" / "fsoc.dat").string();
+    // A save still queued when the delete runs: its ticket is older.
+    const uint64_t pending = Persistence::PathWriteOrder::TakeTicket(path);
+    LocalFilePathAssistant::DeleteFile("fsoc", Folder::CacheFolder);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(Persistence::PathWriteOrder::WriteIfNewest(path, pending, [&] { WriteBytes(path, "[1]"); }));
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(FileStoreTest, UnknownFolderKindTouchesNothing)
