@@ -82,7 +82,7 @@ Frame BuildFrame(GameObject* i_parent, const char* i_name, const FrameText& i_te
 
     RectTransform* overlay = Element("Overlay", frame.root);
     overlay->Stretch();
-    overlay->gameObject()->AddComponent<Image>()->color = Color(0.02f, 0.0f, 0.06f, 0.66f);
+    overlay->gameObject()->AddComponent<Image>()->color = Color(0.02f, 0.0f, 0.06f, 0.72f);
     frame.overlay = overlay->gameObject()->AddComponent<Button>();
     // The overlay dims; it must not flash when pressed.
     frame.overlay->pressedColor = Color::White();
@@ -158,7 +158,11 @@ BasePopup* GenericTemplate(GameObject* i_parent)
 
 BasePopup* BlockingTemplate(GameObject* i_parent)
 {
-    const Frame frame = BuildFrame(i_parent, "BlockingPopup", {"PLEASE WAIT", "", {860, 520}});
+    const Frame frame = BuildFrame(i_parent, "BlockingPopup", {"PLEASE WAIT", "", {860, 480}});
+    // No buttons: the message takes the panel's lower part.
+    auto* text = frame.description->GetComponent<RectTransform>();
+    text->anchoredPosition = {0, 50};
+    text->sizeDelta = {720, 230};
     frame.description->fontSize = 56;
     auto* popup = frame.root->AddComponent<BlockingPopupBehaviour>();
     popup->description = frame.description;

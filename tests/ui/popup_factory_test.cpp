@@ -201,7 +201,7 @@ TEST_F(PopupFactoryTest, ThePanelGrowsFromNothingAndTheOverlayFadesIn)
 {
     Handle<SimplePopupBehaviour> popup = factory->ShowSimplePopup("", "grow");
     Engine::Graphic* dim = popup->overlay->GetComponent<Engine::Graphic>();
-    const float fullDim = 0.66f;
+    const float fullDim = 0.72f;
     loop->RunFrames(1);
     EXPECT_LT(popup->mainPanel->localScale.x, 0.5f);
     EXPECT_LT(dim->color.a, fullDim / 4);
@@ -245,7 +245,7 @@ TEST_F(PopupFactoryTest, APopupOpenedDuringAnothersExitIsUntouchedByIt)
     ASSERT_TRUE(arriving.exists());
     EXPECT_EQ(arriving->phase(), Phase::Shown);
     EXPECT_FLOAT_EQ(arriving->mainPanel->localScale.x, 1);
-    EXPECT_NEAR(arriving->overlay->GetComponent<Engine::Graphic>()->color.a, 0.66f, 1e-4);
+    EXPECT_NEAR(arriving->overlay->GetComponent<Engine::Graphic>()->color.a, 0.72f, 1e-4);
 }
 
 TEST_F(PopupFactoryTest, AClosedHideOnlyPopupComesBackWithItsOverlay)
@@ -259,7 +259,7 @@ TEST_F(PopupFactoryTest, AClosedHideOnlyPopupComesBackWithItsOverlay)
     loop->RunFor(0.3);
     ASSERT_TRUE(popup.exists());
     EXPECT_FALSE(popup->gameObject()->activeSelf());
-    EXPECT_NEAR(popup->overlay->GetComponent<Engine::Graphic>()->color.a, 0.66f, 1e-4)
+    EXPECT_NEAR(popup->overlay->GetComponent<Engine::Graphic>()->color.a, 0.72f, 1e-4)
         << "the overlay's colour is given back for the next showing";
 }
 
