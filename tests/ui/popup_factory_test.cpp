@@ -436,3 +436,25 @@ TEST_F(PopupFactoryTest, ASimplePanelScalesInAndOutWithItsOverlay)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PopupFactoryTest, ALeftRightPanelGrowsFromItsLeftEdgeWithoutMoving)
+{
+    factory->GenericPopupRef = [layout = factory->GenericPopupRef](Engine::GameObject* i_parent) {
+        BasePopup* built = layout(i_parent);
+        built->animationType = BasePopup::AnimationType::LeftRight;
+        return built;
+    };
+    Handle<GenericPopupBehavior> popup = factory->ShowGenericPopup("", "wide", [] {});
+    Engine::RectTransform* panel = popup->mainPanel;
+    EXPECT_FLOAT_EQ(panel->pivot.x, 0);
+    EXPECT_FLOAT_EQ(panel->localScale.x, 0);
+    EXPECT_FLOAT_EQ(panel->localScale.y, 1);
+    loop->RunFor(0.5);
+    const Engine::RectF shown = panel->CanvasRect();
+    EXPECT_NEAR(shown.x, 90, 0.5) << "the 900-wide panel stays centred on the canvas";
+    EXPECT_NEAR(shown.w, 900, 0.5);
+}
+
+} // namespace
