@@ -13,6 +13,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
+#include "persistence/save_manager.h"
+#include "persistence/save_object.h"
 #include "ui/first_time_overlays.h"
 #include "ui/popup_factory.h"
 #include "ui/popup_layouts.h"
@@ -455,6 +457,29 @@ TEST_F(PopupFactoryTest, ALeftRightPanelGrowsFromItsLeftEdgeWithoutMoving)
     const Engine::RectF shown = panel->CanvasRect();
     EXPECT_NEAR(shown.x, 90, 0.5) << "the 900-wide panel stays centred on the canvas";
     EXPECT_NEAR(shown.w, 900, 0.5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PopupFactoryTest, TheOnboardingOverlayIsGoneOnceTheOnboardingIsDone)
+{
+    auto* manager = Engine::GameObject::Create("SaveManager")->AddComponent<SaveManager>();
+    const auto Overlay = [this] {
+        runtime().BeginConstruction();
+        auto* overlay = Engine::GameObject::Create("OnboardingOverlay")->AddComponent<DismissOverlay>();
+        runtime().EndConstruction();
+        return overlay->gameObject();
+    };
+    manager->LoadSaveFromServer(std::make_unique<SaveObject>(*SaveObject::FromJson(R"({"pgs":{"od":false}})")));
+    Engine::GameObject* pending = Overlay();
+    EXPECT_TRUE(pending->activeSelf());
+    pending->GetComponent<DismissOverlay>()->OnOverlayClicked();
+    EXPECT_FALSE(pending->activeSelf());
+
+    manager->saveObject()->PiggyBankSave().OnboardingDone() = true;
+    EXPECT_FALSE(Overlay()->activeSelf());
 }
 
 } // namespace
