@@ -114,6 +114,28 @@ void GameObject::SetParent(GameObject* i_parent)
     if (wasActive != activeInHierarchy()) runtime->ActiveChanged(this, wasActive);
 }
 
+namespace {
+std::vector<std::unique_ptr<GameObject>>::iterator Locate(std::vector<std::unique_ptr<GameObject>>& i_list,
+                                                         const GameObject* i_object)
+{
+    return std::find_if(i_list.begin(), i_list.end(), [&](const auto& item) { return item.get() == i_object; });
+}
+} // namespace
+
+void GameObject::SetAsLastSibling()
+{
+    if (!IsAlive()) return;
+    auto& list = parentObject ? parentObject->childObjects : runtime->roots;
+    auto found = Locate(list, this);
+    if (found != list.end()) std::rotate(found, found + 1, list.end());
+}
+
+size_t GameObject::GetSiblingIndex() const
+{
+    auto& list = parentObject ? parentObject->childObjects : runtime->roots;
+    return static_cast<size_t>(Locate(list, this) - list.begin());
+}
+
 void Destroy(GameObject* i_object)
 {
     if (i_object) Runtime::Get().Destroy(i_object);

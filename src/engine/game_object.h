@@ -37,6 +37,11 @@ public:
     GameObject* GetChild(size_t i_index) const;
     GameObject* FindChild(std::string_view i_name) const;
     void SetParent(GameObject* i_parent);
+    // Moves the object after its siblings (after the other root objects when it has no parent), so
+    // that it draws above them and answers presses first.
+    void SetAsLastSibling();
+    // The object's position among its siblings (among the root objects when it has no parent).
+    size_t GetSiblingIndex() const;
     GameObject* root();
 
     void SetActive(bool i_active);

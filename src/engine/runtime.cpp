@@ -113,6 +113,8 @@ void Runtime::LoadScene(int i_index)
     BeginConstruction();
     Guarded([&] { found->second.builder(scene); });
     EndConstruction();
+    const auto listeners = sceneLoadedListeners; // a listener may add or remove listeners
+    for (const auto& [id, listener] : listeners) Guarded([&] { listener(i_index); });
 }
 
 GameObject* Scene::CreateObject(std::string i_name, GameObject* i_parent)
@@ -214,6 +216,18 @@ int Runtime::AddFrameHook(FramePhase i_phase, std::function<void()> i_hook)
 void Runtime::RemoveFrameHook(int i_id)
 {
     std::erase_if(hooks, [&](const FrameHook& hook) { return hook.id == i_id; });
+}
+
+int Runtime::AddSceneLoadedListener(std::function<void(int)> i_listener)
+{
+    const int id = nextHookId++;
+    sceneLoadedListeners.emplace_back(id, std::move(i_listener));
+    return id;
+}
+
+void Runtime::RemoveSceneLoadedListener(int i_id)
+{
+    std::erase_if(sceneLoadedListeners, [&](const auto& entry) { return entry.first == i_id; });
 }
 
 void Runtime::AddTimer(double i_realtimeDeadline, std::function<void()> i_onDue)

@@ -83,6 +83,9 @@ public:
     bool IsMainThread() const { return std::this_thread::get_id() == mainThreadId; }
     int AddFrameHook(FramePhase i_phase, std::function<void()> i_hook);
     void RemoveFrameHook(int i_id);
+    // Called with the scene's number after a scene load, once its objects have woken.
+    int AddSceneLoadedListener(std::function<void(int)> i_listener);
+    void RemoveSceneLoadedListener(int i_id);
 
     // Cleared when the engine is destroyed, so holders of frame hooks can tell it is gone.
     const std::shared_ptr<LifeToken>& Life() const { return life; }
@@ -175,6 +178,7 @@ private:
     size_t destroyedPending = 0;
 
     std::vector<FrameHook> hooks;
+    std::vector<std::pair<int, std::function<void(int)>>> sceneLoadedListeners;
     int nextHookId = 1;
     std::vector<Timer> timers;
 

@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "scenes/game_scenes.h"
+#include "ui/popup_layouts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,6 +112,8 @@ void BuildBootScene(Engine::Scene& i_scene)
     i_scene.CreateObject("CsvLoadingManager")->AddComponent<CsvLoadingManager>();
     DataMaster* dataMaster = i_scene.CreateObject("DataMaster")->AddComponent<DataMaster>();
     dataMaster->mainMenuSceneToLoad = static_cast<int>(SceneIndex::MainMenu);
+    BuildAnimationCurves(i_scene);
+    BuildPopupFactory(i_scene);
     BuildLoadingView(i_scene);
 }
 

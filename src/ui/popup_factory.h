@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/singletons.h"
+#include "ui/popup_kinds.h"
+#include "ui/resident_popups.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace Engine {
+class Canvas;
+class GameObject;
+} // namespace Engine
+
+class PiggyBankNewController;
+
+// Builds one popup of a kind under i_parent and answers its popup component: what the factory
+// clones for every call of the operation that uses it.
+using PopupTemplate = std::function<BasePopup*(Engine::GameObject* i_parent)>;
+
+// The one way the game opens its modal windows. Each operation opens its popup at once, drawn above
+// those already open (no queue), and answers it so that the caller can fill it in or close it.
+class PopupFactory : public PersistentSingleton<PopupFactory>
+{
+public:
+    Engine::Canvas* canvas = nullptr;
+
+    PopupTemplate SimplePopupRef;
+    PopupTemplate GenericPopupRef;
+    PopupTemplate BlockingPopupRef;
+    PopupTemplate DevelopPopupRef;
+    PopupTemplate TransactionsStatusPopupRef;
+    PopupTemplate PreVideoPopupRef;
+    PopupTemplate AdPlaceholderRef;
+    PopupTemplate waitTimerPopupRef;
+    PopupTemplate notEnoughDollarsPopupRef;
+    PopupTemplate UnlockLastRowRef;
+    PopupTemplate faceMainPopupRef;
+    PopupTemplate faceSuccessPopupRef;
+    PopupTemplate faceErrorPopupRef;
+    PopupTemplate faceTryAgainLaterPopupRef;
+
+    PiggyFirstPopup* piggyBankFirstPopup = nullptr;
+    PiggybankMainPopup* piggybankMain = nullptr;
+    PiggyBankBreakMenu* piggyBreakMenu = nullptr;
+    PiggyInfoMenu* piggyInfoMenu = nullptr;
+    PiggyOnboarding* piggyOnboarding = nullptr;
+    CashAdsPopup* cashAdsPopup = nullptr;
+    AdDenialPopup* adDenialPopup = nullptr;
+    AdRewardsCoinPopup* adRewardsCoinPopup = nullptr;
+    PaypalPayoutPopup* payoutPopup = nullptr;
+    NotEnoughMoneyPayoutPopup* notEnoughMoneyPayoutPopup = nullptr;
+    RatePopupNew* ratePopup = nullptr;
+
+    // --- template popups: a new one per call, destroyed after its exit ---
+    SimplePopupBehaviour* ShowSimplePopup(const std::string& title, const std::string& description,
+                                          PopupAction onOkAction = {});
+    GenericPopupBehavior* ShowGenericPopup(const std::string& title, const std::string& description,
+                                           PopupAction onYesAction, PopupAction onNoAction = {});
+    BlockingPopupBehaviour* ShowBlockingPopup(const std::string& description);
+    DevelopPopupBehaviour* ShowDevelopPopup(const std::string& message);
+    TransactionsStatusPopupBehaviour* ShowTransactionsStatusPopup(PopupAction onOkAction);
+    PreVideoPopupBehaviour* ShowPreVideoPopup(const std::string& description, PopupAction onYesAction,
+                                              PopupAction onNoAction = {});
+    AdPlaceholderBehaviour* ShowAdPlaceholder(PopupAction onFinish, PopupAction onCloseEarly = {});
+    WaitTimerPopupBehavior* ShowWaitTimerPopup(std::chrono::system_clock::time_point waitUntilDt);
+    NotEnoughDollarsPopupBehavior* ShowNotEnoughDollars(PopupAction onAdAction, PopupAction onNoAction);
+    UnlockLastRowPopup* ShowUnlockLastRowPopup(PopupAction onSkipAction, PopupAction onUnlockAction);
+    GenericPopupBehavior* ShowFaceMainPopup(PopupAction onAccept, PopupAction onCancel);
+    SimplePopupBehaviour* ShowFaceSuccessPopup(PopupAction onOkAction);
+    SimplePopupBehaviour* ShowFaceErrorPopup(PopupAction onOkAction = {}, const std::string& message = {});
+    SimplePopupBehaviour* ShowFaceTryAgainLaterPopup(PopupAction onOkAction);
+
+    // --- resident popups: shown by activating them; their buttons' listeners are replaced ---
+    PiggybankMainPopup* ShowPiggyBankMainMenu();
+    PiggyFirstPopup* ShowFirstMenu();
+    PiggyBankBreakMenu* ShowPiggyBreakBank();
+    PiggyInfoMenu* ShowPiggyInfo();
+    PiggyOnboarding* ShowPiggyOnboarding();
+    CashAdsPopup* LaunchAdsForCashPopup();
+    AdDenialPopup* LaunchAdDenialPopup();
+    AdRewardsCoinPopup* LaunchAdIncomeReceivedPopup();
+    PaypalPayoutPopup* LaunchPayoutPopup();
+    NotEnoughMoneyPayoutPopup* LaunchPayoutNotEnoughDough();
+    RatePopupNew* ShowRatePopup();
+
+    // The game scene's piggy bank controller; a controller of an unloaded scene reads as none.
+    template <class Controller> void RegisterPiggyBankController(Controller* controller)
+    {
+        piggyControllerHandle = Engine::Handle<Engine::Component>(controller);
+    }
+    template <class Controller = PiggyBankNewController> Controller* piggyController() const
+    {
+        return static_cast<Controller*>(piggyControllerHandle.get());
+    }
+
+protected:
+    void OnAwake() override;
+
+private:
+    // Clones a template as the last child of i_parent and starts it; none, logged, when the layout
+    // left the template out or it builds a different kind.
+    template <class Kind>
+    Kind* Open(const PopupTemplate& i_template, const char* i_name, Engine::GameObject* i_parent,
+               PopupAction i_dismissAction);
+    template <class Kind> Kind* Resident(Kind* i_popup, const char* i_name) const;
+
+    Engine::Handle<Engine::Component> piggyControllerHandle;
+};

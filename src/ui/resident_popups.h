@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ui/popup_kinds.h"
+
+#include <functional>
+
+// A popup placed once under the factory: shown by activating it, closed by deactivating it (no exit
+// animation). The frame (title, message, buttons) is built here; what a popup fills in and what its
+// answer does belong to the feature that owns it, which sets the hooks below.
+class ResidentPopup : public GenericPopupBehavior
+{
+public:
+    Engine::Label* title = nullptr;
+    // Called by Reset() after the popup is active, to fill it from the feature's state.
+    std::function<void()> onReset;
+
+    // Activates the popup and refills it; showing it again while it is open refills it again.
+    virtual void Reset();
+    virtual void Close();
+};
+
+class PiggyFirstPopup : public ResidentPopup
+{
+};
+
+class PiggybankMainPopup : public ResidentPopup
+{
+};
+
+class PiggyBankBreakMenu : public ResidentPopup
+{
+public:
+    std::function<void()> onWithdraw;
+
+    void Initialize() { Reset(); }
+    // Breaks the bank: the piggy bank's transfer answers it.
+    void Withdraw();
+};
+
+class PiggyInfoMenu : public ResidentPopup
+{
+};
+
+class PiggyOnboarding : public ResidentPopup
+{
+};
+
+class CashAdsPopup : public ResidentPopup
+{
+public:
+    std::function<void()> onWatchAdForCash;
+
+    void WatchAdForCash();
+};
+
+class AdDenialPopup : public ResidentPopup
+{
+};
+
+class AdRewardsCoinPopup : public ResidentPopup
+{
+};
+
+class PaypalPayoutPopup : public ResidentPopup
+{
+public:
+    std::function<void()> onCashout;
+
+    void Cashout();
+};
+
+class NotEnoughMoneyPayoutPopup : public ResidentPopup
+{
+};
+
+class RatePopupNew : public ResidentPopup
+{
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/component.h"
+
+namespace Engine {
+class GameObject;
+class RectTransform;
+} // namespace Engine
+
+// A plain slide-in panel over an overlay (the slot screen's no-ad panel is one); not a BasePopup.
+class SimplePopup : public Engine::Component
+{
+public:
+    Engine::GameObject* overlay = nullptr;
+    Engine::RectTransform* panel = nullptr;
+    bool isOpen = false;
+
+    static constexpr float kScaleSeconds = 0.5f;
+
+    void OpenPanel();
+    void ClosePanel();
+
+protected:
+    void Start() override;
+
+private:
+    void ScalePanelTo(float i_scale);
+};
