@@ -111,6 +111,7 @@ void BuildBootScene(Engine::Scene& i_scene)
     i_scene.CreateObject("CsvLoadingManager")->AddComponent<CsvLoadingManager>();
     DataMaster* dataMaster = i_scene.CreateObject("DataMaster")->AddComponent<DataMaster>();
     dataMaster->mainMenuSceneToLoad = static_cast<int>(SceneIndex::MainMenu);
+    AddBootServices(i_scene);
     BuildLoadingView(i_scene);
 }
 

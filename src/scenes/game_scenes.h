@@ -12,3 +12,5 @@ void RegisterGameScenes(Engine::Runtime& i_runtime);
 void BuildBootScene(Engine::Scene& i_scene);
 void BuildMainScene(Engine::Scene& i_scene);
 void BuildGameplayScene(Engine::Scene& i_scene);
+// The boot scene's process-wide services (save, tracking, online).
+void AddBootServices(Engine::Scene& i_scene);
