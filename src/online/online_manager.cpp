@@ -50,6 +50,8 @@ void OnlineManager::Start()
 {
     if (!keys) keys = Online::ApiKeys::Default();
     reachability = std::make_unique<Platform::ReachabilityMonitor>(keys->serviceRootUrl);
+    reachability->recheckWhileReachableSeconds = reachabilityRecheckSeconds;
+    reachability->recheckWhileUnreachableSeconds = std::min(1.0, reachabilityRecheckSeconds / 5);
     reachability->Poll(Engine::Time::realtimeSinceStartupAsDouble());
     startupRoutine = StartCoroutine(Initialize());
 }

@@ -62,6 +62,8 @@ public:
     bool IsCurrentTimeValid() const { return HasState(OnlineState::ValidServerTime); }
     bool IsUserBanned() const { return HasState(OnlineState::UserIsBanned); }
     bool HasInternet() const;
+    // Seconds between reachability checks (while unreachable, a fifth of it, at least every second).
+    double reachabilityRecheckSeconds = 5.0;
     Platform::ReachabilityMonitor* reachabilityMonitor() { return reachability.get(); }
 
     int32_t VaultAmount() const { return onlineSdk ? onlineSdk->VaultAmount() : -1; }

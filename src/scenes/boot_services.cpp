@@ -13,6 +13,15 @@
 
 #include <filesystem>
 
+namespace {
+bool noInternetCoverWanted = true;
+} // namespace
+
+void SetNoInternetCoverWanted(bool i_wanted)
+{
+    noInternetCoverWanted = i_wanted;
+}
+
 void AddBootServices(Engine::Scene& i_scene)
 {
     std::error_code error;
@@ -28,6 +37,6 @@ void AddBootServices(Engine::Scene& i_scene)
     OnlineManager* online = i_scene.CreateObject("OnlineManager")->AddComponent<OnlineManager>();
     if (online && settings) online->UseApiKeys(Online::ApiKeys::FromSettings(*settings));
     // Without a service (tests, offline runs) there is nothing to wait for, and the machines stay playable.
-    if (settings && !settings->serviceRootUrl.empty())
+    if (noInternetCoverWanted && settings && !settings->serviceRootUrl.empty())
         i_scene.CreateObject("NoInternetListener")->AddComponent<NoInternetListener>()->BuildBlockingCover();
 }
