@@ -76,6 +76,7 @@ Engine::Routine OnlineManager::Initialize()
     co_await Engine::WaitUntil(hasInternet);
 
     TrackingManager* tracking = TrackingManager::instance();
+    if (!tracking) co_return;
     onlineSdk = std::make_unique<Online::OnlineSdk>(*tracking->userId, tracking->advertisingId.value_or(""), *keys,
                                                     tracking->DeviceSecret(), http);
     SetState(OnlineState::LoggedIn);

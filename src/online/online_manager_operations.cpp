@@ -91,7 +91,8 @@ Engine::Routine OnlineManager::TransferToWalletRoutine(int32_t i_amount, std::fu
     const bool succeeded = transfer.IsCompletedSuccessfully() && transfer.Result();
     if (i_successCallback) i_successCallback(succeeded);
     TrackVaultNow();
-    TrackWalletNow(i_amount);
+    // A transfer that failed moved nothing: the wallet event then carries no source.
+    TrackWalletNow(succeeded ? i_amount : 0);
 }
 
 Engine::RoutineHandle OnlineManager::PostAdImpression(std::function<void(bool)> i_successCallback)

@@ -180,7 +180,7 @@ TEST_F(OnlineManagerBackendTest, TheInstallKeepsItsIdentityAcrossARestartWithThe
     ExpectNoSecretLogged(secret);
 }
 
-TEST_F(OnlineManagerBackendTest, AResumeRefreshesTheServerTimeAndTheCoverWaitsForIt)
+TEST_F(OnlineManagerBackendTest, AResumeRefreshesTheServerTimeAndTracksThePause)
 {
     StartManagers(Settings(backend->RootUrl()));
     ASSERT_TRUE(RunUntilInitialized());

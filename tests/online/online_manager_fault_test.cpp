@@ -101,6 +101,11 @@ TEST_F(OnlineManagerFaultTest, TheCoverStaysWhileOfflineAndComesBackWhenTheNetwo
     const Engine::RoutineHandle transfer = online->TransferToWallet(100, [&](bool i_ok) { transferred = i_ok; });
     ASSERT_TRUE(RunUntilWall([&] { return !transfer.IsRunning(); }));
     EXPECT_EQ(transferred, false);
+    // The failed transfer is tracked without a source: nothing reached the wallet.
+    const std::string cached = CachedEvents();
+    const std::size_t wallet = cached.rfind("\"wallet_amount\":");
+    ASSERT_NE(wallet, std::string::npos) << cached;
+    EXPECT_EQ(cached.find("\"wallet_amount\":300,\"sink\":0,\"source\":0", wallet), wallet) << cached;
     std::optional<RequestPayoutResult> payout;
     const Engine::RoutineHandle request =
         online->RequestDynamicPayout(100, [&](RequestPayoutResult i_result) { payout = i_result; });

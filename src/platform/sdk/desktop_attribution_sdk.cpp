@@ -94,7 +94,10 @@ void DesktopAttributionSdk::GetAttribution(std::function<void(const AttributionR
         return;
     }
     if (attributing) {
-        Later([i_onError] { if (i_onError) i_onError("attribution already running"); });
+        std::weak_ptr<char> alive = lifetime;
+        Later([alive, i_onError] {
+            if (!alive.expired() && i_onError) i_onError("attribution already running");
+        });
         return;
     }
     if (store) {
@@ -116,7 +119,9 @@ Engine::Task<void> DesktopAttributionSdk::Attribute(std::function<void(const Att
     std::weak_ptr<char> alive = lifetime;
     if (!http || settings.serviceRootUrl.empty()) {
         attributing = false;
-        Later([i_onError] { if (i_onError) i_onError("no attribution service configured"); });
+        Later([alive, i_onError] {
+            if (!alive.expired() && i_onError) i_onError("no attribution service configured");
+        });
         co_return;
     }
     HttpRequest request;
