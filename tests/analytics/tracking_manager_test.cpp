@@ -4,7 +4,7 @@
 #include "analytics/tracking_events.h"
 #include "analytics/tracking_manager.h"
 #include "config/app_settings.h"
-#include "platform/device_folders.h"
+#include "../platform/private_device_folders.h"
 #include "platform/thread_pool.h"
 
 #include <gtest/gtest.h>
@@ -12,33 +12,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 class TrackingManagerTest : public EngineTest
 {
 protected:
     TrackingManagerTest()
     {
-        root = std::filesystem::temp_directory_path() /
-               ("rv-tracking-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "data");
-        std::filesystem::create_directories(root / "cache");
-        Platform::DeviceFolders::SetPersistentDataPath(root / "data");
-        Platform::DeviceFolders::SetTemporaryCachePath(root / "cache");
         tracking = Engine::GameObject::Create("TrackingManager")->AddComponent<TrackingManager>();
         tracking->UseSettings(Config::AppSettings{});
         loop->RunFrames(1);
     }
-    ~TrackingManagerTest() override
-    {
-        loop.reset();
-        Platform::ThreadPool::Shared().WaitIdle();
-        Platform::DeviceFolders::SetPersistentDataPath({});
-        Platform::DeviceFolders::SetTemporaryCachePath({});
-        std::filesystem::remove_all(root);
-    }
+    ~TrackingManagerTest() override { loop.reset(); }
 
     std::string LastEvent()
     {
@@ -46,7 +30,8 @@ protected:
         return cache.empty() ? std::string() : cache.back();
     }
 
-    std::filesystem::path root;
+    Testing::PrivateDeviceFolders folders{"tracking"};
+    const std::filesystem::path& root = folders.root;
     TrackingManager* tracking = nullptr;
 };
 

@@ -9,37 +9,18 @@
 #include "online/online_manager.h"
 #include "online_test_fixture.h"
 #include "persistence/save_manager.h"
-#include "platform/device_folders.h"
+#include "../platform/private_device_folders.h"
 #include "platform/thread_pool.h"
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 class OnlineManagerTest : public OnlineTest
 {
 protected:
     static constexpr const char* PassPhrase = "a test pass phrase of this install";
 
-    OnlineManagerTest()
-    {
-        root = std::filesystem::temp_directory_path() /
-               ("rv-online-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "data");
-        std::filesystem::create_directories(root / "cache");
-        Platform::DeviceFolders::SetPersistentDataPath(root / "data");
-        Platform::DeviceFolders::SetTemporaryCachePath(root / "cache");
-    }
-    ~OnlineManagerTest() override
-    {
-        StopManagers();
-        Platform::ThreadPool::Shared().WaitIdle();
-        Platform::DeviceFolders::SetPersistentDataPath({});
-        Platform::DeviceFolders::SetTemporaryCachePath({});
-        std::filesystem::remove_all(root);
-    }
+    ~OnlineManagerTest() override { StopManagers(); }
 
     static Config::AppSettings Settings(const std::string& i_rootUrl, const std::string& i_apiKey = Keys("").prodKey)
     {
@@ -96,7 +77,8 @@ protected:
         return all;
     }
 
-    std::filesystem::path root;
+    Testing::PrivateDeviceFolders folders{"online"};
+    const std::filesystem::path& root = folders.root;
     SaveManager* saves = nullptr;
     TrackingManager* tracking = nullptr;
     OnlineManager* online = nullptr;
