@@ -113,14 +113,16 @@ TEST_F(OnlineManagerFaultTest, TheCoverStaysWhileOfflineAndComesBackWhenTheNetwo
     EXPECT_EQ(payout, RequestPayoutResult::RequestPayoutFailed);
 }
 
-TEST_F(OnlineManagerFaultTest, OfflineAtLaunchNothingIsAskedAndTheCoverShows)
+TEST_F(OnlineManagerFaultTest, OfflineAtLaunchNothingIsAskedUntilTheServiceIsReachable)
 {
-    std::string closedUrl;
+    std::string url;
+    int port = 0;
     {
         FaultServer gone;
-        closedUrl = gone.BaseUrl();
+        url = gone.BaseUrl();
+        port = gone.Port();
     }
-    StartManagers(Settings(closedUrl));
+    StartManagers(Settings(url));
     NoInternetListener* listener = AddListener();
     tracking->TrackEvent("level.start");
     RunUntilWall([] { return false; }, 1.5);
@@ -131,6 +133,15 @@ TEST_F(OnlineManagerFaultTest, OfflineAtLaunchNothingIsAskedAndTheCoverShows)
     EXPECT_EQ(tracking->missedStringEvents, std::vector<std::string>{"level.start"});
     EXPECT_TRUE(listener->blockingPopupRef->activeSelf());
     EXPECT_FALSE(listener->isConnected());
+
+    FaultServer back({}, {}, port);
+    ASSERT_TRUE(back.running()) << "port " << port << " could not be taken again";
+    AnswerStartup(back);
+    ASSERT_TRUE(RunUntilInitialized());
+    ASSERT_TRUE(RunUntilWall([&] { return listener->isConnected(); }));
+    EXPECT_FALSE(listener->blockingPopupRef->activeSelf());
+    EXPECT_EQ(back.ReceivedAt("/attribution/v1/install").size(), 1u);
+    EXPECT_TRUE(tracking->missedStringEvents.empty());
 }
 
 TEST_F(OnlineManagerFaultTest, HeldBackAttributionEventsArePublishedFirstOnceTheUserIsKnown)
