@@ -4,6 +4,7 @@
 #include "core/timer_utility.h"
 #include "online_manager_fixture.h"
 #include "online/paypal_login_behavior.h"
+#include "platform/webview/web_view_factory.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +197,52 @@ TEST_F(OnlineManagerBackendTest, AResumeRefreshesTheServerTimeAndTracksThePause)
 
     // The pause and the resume are tracked, the pause before the client is told.
     EXPECT_NE(CachedEvents().find("app.resume.system"), std::string::npos);
+}
+
+TEST_F(OnlineManagerBackendTest, APayoutLogsInOnceAndALaterOneInTheRunSkipsTheLogin)
+{
+    Platform::WebViewSettings web;
+    web.credentials = Platform::LoginCredentials{"player@example.com", "a password"};
+    Platform::WebViewFactory::Configure(web);
+    StartManagers(Settings(backend->RootUrl()));
+    ASSERT_TRUE(RunUntilInitialized());
+    const int32_t vouchers = BackendProcess::MinPayoutVouchers * 2 + 1000;
+    ASSERT_EQ(backend->Admin({"credit", *tracking->userId, std::to_string(vouchers)}), 0);
+    const Engine::RoutineHandle refresh = online->RefreshVault();
+    ASSERT_TRUE(RunUntilWall([&] { return !refresh.IsRunning(); }));
+    std::optional<bool> transferred;
+    const Engine::RoutineHandle transfer = online->TransferToWallet(vouchers, [&](bool i_ok) { transferred = i_ok; });
+    ASSERT_TRUE(RunUntilWall([&] { return !transfer.IsRunning(); }));
+    ASSERT_EQ(transferred, true);
+
+    std::optional<RequestPayoutResult> first;
+    bool loginOpened = false;
+    const Engine::RoutineHandle payout = online->RequestDynamicPayout(
+        BackendProcess::MinPayoutVouchers, [&](RequestPayoutResult i_result) { first = i_result; });
+    ASSERT_TRUE(RunUntilWall([&] {
+        loginOpened |= online->gameObject()->GetComponent<Online::PaypalLoginBehavior>() != nullptr;
+        return !payout.IsRunning();
+    }));
+    EXPECT_TRUE(loginOpened);
+    EXPECT_EQ(first, RequestPayoutResult::PayoutSuccessfull);
+    EXPECT_TRUE(saves->saveObject()->isPaypalAuth());
+    EXPECT_EQ(online->WalletAmount(), vouchers - BackendProcess::MinPayoutVouchers);
+    EXPECT_NE(CachedEvents().find("\"sink\":-" + std::to_string(BackendProcess::MinPayoutVouchers) + ",\"source\":0"),
+              std::string::npos);
+
+    // The login links the account for good: the second payout of the run goes without one (and is refused
+    // as a value, the first being still pending at the service).
+    std::optional<RequestPayoutResult> second;
+    loginOpened = false;
+    const Engine::RoutineHandle again = online->RequestDynamicPayout(
+        BackendProcess::MinPayoutVouchers + 1000, [&](RequestPayoutResult i_result) { second = i_result; });
+    ASSERT_TRUE(RunUntilWall([&] {
+        loginOpened |= online->gameObject()->GetComponent<Online::PaypalLoginBehavior>() != nullptr;
+        return !again.IsRunning();
+    }));
+    EXPECT_FALSE(loginOpened);
+    EXPECT_EQ(second, RequestPayoutResult::RequestPayoutFailed);
+    EXPECT_EQ(online->WalletAmount(), vouchers - BackendProcess::MinPayoutVouchers);
+    EXPECT_EQ(backend->Admin({"check"}), 0);
+    Platform::WebViewFactory::Configure({});
 }
