@@ -18,8 +18,9 @@ std::optional<InstallIdentityFile::Identity> InstallIdentityFile::FromText(const
     const nlohmann::json json = nlohmann::json::parse(i_text, nullptr, false);
     if (!json.is_object()) return std::nullopt;
     Identity identity;
-    for (auto [key, field] : {std::pair{"userId", &identity.userId}, std::pair{"deviceSecret", &identity.deviceSecret},
-                              std::pair{"advertisingId", &identity.advertisingId}}) {
+    for (auto [key, field] :
+         {std::pair{"userId", &identity.userId}, std::pair{"deviceSecret", &identity.deviceSecret},
+          std::pair{"advertisingId", &identity.advertisingId}}) {
         const auto found = json.find(key);
         if (found == json.end() || !found->is_string()) return std::nullopt;
         *field = found->get<std::string>();
@@ -35,7 +36,9 @@ std::optional<InstallIdentityFile::Identity> InstallIdentityFile::Load()
         LocalFilePathAssistant::LoadFile(fileName, LocalFilePathAssistant::FilePath::SaveFolder, passPhrase);
     if (!text) return std::nullopt;
     std::optional<Identity> identity = FromText(*text);
-    if (!identity) Engine::Debug::LogWarning("The stored install identity is unreadable; the install is attributed anew");
+    if (!identity)
+        Engine::Debug::LogWarning(
+            "The stored install identity is unreadable; the install is attributed anew");
     return identity;
 }
 
@@ -45,6 +48,6 @@ void InstallIdentityFile::Save(const Identity& i_identity)
         Engine::Debug::LogWarning("No profile pass phrase: the install identity is kept for this run only");
         return;
     }
-    LocalFilePathAssistant::SaveFile(fileName, ToText(i_identity), LocalFilePathAssistant::FilePath::SaveFolder,
-                                     passPhrase);
+    LocalFilePathAssistant::SaveFile(fileName, ToText(i_identity),
+                                     LocalFilePathAssistant::FilePath::SaveFolder, passPhrase);
 }

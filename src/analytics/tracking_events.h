@@ -49,7 +49,10 @@ struct InterruptEvent : Ledra::EventRecord<InterruptEvent>
 struct VaultEvent : Ledra::EventRecord<VaultEvent>
 {
     int32_t vault_amount = 0;
-    static constexpr auto OwnJsonFields() { return std::tuple{Online::JsonField("vault_amount", &VaultEvent::vault_amount)}; }
+    static constexpr auto OwnJsonFields()
+    {
+        return std::tuple{Online::JsonField("vault_amount", &VaultEvent::vault_amount)};
+    }
 };
 
 struct WalletEvent : Ledra::EventRecord<WalletEvent>

@@ -46,8 +46,8 @@ void TrackingManager::EnsureSetUp()
     if (!settings) settings = std::make_unique<Config::AppSettings>(DefaultSettings());
     if (!api) api = std::make_unique<Ledra::Api>(Ledra::ApiSettings::FromSettings(*settings));
     if (!sdk) {
-        Platform::DesktopAttributionSettings attribution{settings->serviceRootUrl, settings->apiKey,
-                                                         settings->appToken, settings->serviceCaFile.string()};
+        Platform::DesktopAttributionSettings attribution{
+            settings->serviceRootUrl, settings->apiKey, settings->appToken, settings->serviceCaFile.string()};
         sdk = std::make_unique<Platform::DesktopAttributionSdk>(
             std::move(attribution), std::make_shared<InstallIdentityFile>(settings->profilePassPhrase));
     }
@@ -65,8 +65,9 @@ void TrackingManager::Start()
 Engine::Routine TrackingManager::Initialize()
 {
     co_await Engine::WaitUntil(OnlineManagerHasInternet);
-    sdk->GetAttribution([this](const Platform::AttributionResponse& i_response) { OnJustTrackInitialized(i_response); },
-                        [this](const std::string& i_error) { OnJustTrackInitializedError(i_error); });
+    sdk->GetAttribution(
+        [this](const Platform::AttributionResponse& i_response) { OnJustTrackInitialized(i_response); },
+        [this](const std::string& i_error) { OnJustTrackInitializedError(i_error); });
     sdk->OnAdSdkInitialized([this] { OnIronSourceInitialized(); });
 }
 
@@ -170,8 +171,10 @@ void TrackingManager::TrackWallet(int32_t i_changeValue)
 void TrackingManager::TrackEvent(const std::string& i_event)
 {
     EnsureSetUp();
-    if (isInitialized()) sdk->PublishEvent(i_event);
-    else missedStringEvents.push_back(i_event);
+    if (isInitialized())
+        sdk->PublishEvent(i_event);
+    else
+        missedStringEvents.push_back(i_event);
 }
 
 void TrackingManager::TrackEvent(const std::string& i_name, const std::string& i_category,
@@ -183,13 +186,17 @@ void TrackingManager::TrackEvent(const std::string& i_name, const std::string& i
 void TrackingManager::TrackEvent(const Platform::AttributionEventDetails& i_details)
 {
     EnsureSetUp();
-    if (isInitialized()) sdk->PublishEvent(i_details);
-    else missedDetailsEvents.push_back(i_details);
+    if (isInitialized())
+        sdk->PublishEvent(i_details);
+    else
+        missedDetailsEvents.push_back(i_details);
 }
 
 void TrackingManager::TrackEvent(const Platform::AttributionUserEvent& i_event)
 {
     EnsureSetUp();
-    if (isInitialized()) sdk->PublishEvent(i_event);
-    else missedUserEvents.push_back(i_event);
+    if (isInitialized())
+        sdk->PublishEvent(i_event);
+    else
+        missedUserEvents.push_back(i_event);
 }

@@ -16,7 +16,8 @@ DateTimeExtensions::DateTime DateTimeExtensions::StartOfDay(DateTime i_dateTime)
     return std::chrono::floor<std::chrono::days>(i_dateTime);
 }
 
-DateTimeExtensions::DateTime DateTimeExtensions::StartOfWeek(DateTime i_dateTime, std::chrono::weekday i_startOfWeek)
+DateTimeExtensions::DateTime DateTimeExtensions::StartOfWeek(DateTime i_dateTime,
+                                                             std::chrono::weekday i_startOfWeek)
 {
     const auto day = std::chrono::floor<std::chrono::days>(i_dateTime);
     const unsigned back = (std::chrono::weekday(day).c_encoding() + 7 - i_startOfWeek.c_encoding()) % 7;

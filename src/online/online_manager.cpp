@@ -77,8 +77,8 @@ Engine::Routine OnlineManager::Initialize()
 
     TrackingManager* tracking = TrackingManager::instance();
     if (!tracking) co_return;
-    onlineSdk = std::make_unique<Online::OnlineSdk>(*tracking->userId, tracking->advertisingId.value_or(""), *keys,
-                                                    tracking->DeviceSecret(), http);
+    onlineSdk = std::make_unique<Online::OnlineSdk>(*tracking->userId, tracking->advertisingId.value_or(""),
+                                                    *keys, tracking->DeviceSecret(), http);
     SetState(OnlineState::LoggedIn);
 
     co_await RefreshServerTimeRoutine();
@@ -132,6 +132,8 @@ Engine::Routine OnlineManager::LoadPayoutSystem()
 void OnlineManager::OnApplicationPause(bool i_paused)
 {
     if (!initialized) return;
-    if (i_paused) RemoveState(OnlineState::ValidServerTime);
-    else StartCoroutine(RefreshServerTimeRoutine());
+    if (i_paused)
+        RemoveState(OnlineState::ValidServerTime);
+    else
+        StartCoroutine(RefreshServerTimeRoutine());
 }

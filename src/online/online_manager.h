@@ -81,8 +81,8 @@ public:
     Engine::RoutineHandle RefreshWallet();
     Engine::RoutineHandle TransferToWallet(int32_t i_amount, std::function<void(bool)> i_successCallback);
     Engine::RoutineHandle PostAdImpression(std::function<void(bool)> i_successCallback);
-    Engine::RoutineHandle RetrieveDynamicPayoutOptions(
-        std::function<void(std::optional<Online::PayoutOption>)> i_callback);
+    Engine::RoutineHandle
+    RetrieveDynamicPayoutOptions(std::function<void(std::optional<Online::PayoutOption>)> i_callback);
     Engine::RoutineHandle RetrieveDynamicPayoutsStatus(
         std::function<void(std::optional<std::vector<Online::WalletLog::Entry>>)> i_callback);
     Engine::RoutineHandle RequestDynamicPayout(int32_t i_payoutAmount,
@@ -108,14 +108,16 @@ private:
     Engine::Routine RefreshWalletRoutine();
     Engine::Routine TransferToWalletRoutine(int32_t i_amount, std::function<void(bool)> i_successCallback);
     Engine::Routine PostAdImpressionRoutine(std::function<void(bool)> i_successCallback);
-    Engine::Routine DynamicPayoutOptionsRoutine(std::function<void(std::optional<Online::PayoutOption>)> i_callback);
+    Engine::Routine
+    DynamicPayoutOptionsRoutine(std::function<void(std::optional<Online::PayoutOption>)> i_callback);
     Engine::Routine DynamicPayoutsStatusRoutine(
         std::function<void(std::optional<std::vector<Online::WalletLog::Entry>>)> i_callback);
     Engine::Routine RequestDynamicPayoutRoutine(int32_t i_payoutAmount,
                                                 std::function<void(RequestPayoutResult)> i_resultCallback);
     Engine::Routine CurrencyAndExchangeRateRoutine();
     // The dynamic PayPal option of the payout service, into *o_option; none on any failure.
-    Engine::Routine RetrieveDynamicPayoutOptionsAsync(std::shared_ptr<std::optional<Online::PayoutOption>> o_option);
+    Engine::Routine
+    RetrieveDynamicPayoutOptionsAsync(std::shared_ptr<std::optional<Online::PayoutOption>> o_option);
 
     std::optional<Online::ApiKeys> keys;
     std::shared_ptr<Platform::HttpClient> http;

@@ -75,7 +75,8 @@ Engine::Routine OnlineManager::RefreshWalletRoutine()
     co_await Engine::WaitForTaskCompletion(refresh);
 }
 
-Engine::RoutineHandle OnlineManager::TransferToWallet(int32_t i_amount, std::function<void(bool)> i_successCallback)
+Engine::RoutineHandle OnlineManager::TransferToWallet(int32_t i_amount,
+                                                      std::function<void(bool)> i_successCallback)
 {
     if (!initialized) {
         if (i_successCallback) i_successCallback(false);
@@ -84,7 +85,8 @@ Engine::RoutineHandle OnlineManager::TransferToWallet(int32_t i_amount, std::fun
     return StartCoroutine(TransferToWalletRoutine(i_amount, std::move(i_successCallback)));
 }
 
-Engine::Routine OnlineManager::TransferToWalletRoutine(int32_t i_amount, std::function<void(bool)> i_successCallback)
+Engine::Routine OnlineManager::TransferToWalletRoutine(int32_t i_amount,
+                                                       std::function<void(bool)> i_successCallback)
 {
     Engine::Task<bool> transfer = onlineSdk->TransferVaultCurrency(i_amount);
     co_await Engine::WaitForTaskCompletion(transfer);
@@ -117,7 +119,8 @@ Engine::Routine OnlineManager::PostAdImpressionRoutine(std::function<void(bool)>
 Engine::Routine OnlineManager::RetrieveDynamicPayoutOptionsAsync(
     std::shared_ptr<std::optional<Online::PayoutOption>> o_option)
 {
-    Engine::Task<std::optional<Online::RetrievePayoutProvidersResult>> options = onlineSdk->RetrievePayoutOptions();
+    Engine::Task<std::optional<Online::RetrievePayoutProvidersResult>> options =
+        onlineSdk->RetrievePayoutOptions();
     co_await Engine::WaitForTaskCompletion(options);
     if (!options.IsCompletedSuccessfully() || !options.Result()) co_return;
     for (const Online::PayoutProvider& provider : options.Result()->arrayContainer) {
@@ -186,8 +189,9 @@ Engine::Routine OnlineManager::CurrencyAndExchangeRateRoutine()
     CurrencyString = (*option)->exchange.currency;
 }
 
-Engine::RoutineHandle OnlineManager::RequestDynamicPayout(int32_t i_payoutAmount,
-                                                          std::function<void(RequestPayoutResult)> i_resultCallback)
+Engine::RoutineHandle
+OnlineManager::RequestDynamicPayout(int32_t i_payoutAmount,
+                                    std::function<void(RequestPayoutResult)> i_resultCallback)
 {
     if (!initialized) {
         if (i_resultCallback) i_resultCallback(RequestPayoutResult::OnlineNotInitialized);
@@ -196,8 +200,9 @@ Engine::RoutineHandle OnlineManager::RequestDynamicPayout(int32_t i_payoutAmount
     return StartCoroutine(RequestDynamicPayoutRoutine(i_payoutAmount, std::move(i_resultCallback)));
 }
 
-Engine::Routine OnlineManager::RequestDynamicPayoutRoutine(int32_t i_payoutAmount,
-                                                           std::function<void(RequestPayoutResult)> i_resultCallback)
+Engine::Routine
+OnlineManager::RequestDynamicPayoutRoutine(int32_t i_payoutAmount,
+                                           std::function<void(RequestPayoutResult)> i_resultCallback)
 {
     const auto report = [&i_resultCallback](RequestPayoutResult i_result) {
         if (i_resultCallback) i_resultCallback(i_result);
@@ -214,10 +219,12 @@ Engine::Routine OnlineManager::RequestDynamicPayoutRoutine(int32_t i_payoutAmoun
         Engine::Task<std::optional<std::string>> auth = onlineSdk->AuthPaypal();
         co_await Engine::WaitForTaskCompletion(auth);
         if (!auth.IsCompletedSuccessfully() || !auth.Result()) co_return;
-        Engine::Handle<Online::PaypalLoginBehavior> login(gameObject()->AddComponent<Online::PaypalLoginBehavior>());
+        Engine::Handle<Online::PaypalLoginBehavior> login(
+            gameObject()->AddComponent<Online::PaypalLoginBehavior>());
         login->StartWebView(*auth.Result());
         const auto loginEnded = [login] {
-            return !login.exists() || login->loginState == Online::PaypalLoginBehavior::State::Completed_Success ||
+            return !login.exists() ||
+                   login->loginState == Online::PaypalLoginBehavior::State::Completed_Success ||
                    login->loginState == Online::PaypalLoginBehavior::State::Completed_Failed;
         };
         co_await Engine::WaitUntil(loginEnded);
@@ -236,7 +243,8 @@ Engine::Routine OnlineManager::RequestDynamicPayoutRoutine(int32_t i_payoutAmoun
     Online::RequestDynamicPayout request;
     request.option = (*option)->id;
     request.amount = i_payoutAmount;
-    Engine::Task<std::optional<Online::EndpointError>> payout = onlineSdk->RequestDynamicPayout(std::move(request));
+    Engine::Task<std::optional<Online::EndpointError>> payout =
+        onlineSdk->RequestDynamicPayout(std::move(request));
     co_await Engine::WaitForTaskCompletion(payout);
     if (!payout.IsCompletedSuccessfully() || payout.Result()) {
         report(RequestPayoutResult::RequestPayoutFailed);

@@ -45,14 +45,13 @@ std::string DeviceInfo::LanguageNameOf(const std::string& i_locale)
         code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     static constexpr std::pair<const char*, const char*> names[] = {
-        {"en", "English"},    {"de", "German"},     {"fr", "French"},    {"es", "Spanish"},
-        {"it", "Italian"},    {"pt", "Portuguese"}, {"nl", "Dutch"},     {"pl", "Polish"},
-        {"ru", "Russian"},    {"uk", "Ukrainian"},  {"tr", "Turkish"},   {"sv", "Swedish"},
-        {"da", "Danish"},     {"fi", "Finnish"},    {"nb", "Norwegian"}, {"no", "Norwegian"},
-        {"cs", "Czech"},      {"sk", "Slovak"},     {"hu", "Hungarian"}, {"ro", "Romanian"},
-        {"bg", "Bulgarian"},  {"el", "Greek"},      {"he", "Hebrew"},    {"ar", "Arabic"},
-        {"ja", "Japanese"},   {"ko", "Korean"},     {"zh", "Chinese"},   {"th", "Thai"},
-        {"vi", "Vietnamese"}, {"id", "Indonesian"}, {"hi", "Hindi"},     {"ca", "Catalan"},
+        {"en", "English"},    {"de", "German"},  {"fr", "French"}, {"es", "Spanish"},    {"it", "Italian"},
+        {"pt", "Portuguese"}, {"nl", "Dutch"},   {"pl", "Polish"}, {"ru", "Russian"},    {"uk", "Ukrainian"},
+        {"tr", "Turkish"},    {"sv", "Swedish"}, {"da", "Danish"}, {"fi", "Finnish"},    {"nb", "Norwegian"},
+        {"no", "Norwegian"},  {"cs", "Czech"},   {"sk", "Slovak"}, {"hu", "Hungarian"},  {"ro", "Romanian"},
+        {"bg", "Bulgarian"},  {"el", "Greek"},   {"he", "Hebrew"}, {"ar", "Arabic"},     {"ja", "Japanese"},
+        {"ko", "Korean"},     {"zh", "Chinese"}, {"th", "Thai"},   {"vi", "Vietnamese"}, {"id", "Indonesian"},
+        {"hi", "Hindi"},      {"ca", "Catalan"},
     };
     for (const auto& [key, name] : names)
         if (code == key) return name;

@@ -26,7 +26,8 @@ void AddBootServices(Engine::Scene& i_scene)
 {
     std::error_code error;
     std::optional<Config::AppSettings> settings;
-    if (const std::filesystem::path file = Config::DefaultAppSettingsPath(); std::filesystem::exists(file, error)) {
+    if (const std::filesystem::path file = Config::DefaultAppSettingsPath();
+        std::filesystem::exists(file, error)) {
         Config::AppSettingsResult read = Config::LoadAppSettings(file);
         if (read.settings) settings = std::move(read.settings);
     }

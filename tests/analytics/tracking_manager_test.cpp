@@ -1,10 +1,10 @@
 // The tracking manager's own events: the voucher accounts' sink and source, and pause and resume.
 #include "../engine/engine_test_fixture.h"
+#include "../platform/private_device_folders.h"
 #include "analytics/install_identity_file.h"
 #include "analytics/tracking_events.h"
 #include "analytics/tracking_manager.h"
 #include "config/app_settings.h"
-#include "../platform/private_device_folders.h"
 #include "platform/thread_pool.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,8 @@ TEST_F(TrackingManagerTest, AWalletChangeIsASinkWhenNegativeAndASourceWhenPositi
         EXPECT_NE(event.find(R"("event_name":"wallet.refresh.system")"), std::string::npos) << event;
         EXPECT_NE(event.find(R"("event_type":"monetization")"), std::string::npos) << event;
         // Without an online manager the amount is unknown.
-        EXPECT_NE(event.find(R"("wallet_amount":-1,)" + expected), std::string::npos) << change << ": " << event;
+        EXPECT_NE(event.find(R"("wallet_amount":-1,)" + expected), std::string::npos)
+            << change << ": " << event;
     }
 }
 

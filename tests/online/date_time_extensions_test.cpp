@@ -12,9 +12,9 @@ using namespace std::chrono;
 TimerUtility::DateTime At(int i_year, unsigned i_month, unsigned i_day, int i_hour = 0, int i_minute = 0,
                           milliseconds i_extra = {})
 {
-    return TimerUtility::DateTime(
-        duration_cast<TimerUtility::Ticks>(sys_days(year(i_year) / month(i_month) / day(i_day)).time_since_epoch() +
-                                           hours(i_hour) + minutes(i_minute) + i_extra));
+    return TimerUtility::DateTime(duration_cast<TimerUtility::Ticks>(
+        sys_days(year(i_year) / month(i_month) / day(i_day)).time_since_epoch() + hours(i_hour) +
+        minutes(i_minute) + i_extra));
 }
 
 } // namespace

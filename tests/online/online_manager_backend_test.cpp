@@ -2,8 +2,8 @@
 #include "analytics/install_identity_file.h"
 #include "backend_process.h"
 #include "core/timer_utility.h"
-#include "online_manager_fixture.h"
 #include "online/paypal_login_behavior.h"
+#include "online_manager_fixture.h"
 #include "platform/webview/web_view_factory.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +105,8 @@ TEST_F(OnlineManagerBackendTest, BalancesTransfersAndAPayoutBelowTheMinimumAnswe
     EXPECT_EQ(online->VaultAmount(), 1000);
 
     std::optional<bool> transferred;
-    const Engine::RoutineHandle transfer = online->TransferToWallet(400, [&](bool i_ok) { transferred = i_ok; });
+    const Engine::RoutineHandle transfer =
+        online->TransferToWallet(400, [&](bool i_ok) { transferred = i_ok; });
     ASSERT_TRUE(RunUntilWall([&] { return !transfer.IsRunning(); }));
     EXPECT_EQ(transferred, true);
     EXPECT_EQ(online->VaultAmount(), 600);
@@ -211,7 +212,8 @@ TEST_F(OnlineManagerBackendTest, APayoutLogsInOnceAndALaterOneInTheRunSkipsTheLo
     const Engine::RoutineHandle refresh = online->RefreshVault();
     ASSERT_TRUE(RunUntilWall([&] { return !refresh.IsRunning(); }));
     std::optional<bool> transferred;
-    const Engine::RoutineHandle transfer = online->TransferToWallet(vouchers, [&](bool i_ok) { transferred = i_ok; });
+    const Engine::RoutineHandle transfer =
+        online->TransferToWallet(vouchers, [&](bool i_ok) { transferred = i_ok; });
     ASSERT_TRUE(RunUntilWall([&] { return !transfer.IsRunning(); }));
     ASSERT_EQ(transferred, true);
 
@@ -227,7 +229,8 @@ TEST_F(OnlineManagerBackendTest, APayoutLogsInOnceAndALaterOneInTheRunSkipsTheLo
     EXPECT_EQ(first, RequestPayoutResult::PayoutSuccessfull);
     EXPECT_TRUE(saves->saveObject()->isPaypalAuth());
     EXPECT_EQ(online->WalletAmount(), vouchers - BackendProcess::MinPayoutVouchers);
-    EXPECT_NE(CachedEvents().find("\"sink\":-" + std::to_string(BackendProcess::MinPayoutVouchers) + ",\"source\":0"),
+    EXPECT_NE(CachedEvents().find("\"sink\":-" + std::to_string(BackendProcess::MinPayoutVouchers) +
+                                  ",\"source\":0"),
               std::string::npos);
 
     // The login links the account for good: the second payout of the run goes without one (and is refused

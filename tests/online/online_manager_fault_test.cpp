@@ -35,11 +35,14 @@ void AnswerStartup(FaultServer& i_server)
                                                DeviceSecret + R"("})"));
     i_server.Answer("/user/v1/time", FaultAnswer::Json(200, R"({"time":")" + UtcNowText() + R"("})"));
     i_server.Answer("/user/v1/profile", FaultAnswer::Json(200, R"({"countryIso":"FR"})"));
-    i_server.Answer("/wallet/v1/vault/balance", FaultAnswer::Json(200, R"({"amount":700,"currency":"coins"})"));
-    i_server.Answer("/wallet/v1/wallet/balance", FaultAnswer::Json(200, R"({"amount":300,"currency":"coins"})"));
-    i_server.Answer("/payout/v1/options",
-                    FaultAnswer::BareArray(R"([{"id":1,"name":"PayPal","options":[{"id":{"type":"paypalDynamic","id":1},)"
-                                           R"("units":500000,"exchange":{"rate":250000,"currency":"GBP"}}]}])"));
+    i_server.Answer("/wallet/v1/vault/balance",
+                    FaultAnswer::Json(200, R"({"amount":700,"currency":"coins"})"));
+    i_server.Answer("/wallet/v1/wallet/balance",
+                    FaultAnswer::Json(200, R"({"amount":300,"currency":"coins"})"));
+    i_server.Answer(
+        "/payout/v1/options",
+        FaultAnswer::BareArray(R"([{"id":1,"name":"PayPal","options":[{"id":{"type":"paypalDynamic","id":1},)"
+                               R"("units":500000,"exchange":{"rate":250000,"currency":"GBP"}}]}])"));
 }
 
 } // namespace
@@ -81,8 +84,9 @@ TEST_F(OnlineManagerFaultTest, TheCoverStaysWhileOfflineAndComesBackWhenTheNetwo
     for (const char* path : {"/user/v1/time", "/user/v1/profile", "/wallet/v1/vault/balance"}) {
         const auto seen = server->ReceivedAt(path);
         ASSERT_FALSE(seen.empty()) << path;
-        const auto secret = std::find_if(seen[0].headers.begin(), seen[0].headers.end(),
-                                         [](const auto& i_header) { return i_header.first == "X-Device-Secret"; });
+        const auto secret =
+            std::find_if(seen[0].headers.begin(), seen[0].headers.end(),
+                         [](const auto& i_header) { return i_header.first == "X-Device-Secret"; });
         ASSERT_NE(secret, seen[0].headers.end()) << path;
         EXPECT_EQ(secret->second, DeviceSecret) << path;
     }
@@ -98,7 +102,8 @@ TEST_F(OnlineManagerFaultTest, TheCoverStaysWhileOfflineAndComesBackWhenTheNetwo
     ASSERT_TRUE(RunUntilWall([&] { return !refresh.IsRunning(); }));
     EXPECT_EQ(online->VaultAmount(), 700);
     std::optional<bool> transferred;
-    const Engine::RoutineHandle transfer = online->TransferToWallet(100, [&](bool i_ok) { transferred = i_ok; });
+    const Engine::RoutineHandle transfer =
+        online->TransferToWallet(100, [&](bool i_ok) { transferred = i_ok; });
     ASSERT_TRUE(RunUntilWall([&] { return !transfer.IsRunning(); }));
     EXPECT_EQ(transferred, false);
     // The failed transfer is tracked without a source: nothing reached the wallet.
@@ -151,17 +156,19 @@ TEST_F(OnlineManagerFaultTest, HeldBackAttributionEventsArePublishedFirstOnceThe
     StartManagers(Settings(server.BaseUrl()));
     tracking->TrackEvent("first");
     tracking->TrackEvent("spin", "game", "button", "tap");
-    tracking->TrackEvent(Platform::AttributionUserEvent{Platform::AttributionUserEvent::Kind::AdRewardedShowEvent,
-                                                        "wheel", "", 0});
+    tracking->TrackEvent(Platform::AttributionUserEvent{
+        Platform::AttributionUserEvent::Kind::AdRewardedShowEvent, "wheel", "", 0});
     ASSERT_TRUE(RunUntilWall([&] { return tracking->isInitialized(); }));
     tracking->TrackEvent("later");
 
-    EXPECT_EQ(Attribution()->publishedEvents(),
-              (std::vector<std::string>{"first", "spin/game/button/tap", "AdRewardedShowEvent/wheel", "later"}));
+    EXPECT_EQ(
+        Attribution()->publishedEvents(),
+        (std::vector<std::string>{"first", "spin/game/button/tap", "AdRewardedShowEvent/wheel", "later"}));
     EXPECT_TRUE(tracking->missedStringEvents.empty());
     EXPECT_TRUE(tracking->missedDetailsEvents.empty());
     EXPECT_TRUE(tracking->missedUserEvents.empty());
-    ASSERT_TRUE(RunUntilWall([&] { return tracking->ironsourceInitialized && tracking->advertisingIdRetrieved; }));
+    ASSERT_TRUE(
+        RunUntilWall([&] { return tracking->ironsourceInitialized && tracking->advertisingIdRetrieved; }));
 }
 
 // A refused or unreadable attribution leaves the player without an id for the run: nothing retries, the
@@ -171,7 +178,8 @@ TEST_F(OnlineManagerFaultTest, ARefusedOrUnreadableAttributionLeavesTheIdentityA
     const std::vector<std::pair<std::string, FaultAnswer>> cases = {
         {"refused", FaultAnswer::Json(401, R"({"err":"unknown app","code":401})")},
         {"malformed", FaultAnswer::MalformedJson()},
-        {"short id", FaultAnswer::Json(200, std::string(R"({"userId":"abc","deviceSecret":")") + DeviceSecret + "\"}")},
+        {"short id",
+         FaultAnswer::Json(200, std::string(R"({"userId":"abc","deviceSecret":")") + DeviceSecret + "\"}")},
         {"no secret", FaultAnswer::Json(200, std::string(R"({"userId":")") + UserId + "\"}")},
         {"server error", FaultAnswer::ServerError(503)},
     };
@@ -199,7 +207,8 @@ TEST_F(OnlineManagerFaultTest, ARefusedOrUnreadableAttributionLeavesTheIdentityA
 TEST(CurrencySymbol, NamesTheKnownCurrenciesAndKeepsOthers)
 {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {"EUR", "\u20AC"}, {"gbp", "\u00A3"}, {"USD", "$"}, {"Dollar", "$"}, {"CHF", "CHF"}, {"chf", "chf"}, {"", std::nullopt},
+        {"EUR", "\u20AC"}, {"gbp", "\u00A3"}, {"USD", "$"},       {"Dollar", "$"},
+        {"CHF", "CHF"},    {"chf", "chf"},    {"", std::nullopt},
     };
     for (const auto& [code, symbol] : cases)
         EXPECT_EQ(OnlineManager::CurrencySymbolOf(code), symbol) << code;

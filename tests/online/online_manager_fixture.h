@@ -3,13 +3,13 @@
 // The boot scene's services (save, tracking and online manager) on a headless engine, with the device's
 // folders in a private temporary folder, so the install's identity file belongs to the test.
 
+#include "../platform/private_device_folders.h"
 #include "analytics/tracking_manager.h"
 #include "config/app_settings.h"
 #include "engine/game_object.h"
 #include "online/online_manager.h"
 #include "online_test_fixture.h"
 #include "persistence/save_manager.h"
-#include "../platform/private_device_folders.h"
 #include "platform/thread_pool.h"
 
 #include <filesystem>
@@ -22,7 +22,8 @@ protected:
 
     ~OnlineManagerTest() override { StopManagers(); }
 
-    static Config::AppSettings Settings(const std::string& i_rootUrl, const std::string& i_apiKey = Keys("").prodKey)
+    static Config::AppSettings Settings(const std::string& i_rootUrl,
+                                        const std::string& i_apiKey = Keys("").prodKey)
     {
         Config::AppSettings settings;
         settings.serviceRootUrl = i_rootUrl;

@@ -33,7 +33,8 @@ TEST(NetworkReachability, AListeningServiceIsReachableAndAClosedPortIsNot)
     {
         Testing::FaultServer server;
         Platform::ReachabilityMonitor monitor(server.Url("/user/v1"));
-        EXPECT_EQ(monitor.reachability(), Platform::NetworkReachability::NotReachable) << "unknown before a check";
+        EXPECT_EQ(monitor.reachability(), Platform::NetworkReachability::NotReachable)
+            << "unknown before a check";
         EXPECT_EQ(Settle(monitor), Platform::NetworkReachability::ReachableViaLocalAreaNetwork);
         closedUrl = server.BaseUrl();
     }
@@ -57,8 +58,8 @@ TEST(NetworkReachability, TakesHostAndPortFromTheAddress)
         EXPECT_EQ(h, host);
         EXPECT_EQ(p, port);
     }
-    for (const char* bad : {"", "ftp://host", "https://:80", "https://host:0", "https://host:99999", "https://host:8x",
-                            "https://[::1"}) {
+    for (const char* bad : {"", "ftp://host", "https://:80", "https://host:0", "https://host:99999",
+                            "https://host:8x", "https://[::1"}) {
         std::string h, p;
         EXPECT_FALSE(Platform::ReachabilityMonitor::HostAndPort(bad, &h, &p)) << bad;
     }
@@ -80,5 +81,6 @@ TEST(DesktopAttribution, ReadsOnlyAWellFormedInstallAnswer)
           R"({"userId":1,"deviceSecret":")" + secret + R"("})"})
         EXPECT_FALSE(Platform::DesktopAttributionSdk::ReadInstallAnswer(bad)) << bad;
     EXPECT_EQ(Platform::DesktopAttributionSdk::NewAdvertisingId().size(), 36u);
-    EXPECT_NE(Platform::DesktopAttributionSdk::NewAdvertisingId(), Platform::DesktopAttributionSdk::NewAdvertisingId());
+    EXPECT_NE(Platform::DesktopAttributionSdk::NewAdvertisingId(),
+              Platform::DesktopAttributionSdk::NewAdvertisingId());
 }

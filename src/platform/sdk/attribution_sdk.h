@@ -42,9 +42,9 @@ struct AttributionUserEvent
         AdRewardedCloseEvent,
     };
     Kind kind = Kind::AdOfferwallShowEvent;
-    std::string placement;  // the ad or progression element
-    std::string resource;   // resource events: what moved
-    double amount = 0;      // resource events: how much
+    std::string placement; // the ad or progression element
+    std::string resource;  // resource events: what moved
+    double amount = 0;     // resource events: how much
 };
 
 // An ad impression as the ad mediation reports it, forwarded for attribution.

@@ -26,14 +26,22 @@ bool IsHex(const std::string& i_text, std::size_t i_length)
 const char* UserEventName(AttributionUserEvent::Kind i_kind)
 {
     switch (i_kind) {
-    case AttributionUserEvent::Kind::AdOfferwallShowEvent: return "AdOfferwallShowEvent";
-    case AttributionUserEvent::Kind::ProgressionLevelStartEvent: return "ProgressionLevelStartEvent";
-    case AttributionUserEvent::Kind::ProgressionResourceSourceEvent: return "ProgressionResourceSourceEvent";
-    case AttributionUserEvent::Kind::ProgressionResourceSinkEvent: return "ProgressionResourceSinkEvent";
-    case AttributionUserEvent::Kind::AdRewardedShowEvent: return "AdRewardedShowEvent";
-    case AttributionUserEvent::Kind::AdRewardedClickEvent: return "AdRewardedClickEvent";
-    case AttributionUserEvent::Kind::AdRewardedStopEvent: return "AdRewardedStopEvent";
-    case AttributionUserEvent::Kind::AdRewardedCloseEvent: return "AdRewardedCloseEvent";
+    case AttributionUserEvent::Kind::AdOfferwallShowEvent:
+        return "AdOfferwallShowEvent";
+    case AttributionUserEvent::Kind::ProgressionLevelStartEvent:
+        return "ProgressionLevelStartEvent";
+    case AttributionUserEvent::Kind::ProgressionResourceSourceEvent:
+        return "ProgressionResourceSourceEvent";
+    case AttributionUserEvent::Kind::ProgressionResourceSinkEvent:
+        return "ProgressionResourceSinkEvent";
+    case AttributionUserEvent::Kind::AdRewardedShowEvent:
+        return "AdRewardedShowEvent";
+    case AttributionUserEvent::Kind::AdRewardedClickEvent:
+        return "AdRewardedClickEvent";
+    case AttributionUserEvent::Kind::AdRewardedStopEvent:
+        return "AdRewardedStopEvent";
+    case AttributionUserEvent::Kind::AdRewardedCloseEvent:
+        return "AdRewardedCloseEvent";
     }
     return "UserEvent";
 }
@@ -55,7 +63,8 @@ void DesktopAttributionSdk::Later(std::function<void()> i_work)
     if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->Post(std::move(i_work));
 }
 
-std::optional<AttributionIdentityStore::Identity> DesktopAttributionSdk::ReadInstallAnswer(const std::string& i_body)
+std::optional<AttributionIdentityStore::Identity>
+DesktopAttributionSdk::ReadInstallAnswer(const std::string& i_body)
 {
     const nlohmann::json answer = nlohmann::json::parse(i_body, nullptr, false);
     if (!answer.is_object()) return std::nullopt;
@@ -112,8 +121,9 @@ void DesktopAttributionSdk::GetAttribution(std::function<void(const AttributionR
     (void)Attribute(std::move(i_onInitialized), std::move(i_onError));
 }
 
-Engine::Task<void> DesktopAttributionSdk::Attribute(std::function<void(const AttributionResponse&)> i_onInitialized,
-                                                    std::function<void(const std::string&)> i_onError)
+Engine::Task<void>
+DesktopAttributionSdk::Attribute(std::function<void(const AttributionResponse&)> i_onInitialized,
+                                 std::function<void(const std::string&)> i_onError)
 {
     attributing = true;
     std::weak_ptr<char> alive = lifetime;
@@ -220,7 +230,8 @@ void DesktopAttributionSdk::PublishEvent(const std::string& i_name)
 
 void DesktopAttributionSdk::PublishEvent(const AttributionEventDetails& i_details)
 {
-    PublishEvent(i_details.name + "/" + i_details.category + "/" + i_details.element + "/" + i_details.action);
+    PublishEvent(i_details.name + "/" + i_details.category + "/" + i_details.element + "/" +
+                 i_details.action);
 }
 
 void DesktopAttributionSdk::PublishEvent(const AttributionUserEvent& i_event)

@@ -34,7 +34,8 @@ public:
 
     // A null store keeps the identity for this run only. The client is made on the running engine when
     // none is given.
-    DesktopAttributionSdk(DesktopAttributionSettings i_settings, std::shared_ptr<AttributionIdentityStore> i_store,
+    DesktopAttributionSdk(DesktopAttributionSettings i_settings,
+                          std::shared_ptr<AttributionIdentityStore> i_store,
                           std::shared_ptr<HttpClient> i_http = nullptr);
     ~DesktopAttributionSdk() override;
 
