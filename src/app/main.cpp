@@ -248,6 +248,7 @@ int main(int argc, char** argv)
         }
     }
 
+    SetNoInternetCoverWanted(!bot.wanted());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 

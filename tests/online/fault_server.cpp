@@ -83,7 +83,7 @@ std::string ReceivedRequest::Header(const std::string& i_name) const
     return {};
 }
 
-FaultServer::FaultServer(std::string i_certFile, std::string i_keyFile) : tls(!i_certFile.empty())
+FaultServer::FaultServer(std::string i_certFile, std::string i_keyFile, int i_port) : tls(!i_certFile.empty())
 {
     if (tls)
         server = std::make_unique<httplib::SSLServer>(i_certFile.c_str(), i_keyFile.c_str());
@@ -133,7 +133,8 @@ FaultServer::FaultServer(std::string i_certFile, std::string i_keyFile) : tls(!i
     server->Patch(".*", handle);
     server->Delete(".*", handle);
 
-    port = server->bind_to_any_port("127.0.0.1");
+    if (i_port > 0) port = server->bind_to_port("127.0.0.1", i_port) ? i_port : 0;
+    else port = server->bind_to_any_port("127.0.0.1");
     if (port <= 0) {
         port = 0;
         return;

@@ -58,12 +58,14 @@ class FaultServer
 {
 public:
     // HTTPS when a certificate and key are given.
-    FaultServer(std::string i_certFile = {}, std::string i_keyFile = {});
+    // i_port 0 picks a free one; a given one is taken again (a service that comes back).
+    FaultServer(std::string i_certFile = {}, std::string i_keyFile = {}, int i_port = 0);
     ~FaultServer();
     FaultServer(const FaultServer&) = delete;
     FaultServer& operator=(const FaultServer&) = delete;
 
     bool running() const { return port > 0; }
+    int Port() const { return port; }
     // "http://127.0.0.1:PORT" or "https://localhost:PORT".
     std::string BaseUrl() const;
     std::string Url(const std::string& i_path) const { return BaseUrl() + i_path; }

@@ -1,0 +1,43 @@
+// The process-wide service objects of the boot scene: the save manager, the tracking manager and the
+// online manager, and the no-internet cover when the settings name a service to be online with.
+#include "analytics/tracking_manager.h"
+#include "config/app_settings.h"
+#include "engine/debug.h"
+#include "engine/game_object.h"
+#include "engine/runtime.h"
+#include "online/api_keys.h"
+#include "online/no_internet_listener.h"
+#include "online/online_manager.h"
+#include "persistence/save_manager.h"
+#include "scenes/game_scenes.h"
+
+#include <filesystem>
+
+namespace {
+bool noInternetCoverWanted = true;
+} // namespace
+
+void SetNoInternetCoverWanted(bool i_wanted)
+{
+    noInternetCoverWanted = i_wanted;
+}
+
+void AddBootServices(Engine::Scene& i_scene)
+{
+    std::error_code error;
+    std::optional<Config::AppSettings> settings;
+    if (const std::filesystem::path file = Config::DefaultAppSettingsPath();
+        std::filesystem::exists(file, error)) {
+        Config::AppSettingsResult read = Config::LoadAppSettings(file);
+        if (read.settings) settings = std::move(read.settings);
+    }
+    SaveManager* saves = i_scene.CreateObject("SaveManager")->AddComponent<SaveManager>();
+    if (saves && settings) saves->SetCypher(settings->profilePassPhrase);
+    TrackingManager* tracking = i_scene.CreateObject("TrackingManager")->AddComponent<TrackingManager>();
+    if (tracking && settings) tracking->UseSettings(*settings);
+    OnlineManager* online = i_scene.CreateObject("OnlineManager")->AddComponent<OnlineManager>();
+    if (online && settings) online->UseApiKeys(Online::ApiKeys::FromSettings(*settings));
+    // Without a service (tests, offline runs) there is nothing to wait for, and the machines stay playable.
+    if (noInternetCoverWanted && settings && !settings->serviceRootUrl.empty())
+        i_scene.CreateObject("NoInternetListener")->AddComponent<NoInternetListener>()->BuildBlockingCover();
+}
