@@ -21,9 +21,9 @@ struct PayoutSnapshopEvent : Ledra::EventRecord<PayoutSnapshopEvent>
         static constexpr auto JsonFields()
         {
             using Online::JsonField;
-            return std::tuple{JsonField("value", &PayoutStatus::value), JsonField("cost", &PayoutStatus::cost),
-                              JsonField("status", &PayoutStatus::status),
-                              JsonField("item_id", &PayoutStatus::item_id)};
+            return std::tuple{
+                JsonField("value", &PayoutStatus::value), JsonField("cost", &PayoutStatus::cost),
+                JsonField("status", &PayoutStatus::status), JsonField("item_id", &PayoutStatus::item_id)};
         }
     };
 

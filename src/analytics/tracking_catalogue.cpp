@@ -180,7 +180,8 @@ bool TrackingManager::TrackFirstTime(bool TrackingSave::*i_flag, const char* i_n
 
 void TrackingManager::TrackFirstPiggyCoinFill()
 {
-    TrackFirstTime(&TrackingSave::firstCoinFill, "ftue.1st_coins_fill_piggybank.user", Ledra::EventType::FTUE);
+    TrackFirstTime(&TrackingSave::firstCoinFill, "ftue.1st_coins_fill_piggybank.user",
+                   Ledra::EventType::FTUE);
 }
 
 void TrackingManager::TrackFirstAdjoePress()
@@ -256,8 +257,8 @@ void TrackingManager::TrackTutorialFTUE(const std::string& i_step)
     sdk->PublishEvent(i_step);
 }
 
-void TrackingManager::TrackResource(const std::string& i_type, const std::string& i_name, double i_valueChange,
-                                    bool i_isSource)
+void TrackingManager::TrackResource(const std::string& i_type, const std::string& i_name,
+                                    double i_valueChange, bool i_isSource)
 {
     EnsureSetUp();
     Platform::AttributionUserEvent event;

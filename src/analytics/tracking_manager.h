@@ -49,7 +49,8 @@ public:
     void TrackWallet(int32_t i_changeValue);
 
     // The features' reports; each builds its record, enqueues it and/or publishes to the attribution.
-    void TrackUserCurrencyEvent(const std::string& i_currencyType, int32_t i_currencyValue, int32_t i_changeValue);
+    void TrackUserCurrencyEvent(const std::string& i_currencyType, int32_t i_currencyValue,
+                                int32_t i_changeValue);
     void TrackAdjoeOpened();
     void TrackAdRewardedShowEvent(const std::string& i_gamePlacement);
     void TrackAdRewardedClickEvent(const std::string& i_gamePlacement);

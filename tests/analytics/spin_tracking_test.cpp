@@ -33,7 +33,8 @@ protected:
         EXPECT_TRUE(slot && slot->ready());
         // Offline the boot hands over no profile; the one the service would send.
         if (!SaveManager::exists() && SaveManager::instance())
-            SaveManager::instance()->LoadSaveFromServer(std::make_unique<SaveObject>(*SaveObject::FromJson("{}")));
+            SaveManager::instance()->LoadSaveFromServer(
+                std::make_unique<SaveObject>(*SaveObject::FromJson("{}")));
         return slot;
     }
 
@@ -84,7 +85,8 @@ TEST_F(SpinTracking, TheFirstTenSpinsAreReportedInOrderAndNoMore)
     SpinOnce(slot);
     const std::vector<std::string> names = SpinEvents();
     EXPECT_EQ(names.back(), "ftue.10th_spin.user");
-    EXPECT_EQ(std::count(names.begin(), names.end(), "ftue.10th_spin.user"), 1) << "the 11th spin is not reported";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "ftue.10th_spin.user"), 1)
+        << "the 11th spin is not reported";
     EXPECT_EQ(Milestones().ftueSpinNumber, 10);
     EXPECT_EQ(started, 4) << "every tap spun";
 }

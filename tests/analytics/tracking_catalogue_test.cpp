@@ -27,13 +27,20 @@ public:
                         std::function<void(const std::string&)>) override
     {
     }
-    void GetAdvertiserIdInfo(std::function<void(const std::string&)>, std::function<void(const std::string&)>) override
+    void GetAdvertiserIdInfo(std::function<void(const std::string&)>,
+                             std::function<void(const std::string&)>) override
     {
     }
     void OnAdSdkInitialized(std::function<void()>) override {}
     void PublishEvent(const std::string& i_name) override { names.push_back(i_name); }
-    void PublishEvent(const Platform::AttributionEventDetails& i_details) override { names.push_back(i_details.name); }
-    void PublishEvent(const Platform::AttributionUserEvent& i_event) override { userEvents.push_back(i_event); }
+    void PublishEvent(const Platform::AttributionEventDetails& i_details) override
+    {
+        names.push_back(i_details.name);
+    }
+    void PublishEvent(const Platform::AttributionUserEvent& i_event) override
+    {
+        userEvents.push_back(i_event);
+    }
     void ForwardAdImpression(const Platform::AdImpression&) override {}
     const std::string& DeviceSecret() const override { return secret; }
 
@@ -117,7 +124,8 @@ TEST_F(TrackingCatalogueTest, EachReportSendsItsNameTypeAndFieldsInOrder)
           R"({"currency_type":"coins","currency_value":900,"sink":-100,"source":0})"}},
         {[](TrackingManager& t) { t.TrackAdjoeOpened(); }, {"adjoe.offerwall.user", "monetization", "{}"}},
         {[](TrackingManager& t) { t.TrackAdRewardedShowEvent("Timed Bonus"); },
-         {"ad.show.system", "monetization", R"({"ad_sdk_name":"IS","ad_network":"","ad_placement":"Timed Bonus"})"}},
+         {"ad.show.system", "monetization",
+          R"({"ad_sdk_name":"IS","ad_network":"","ad_placement":"Timed Bonus"})"}},
         {[](TrackingManager& t) { t.TrackAdRewardedClickEvent("Puzzle Unlock Button"); },
          {"ad.click.user", "monetization",
           R"({"ad_sdk_name":"IS","ad_network":"","ad_placement":"Puzzle Unlock Button"})"}},
@@ -127,7 +135,9 @@ TEST_F(TrackingCatalogueTest, EachReportSendsItsNameTypeAndFieldsInOrder)
         {[](TrackingManager& t) { t.TrackAdRewardedFinishedEvent("Piggy Bank", 30500); },
          {"ad.finish.user", "monetization",
           R"({"ad_sdk_name":"IS","ad_network":"","ad_placement":"Piggy Bank","duration":30500})"}},
-        {[&entry](TrackingManager& t) { t.TrackPayoutStatus(std::vector{entry, entry}); },
+        {[&entry](TrackingManager& t) {
+             t.TrackPayoutStatus(std::vector{entry, entry});
+         },
          {"payout.snapshot.user", "monetization",
           R"({"payout_status_list":[{"value":250000,"cost":0,"status":"pending","item_id":"dynamic"},)"
           R"({"value":250000,"cost":0,"status":"pending","item_id":"dynamic"}]})"}},
@@ -169,10 +179,11 @@ TEST_F(TrackingCatalogueTest, CountedSpinsAndWinsStopAfterTheTenthAndAreKeptInTh
     for (int i = 0; i < 11; ++i)
         tracking->TrackFtueUserSpin();
     tracking->TrackFtueWinNumber();
-    EXPECT_EQ(SentNames(), (std::vector<std::string>{
-                               "ftue.1st_spin.user", "ftue.2nd_spin.user", "ftue.3rd_spin.user", "ftue.4th_spin.user",
-                               "ftue.5th_spin.user", "ftue.6th_spin.user", "ftue.7th_spin.user", "ftue.8th_spin.user",
-                               "ftue.9th_spin.user", "ftue.10th_spin.user", "ftue.1st_win.user"}));
+    EXPECT_EQ(SentNames(),
+              (std::vector<std::string>{"ftue.1st_spin.user", "ftue.2nd_spin.user", "ftue.3rd_spin.user",
+                                        "ftue.4th_spin.user", "ftue.5th_spin.user", "ftue.6th_spin.user",
+                                        "ftue.7th_spin.user", "ftue.8th_spin.user", "ftue.9th_spin.user",
+                                        "ftue.10th_spin.user", "ftue.1st_win.user"}));
     const TrackingSave& record = save->saveObject()->trackingSave();
     EXPECT_EQ(record.ftueSpinNumber, 10) << "the 11th spin counts no further";
     EXPECT_EQ(record.ftueWinNumber, 1);
@@ -194,10 +205,10 @@ TEST_F(TrackingCatalogueTest, MilestonesGoOnceAndEveryBreakIsCounted)
     std::vector<std::string> names;
     for (const SentEvent& event : sent)
         names.push_back(event.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"ftue.1st_coins_fill_piggybank.user", "ftue.1st_piggybank_break.user",
-                                               "piggybank.break.user", "piggybank.break.user", "ftue.10th_win.user",
-                                               "payout.redeem.user", "5th_payout_redemeed.user",
-                                               "payout.redeem.user"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "ftue.1st_coins_fill_piggybank.user", "ftue.1st_piggybank_break.user",
+                         "piggybank.break.user", "piggybank.break.user", "ftue.10th_win.user",
+                         "payout.redeem.user", "5th_payout_redemeed.user", "payout.redeem.user"}));
     EXPECT_EQ(sent[3].data, R"({"item_id":2})") << "the second break";
     const TrackingSave& record = save->saveObject()->trackingSave();
     EXPECT_TRUE(record.firstCoinFill);
@@ -235,9 +246,11 @@ TEST_F(TrackingCatalogueTest, AttributionGetsTheResourceAndAdEventsWithTheirArgu
     EXPECT_EQ(e[1].kind, Kind::ProgressionResourceSourceEvent);
     EXPECT_EQ(std::tie(e[1].resource, e[1].itemName, e[1].amount),
               std::make_tuple(std::string("currency"), std::string("coins"), 120.0));
-    EXPECT_EQ(std::tie(e[2].kind, e[2].itemName), std::make_tuple(Kind::ProgressionResourceSinkEvent, std::string("dollars")));
-    EXPECT_EQ(std::tie(e[3].kind, e[3].resource, e[3].itemName),
-              std::make_tuple(Kind::ProgressionResourceSinkEvent, std::string("cards"), std::string("basic")));
+    EXPECT_EQ(std::tie(e[2].kind, e[2].itemName),
+              std::make_tuple(Kind::ProgressionResourceSinkEvent, std::string("dollars")));
+    EXPECT_EQ(
+        std::tie(e[3].kind, e[3].resource, e[3].itemName),
+        std::make_tuple(Kind::ProgressionResourceSinkEvent, std::string("cards"), std::string("basic")));
     EXPECT_EQ(std::tie(e[4].resource, e[4].itemName, e[4].itemId, e[4].amount),
               std::make_tuple(std::string("user_screentime_30"), std::string("user_screentime_30"),
                               std::string("user_screentime"), 30.0));
@@ -251,7 +264,8 @@ TEST_F(TrackingCatalogueTest, AttributionGetsTheResourceAndAdEventsWithTheirArgu
               std::make_tuple(Kind::AdOfferwallShowEvent, std::string("AdjoeSDK"), std::string("Adjoe"),
                               std::string("AdjoeOpen")));
     EXPECT_EQ(std::tie(e[9].kind, e[9].itemName, e[9].placement),
-              std::make_tuple(Kind::ProgressionLevelStartEvent, std::string("AdjoeOpenStart"), std::string("AdjoeOpen")));
+              std::make_tuple(Kind::ProgressionLevelStartEvent, std::string("AdjoeOpenStart"),
+                              std::string("AdjoeOpen")));
     EXPECT_EQ(attribution->names, std::vector<std::string>{"AdOfferwallShowEvent"});
 }
 
