@@ -3,6 +3,8 @@
 #include "analytics/api.h"
 #include "core/singletons.h"
 #include "engine/routine.h"
+#include "online/payout_messages.h"
+#include "persistence/save_records.h"
 #include "platform/sdk/attribution_sdk.h"
 
 #include <cstdint>
@@ -46,6 +48,39 @@ public:
     void TrackVault();
     void TrackWallet(int32_t i_changeValue);
 
+    // The features' reports; each builds its record, enqueues it and/or publishes to the attribution.
+    void TrackUserCurrencyEvent(const std::string& i_currencyType, int32_t i_currencyValue,
+                                int32_t i_changeValue);
+    void TrackAdjoeOpened();
+    void TrackAdRewardedShowEvent(const std::string& i_gamePlacement);
+    void TrackAdRewardedClickEvent(const std::string& i_gamePlacement);
+    void TrackAdRewardedCancelEvent(const std::string& i_gamePlacement, int64_t i_durationMs);
+    void TrackAdRewardedFinishedEvent(const std::string& i_gamePlacement, int64_t i_durationMs);
+    void TrackPayoutStatus(const std::vector<Online::WalletLog::Entry>& i_entries);
+    void TrackPayoutStatus(const std::vector<Online::PayoutStatus>& i_statuses);
+    // The milestones below count in the save's tracking record; without a loaded save they send nothing,
+    // as a milestone that cannot be kept would be sent again at every start.
+    void TrackFtueUserSpin();
+    void TrackFtueWinNumber();
+    void TrackFirstPiggyCoinFill();
+    void TrackFirstAdjoePress();
+    void TrackFirstPiggyVouchersFill();
+    void TrackFirstPiggyBreak();
+    void TrackOnPiggyBreak();
+    void OnPayoutRedeem(float i_costIs, float i_valueIs);
+    void TrackPayoutRedeems(float i_costIs, float i_valueIs);
+    void TrackUserScreenTimeInMinutes(int32_t i_minutes);
+
+    // Attribution only.
+    void TrackTutorialFTUE(const std::string& i_step);
+    void TrackCoinsFromAdjoe(int32_t i_coinValue);
+    void TrackPuzzlePieceWon();
+    void TrackCoins(double i_valueChange);
+    void TrackDollars(double i_valueChange);
+    void TrackScissors(double i_valueChange);
+    void TrackCards(int32_t i_valueChange);
+    void TrackMinutes(int32_t i_minute);
+
     void TrackEvent(const std::string& i_event);
     void TrackEvent(const std::string& i_name, const std::string& i_category, const std::string& i_element,
                     const std::string& i_action);
@@ -64,6 +99,10 @@ private:
     void OnIronSourceInitialized();
     void FlushMissedEvents();
     void EnsureSetUp();
+    void TrackFtueCount(int32_t TrackingSave::*i_counter, const char* i_suffix);
+    bool TrackFirstTime(bool TrackingSave::*i_flag, const char* i_name, Ledra::EventType i_type);
+    void TrackResource(const std::string& i_type, const std::string& i_name, double i_valueChange,
+                       bool i_isSource);
 
     std::unique_ptr<Config::AppSettings> settings;
     std::unique_ptr<Ledra::Api> api;

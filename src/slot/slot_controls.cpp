@@ -1,5 +1,7 @@
 #include "slot/slot_controls.h"
 
+#include "analytics/tracking_manager.h"
+
 #include "engine/debug.h"
 #include "engine/player_prefs.h"
 #include "engine/runtime.h"
@@ -185,7 +187,8 @@ void SlotControls::SetAutoSpinsCount(int i_count)
 void SlotControls::Spin_Click()
 {
     if (!IsActiveMachine()) return;
-    if (TrackFtueUserSpin) TrackFtueUserSpin();
+    // Tracking counts the first spins the player asks for; a scene without it (tests, bots) tracks nothing.
+    if (TrackingManager::exists()) TrackingManager::instance()->TrackFtueUserSpin();
     if (autoSpin) {
         ResetAutoSpinsMode();
         return;

@@ -42,8 +42,6 @@ public:
 
     // Whether the main machine is the one on the screen; none: it always is.
     static inline std::function<bool()> isMainControllerActive;
-    // Told of every spin the player asks for (tracking counts the first ones).
-    static inline std::function<void()> TrackFtueUserSpin;
 
     bool lastAutoValue = false;
     int currentBetLineLocation = 0;

@@ -1,5 +1,7 @@
 #include "slot/slot_player.h"
 
+#include "analytics/tracking_manager.h"
+
 #include "engine/game_object.h"
 #include "engine/player_prefs.h"
 
@@ -131,11 +133,15 @@ void SlotPlayer::SetWinDollarsCount(float i_count)
 void SlotPlayer::AddWinCoins(long long i_coins)
 {
     SetWinCoinsCount(static_cast<long long>(winCoins) + i_coins);
+    if (!TrackingManager::exists()) return;
+    TrackingManager::instance()->TrackCoins(static_cast<double>(i_coins));
+    TrackingManager::instance()->TrackFtueWinNumber();
 }
 
 void SlotPlayer::AddWinDollars(float i_dollars)
 {
     SetWinDollarsCount(winDollars + i_dollars);
+    if (TrackingManager::exists()) TrackingManager::instance()->TrackDollars(i_dollars);
 }
 
 void SlotPlayer::TakeWin()

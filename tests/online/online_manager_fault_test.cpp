@@ -156,8 +156,10 @@ TEST_F(OnlineManagerFaultTest, HeldBackAttributionEventsArePublishedFirstOnceThe
     StartManagers(Settings(server.BaseUrl()));
     tracking->TrackEvent("first");
     tracking->TrackEvent("spin", "game", "button", "tap");
-    tracking->TrackEvent(Platform::AttributionUserEvent{
-        Platform::AttributionUserEvent::Kind::AdRewardedShowEvent, "wheel", "", 0});
+    Platform::AttributionUserEvent adShown;
+    adShown.kind = Platform::AttributionUserEvent::Kind::AdRewardedShowEvent;
+    adShown.placement = "wheel";
+    tracking->TrackEvent(adShown);
     ASSERT_TRUE(RunUntilWall([&] { return tracking->isInitialized(); }));
     tracking->TrackEvent("later");
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,9 +43,14 @@ struct AttributionUserEvent
         AdRewardedCloseEvent,
     };
     Kind kind = Kind::AdOfferwallShowEvent;
-    std::string placement; // the ad or progression element
-    std::string resource;  // resource events: what moved
-    double amount = 0;     // resource events: how much
+    std::string placement;  // the ad or progression element
+    std::string resource;   // resource events: what moved (the item type)
+    double amount = 0;      // resource events: how much
+    std::string sdkName;    // ad events: the SDK that showed the ad
+    std::string network;    // ad events: the ad network
+    std::string itemName;   // resource events: the item; level events: the level's name
+    std::string itemId;     // resource events
+    int64_t durationMs = 0; // a stopped ad: how long it ran
 };
 
 // An ad impression as the ad mediation reports it, forwarded for attribution.

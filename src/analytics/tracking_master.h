@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/component.h"
+#include "engine/routine.h"
+
+// Reports the play time to the attribution every 15 minutes of game time while it lives in a scene.
+class TrackingMaster : public Engine::Component
+{
+public:
+    static constexpr double minuteSeconds = 900.0;
+    int minuteCounterTracker = 1;
+
+protected:
+    void Start() override;
+
+private:
+    Engine::Routine CountMinutes();
+};
