@@ -105,10 +105,13 @@ TEST_F(SlideAndGlowTest, DestroyedOwnersStopQuietly)
     auto* glow = glowObject->AddComponent<Effects::RotatingGlow>();
     loop->RunFor(0.3);
     glow->PlayOutroAnim();
+    const Engine::Handle<GameObject> elementHandle(element);
+    const Engine::Handle<GameObject> glowHandle(glowObject);
     Engine::Destroy(element);
     Engine::Destroy(glowObject);
     loop->RunFor(2.0);
-    EXPECT_FALSE(element->IsAlive() && glowObject->IsAlive());
+    EXPECT_FALSE(elementHandle.exists());
+    EXPECT_FALSE(glowHandle.exists());
 }
 
 } // namespace
