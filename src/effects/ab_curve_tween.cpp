@@ -43,8 +43,8 @@ Engine::CubicBezier<Engine::Vec3> ABCurveTween::CurrentCurve() const
 {
     const Engine::Vec3 start = WorldPosition(startPoint.get()) + startOffset;
     const Engine::Vec3 end = WorldPosition(endPoint.get()) + endOffset;
-    return {start, start + NormalizeToScreenResolution(startPointCtrl), end + NormalizeToScreenResolution(endPointCtrl),
-            end};
+    return {start, start + NormalizeToScreenResolution(startPointCtrl),
+            end + NormalizeToScreenResolution(endPointCtrl), end};
 }
 
 int ABCurveTween::CoinCount(int i_coinsGiven)
@@ -73,33 +73,38 @@ Engine::Routine ABCurveTween::CoinFlight(int i_coinsGiven)
     for (int index = 0; index < coins; ++index) {
         if (Engine::GameObject* coin = FakeInstantiateFromPool(clientPool.get())) {
             Engine::CubicBezier<Engine::Vec3> path = curve;
-            path.startControl = curve.startControl - Engine::Vec3{0, static_cast<float>(Engine::Random::Range(-200, 100)), 0};
+            path.startControl =
+                curve.startControl - Engine::Vec3{0, static_cast<float>(Engine::Random::Range(-200, 100)), 0};
             const int quicker = Engine::Random::Range(0, i_coinsGiven / 2000);
             const float seconds = animTime - std::clamp(static_cast<float>(quicker), 0.0f, 0.5f);
             FlyCoin(coin, path, seconds, index);
         } else {
-            Engine::Debug::LogWarning("Coin flight: the pool is empty, coin " + std::to_string(index) + " skipped");
+            Engine::Debug::LogWarning("Coin flight: the pool is empty, coin " + std::to_string(index) +
+                                      " skipped");
         }
         const float gap = std::clamp(
-            Engine::Random::Range(static_cast<float>(coins) / 200, static_cast<float>(coins) / 100), 0.05f, 0.25f);
+            Engine::Random::Range(static_cast<float>(coins) / 200, static_cast<float>(coins) / 100), 0.05f,
+            0.25f);
         co_await Engine::WaitForSeconds(gap);
     }
 }
 
-void ABCurveTween::FlyCoin(Engine::GameObject* i_coin, Engine::CubicBezier<Engine::Vec3> i_curve, float i_seconds,
-                           int i_index)
+void ABCurveTween::FlyCoin(Engine::GameObject* i_coin, Engine::CubicBezier<Engine::Vec3> i_curve,
+                           float i_seconds, int i_index)
 {
     const Engine::Handle<Engine::GameObject> coin(i_coin);
     SetWorldPosition(i_coin, i_curve.start);
-    Engine::MoveAlongPath(*this, [coin](Engine::Vec3 at) { SetWorldPosition(coin.get(), at); }, i_curve, i_seconds)
+    Engine::MoveAlongPath(
+        *this, [coin](Engine::Vec3 at) { SetWorldPosition(coin.get(), at); }, i_curve, i_seconds)
         .SetEase(Engine::Ease::InOutCirc)
         .OnComplete([this, coin, i_index] {
             if (onCoinArrived) onCoinArrived(i_index);
             FakeDestroyToPool(coin.get());
         });
-    Engine::ScaleTo(*this,
-                    {[coin] { return LocalScale(coin.get()); }, [coin](Engine::Vec3 s) { SetLocalScale(coin.get(), s); }},
-                    {kCoinScale, kCoinScale, 1}, 0.75f * i_seconds);
+    Engine::ScaleTo(
+        *this,
+        {[coin] { return LocalScale(coin.get()); }, [coin](Engine::Vec3 s) { SetLocalScale(coin.get(), s); }},
+        {kCoinScale, kCoinScale, 1}, 0.75f * i_seconds);
 }
 
 Engine::RoutineHandle ABCurveTween::PlayTrailingCurveAnim(int i_nrOfRemnants)
@@ -114,13 +119,15 @@ Engine::RoutineHandle ABCurveTween::PlayTrailingCurveAnim(int i_nrOfRemnants)
 Engine::Routine ABCurveTween::TrailFlight(int i_nrOfRemnants)
 {
     const Engine::CubicBezier<Engine::Vec3> curve = CurrentCurve();
-    const Engine::Handle<Engine::GameObject> leader = specials.empty() ? Engine::Handle<Engine::GameObject>() : specials[0];
+    const Engine::Handle<Engine::GameObject> leader =
+        specials.empty() ? Engine::Handle<Engine::GameObject>() : specials[0];
     Engine::Vec3 leaderHome;
     if (leader) {
         leader->SetActive(true);
         leaderHome = LocalPosition(leader.get());
         SetWorldPosition(leader.get(), curve.start);
-        Engine::MoveAlongPath(*this, [leader](Engine::Vec3 at) { SetWorldPosition(leader.get(), at); }, curve, animTime)
+        Engine::MoveAlongPath(
+            *this, [leader](Engine::Vec3 at) { SetWorldPosition(leader.get(), at); }, curve, animTime)
             .SetEase(Engine::Ease::Linear);
     } else {
         Engine::Debug::LogWarning("Trail flight without a leader: specials is empty");
@@ -130,7 +137,8 @@ Engine::Routine ABCurveTween::TrailFlight(int i_nrOfRemnants)
     for (int i = 1; i <= i_nrOfRemnants; ++i) {
         Engine::GameObject* taken = FakeInstantiateFromPool(clientPool.get());
         if (!taken) {
-            Engine::Debug::LogWarning("Trail flight: the pool is empty, trail sprite " + std::to_string(i) + " skipped");
+            Engine::Debug::LogWarning("Trail flight: the pool is empty, trail sprite " + std::to_string(i) +
+                                      " skipped");
             continue;
         }
         const Engine::Handle<Engine::GameObject> remnant(taken);
@@ -147,7 +155,8 @@ Engine::Routine ABCurveTween::TrailFlight(int i_nrOfRemnants)
     }
 }
 
-void ABCurveTween::ShowRemnant(Engine::Handle<Engine::GameObject> i_remnant, Engine::Vec3 i_at, Engine::Vec3 i_scale)
+void ABCurveTween::ShowRemnant(Engine::Handle<Engine::GameObject> i_remnant, Engine::Vec3 i_at,
+                               Engine::Vec3 i_scale)
 {
     if (!i_remnant) return;
     SetWorldPosition(i_remnant.get(), i_at);
@@ -170,10 +179,12 @@ void ABCurveTween::PlayCurveTweenAnim(Engine::Vec3 i_start, Engine::Vec3 i_end)
         return;
     }
     const Engine::Handle<Engine::GameObject> sprite(taken);
-    const Engine::CubicBezier<Engine::Vec3> path{i_start, i_start + NormalizeToScreenResolution(startPointCtrl),
+    const Engine::CubicBezier<Engine::Vec3> path{i_start,
+                                                 i_start + NormalizeToScreenResolution(startPointCtrl),
                                                  i_end + NormalizeToScreenResolution(endPointCtrl), i_end};
     SetWorldPosition(taken, i_start);
-    Engine::MoveAlongPath(*this, [sprite](Engine::Vec3 at) { SetWorldPosition(sprite.get(), at); }, path, animTime)
+    Engine::MoveAlongPath(
+        *this, [sprite](Engine::Vec3 at) { SetWorldPosition(sprite.get(), at); }, path, animTime)
         .SetEase(Engine::Ease::InOutCirc)
         .OnComplete([this, sprite] { FakeDestroyToPool(sprite.get()); });
 }
@@ -187,7 +198,8 @@ void ABCurveTween::PlayStraightTweenAnim(Engine::Vec3 i_start, Engine::Vec3 i_en
     }
     const Engine::Handle<Engine::GameObject> sprite(taken);
     SetWorldPosition(taken, i_start);
-    Engine::TweenValue(*this, i_start, i_end, animTime, [sprite](Engine::Vec3 at) { SetWorldPosition(sprite.get(), at); })
+    Engine::TweenValue(*this, i_start, i_end, animTime,
+                       [sprite](Engine::Vec3 at) { SetWorldPosition(sprite.get(), at); })
         .SetEase(Engine::Ease::InOutCubic)
         .OnComplete([this, sprite] { FakeDestroyToPool(sprite.get()); });
 }

@@ -60,7 +60,8 @@ public:
 private:
     Engine::Routine CoinFlight(int i_coinsGiven);
     Engine::Routine TrailFlight(int i_nrOfRemnants);
-    void FlyCoin(Engine::GameObject* i_coin, Engine::CubicBezier<Engine::Vec3> i_curve, float i_seconds, int i_index);
+    void FlyCoin(Engine::GameObject* i_coin, Engine::CubicBezier<Engine::Vec3> i_curve, float i_seconds,
+                 int i_index);
     void ShowRemnant(Engine::Handle<Engine::GameObject> i_remnant, Engine::Vec3 i_at, Engine::Vec3 i_scale);
 
     Engine::TweenHandle runningTimer;

@@ -33,7 +33,8 @@ void SetWorldPosition(Engine::GameObject* i_object, Engine::Vec3 i_position)
         // The move is taken into the parent's frame, where anchoredPosition lives.
         const Engine::Affine2D toParent = ParentFrame(*rect).toCanvas.Inverse();
         const Engine::Vec3 now = WorldPosition(i_object);
-        const Engine::Vec2 delta = toParent.Apply({i_position.x, i_position.y}) - toParent.Apply({now.x, now.y});
+        const Engine::Vec2 delta =
+            toParent.Apply({i_position.x, i_position.y}) - toParent.Apply({now.x, now.y});
         rect->anchoredPosition = rect->anchoredPosition + delta;
         return;
     }

@@ -77,8 +77,8 @@ TEST_F(CurveTweenTest, CurvePointsComeFromAnchorsOffsetsAndScreenThousandths)
 {
     tween->startOffset = {10, 20, 0};
     tween->endOffset = {-5, 0, 1};
-    tween->startPointCtrl = {500, 0, 0};  // half the 1080 canvas
-    tween->endPointCtrl = {0, -250, 0};   // a quarter of the 1920 canvas
+    tween->startPointCtrl = {500, 0, 0}; // half the 1080 canvas
+    tween->endPointCtrl = {0, -250, 0};  // a quarter of the 1920 canvas
     const auto curve = tween->CurrentCurve();
     ExpectNear(curve.start, {110, 220, 0});
     ExpectNear(curve.end, {895, 1700, 1});
@@ -151,9 +151,9 @@ TEST_F(CurveTweenTest, LargeAmountsSendSomeCoinsHalfASecondQuicker)
     for (const auto& [index, at] : landed)
         byTime.emplace_back(at, index);
     std::sort(byTime.begin(), byTime.end());
-    EXPECT_FALSE(std::is_sorted(byTime.begin(), byTime.end(),
-                                [](const auto& a, const auto& b) { return a.second < b.second; }))
-        << "4000 / 2000 = 2: some coins take animTime - 0.5";
+    EXPECT_FALSE(std::is_sorted(byTime.begin(), byTime.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+    })) << "4000 / 2000 = 2: some coins take animTime - 0.5";
     const double first = landed.at(0) - started;
     EXPECT_TRUE(std::abs(first - 1.0) < 0.04 || std::abs(first - 0.5) < 0.04) << first;
     ExpectAllIdle();

@@ -29,7 +29,8 @@ protected:
         screen.reset();
     }
 
-    static GameObject* UiElement(const std::string& i_name, GameObject* i_parent, Engine::Vec2 i_at, Engine::Vec2 i_size)
+    static GameObject* UiElement(const std::string& i_name, GameObject* i_parent, Engine::Vec2 i_at,
+                                 Engine::Vec2 i_size)
     {
         GameObject* object = GameObject::Create(i_name, i_parent);
         auto* rect = object->AddComponent<RectTransform>();
@@ -47,7 +48,10 @@ TEST_F(CoinFlightCapture, CoinsFlyFromTheReelsToTheCoinIconOverMachine1)
     WriteShippedSheets();
     StartBoot();
     ASSERT_TRUE(loop->RunUntil(
-        [] { return Vantor::SlotController::CurrentSlot() && Vantor::SlotController::CurrentSlot()->ready(); }, 5.0));
+        [] {
+            return Vantor::SlotController::CurrentSlot() && Vantor::SlotController::CurrentSlot()->ready();
+        },
+        5.0));
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     Engine::Assets::SetRoot(std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets");
     display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
@@ -92,8 +96,8 @@ TEST_F(CoinFlightCapture, CoinsFlyFromTheReelsToTheCoinIconOverMachine1)
         if (c.r > 0.6f && c.r > c.b + 0.2f) ++golden;
     }
     EXPECT_GE(golden, 3);
-    EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" / "screens" /
-                                                    "coin-flight.png"));
+    EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" /
+                                                    "screens" / "coin-flight.png"));
     ASSERT_TRUE(loop->RunUntil([&] { return landed >= 12 && client->childCount() == 0; }, 6.0));
     EXPECT_EQ(pool->childCount(), 50u);
 }

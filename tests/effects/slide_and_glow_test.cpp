@@ -30,7 +30,8 @@ TEST_F(SlideAndGlowTest, SlidesRunTheirTimeAndEndWhereAsked)
         float duration;
         double seconds;
     };
-    for (const Case c : {Case{true, 0, 1.5}, Case{false, 0, 1.5}, Case{true, 0.4f, 0.4}, Case{false, -1, 1.5}}) {
+    for (const Case c :
+         {Case{true, 0, 1.5}, Case{false, 0, 1.5}, Case{true, 0.4f, 0.4}, Case{false, -1, 1.5}}) {
         GameObject* element = Object("element");
         auto* mover = element->AddComponent<Effects::ExitAndEnterScreen>();
         element->SetActive(!c.enter);
