@@ -23,7 +23,11 @@ constexpr float kRemnantShrink = 0.25f;
 
 Engine::GameObject* ABCurveTween::FakeInstantiateFromPool(Engine::GameObject* i_client)
 {
-    Engine::GameObject* idle = pool ? pool->GetChild(0) : nullptr;
+    if (!pool) return nullptr;
+    // The first idle child: a single curve flight flies under the pool itself and must not be taken twice.
+    Engine::GameObject* idle = nullptr;
+    for (size_t i = 0; i < pool->childCount() && !idle; ++i)
+        if (!pool->GetChild(i)->activeSelf()) idle = pool->GetChild(i);
     if (!idle) return nullptr;
     idle->SetActive(true);
     idle->SetParent(i_client ? i_client : pool.get());

@@ -45,7 +45,8 @@ public:
     // One sprite under clientPool in a straight line between two given positions.
     void PlayStraightTweenAnim(Engine::Vec3 i_start, Engine::Vec3 i_end);
 
-    // The pool's first idle sprite, activated and moved under i_client; none when the pool is empty.
+    // The pool's first idle (inactive) sprite, activated and moved under i_client; none when the pool is
+    // empty.
     Engine::GameObject* FakeInstantiateFromPool(Engine::GameObject* i_client);
     // Back under the pool at local position 0, deactivated.
     void FakeDestroyToPool(Engine::GameObject* i_sprite);

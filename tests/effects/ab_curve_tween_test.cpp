@@ -282,6 +282,9 @@ TEST_F(CurveTweenTest, SingleSpriteFlightsEndOnTheirTargetAndGoHome)
     for (size_t i = 0; i < poolObject->childCount(); ++i)
         if (poolObject->GetChild(i)->activeSelf()) flying = poolObject->GetChild(i);
     ASSERT_TRUE(flying) << "it flies under the pool";
+    tween->PlayStraightTweenAnim({0, 0, 0}, {5, 5, 0});
+    ASSERT_EQ(client->childCount(), 1u);
+    EXPECT_NE(client->GetChild(0), flying) << "a sprite in flight under the pool is not taken again";
     loop->RunFor(1.1);
     EXPECT_FALSE(flying->activeSelf());
     ExpectAllIdle();
