@@ -1,0 +1,105 @@
+// A coin flight from the reels to the top bar's coin icon over machine 1, drawn headless to a PNG.
+#include "../core/boot_fixture.h"
+
+#include "effects/ab_curve_tween.h"
+#include "effects/effect_placement.h"
+#include "engine/headless/headless_display.h"
+#include "engine/render/assets.h"
+#include "engine/render/render_device.h"
+#include "engine/render/screen.h"
+#include "engine/runtime.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "slot/slot_controller.h"
+
+#include <cstdlib>
+
+namespace {
+
+using Engine::GameObject;
+using Engine::RectTransform;
+
+class CoinFlightCapture : public BootTest
+{
+protected:
+    ~CoinFlightCapture() override
+    {
+        loop.reset();
+        screen.reset();
+    }
+
+    static GameObject* UiElement(const std::string& i_name, GameObject* i_parent, Engine::Vec2 i_at,
+                                 Engine::Vec2 i_size)
+    {
+        GameObject* object = GameObject::Create(i_name, i_parent);
+        auto* rect = object->AddComponent<RectTransform>();
+        rect->Place({0, 0}, i_at, i_size);
+        rect->pivot = {0.5f, 0.5f};
+        return object;
+    }
+
+    std::unique_ptr<Engine::HeadlessDisplay> display;
+    std::unique_ptr<Engine::Screen> screen;
+};
+
+TEST_F(CoinFlightCapture, CoinsFlyFromTheReelsToTheCoinIconOverMachine1)
+{
+    WriteShippedSheets();
+    StartBoot();
+    ASSERT_TRUE(loop->RunUntil(
+        [] {
+            return Vantor::SlotController::CurrentSlot() && Vantor::SlotController::CurrentSlot()->ready();
+        },
+        5.0));
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Engine::Assets::SetRoot(std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets");
+    display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
+    ASSERT_TRUE(display->ready());
+    screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+
+    GameObject* coinIcon = GameObject::Find("CoinIcon");
+    ASSERT_TRUE(coinIcon);
+    GameObject* overlay = GameObject::Create("FlightCanvas");
+    overlay->AddComponent<RectTransform>()->Stretch();
+    overlay->AddComponent<Engine::Canvas>()->sortingOrder = 5;
+    GameObject* start = UiElement("FlightStart", overlay, {540, 660}, {10, 10});
+    GameObject* client = UiElement("FlyingCoins", overlay, {0, 0}, {10, 10});
+    GameObject* pool = UiElement("CoinPool", overlay, {0, 0}, {10, 10});
+    for (int i = 0; i < 50; ++i) {
+        GameObject* coin = UiElement("Coin", pool, {0, 0}, {72, 72});
+        coin->AddComponent<Engine::Image>()->sprite = Engine::Sprite::Named("art/icons/coin");
+        coin->SetActive(false);
+    }
+    auto* flight = overlay->AddComponent<Effects::ABCurveTween>();
+    flight->startPoint = start;
+    flight->endPoint = coinIcon;
+    flight->clientPool = client;
+    flight->pool = pool;
+    flight->animTime = 1.5f;
+    flight->startPointCtrl = {350, -150, 0};
+    flight->endPointCtrl = {150, 250, 0};
+    flight->endOffset = {45, 45, 0}; // the icon's pivot is its top-left corner
+    int landed = 0;
+    flight->onCoinArrived = [&landed](int) { ++landed; };
+    loop->RunFrames(2);
+
+    (void)flight->PlayCurveTweenAnim(300);
+    loop->RunFor(1.1);
+    ASSERT_GE(client->childCount(), 4u) << "several coins in the air mid-way";
+    // The leading coins are drawn where they fly: gold over the machine.
+    int golden = 0;
+    const Engine::FramePixels frame = display->renderDevice()->ReadFrame().value_or(Engine::FramePixels{});
+    for (size_t i = 0; i < client->childCount(); ++i) {
+        const Engine::Vec3 at = Effects::WorldPosition(client->GetChild(i));
+        const Engine::Color c = frame.At(static_cast<int>(at.x / 2), static_cast<int>(at.y / 2));
+        if (c.r > 0.6f && c.r > c.b + 0.2f) ++golden;
+    }
+    EXPECT_GE(golden, 3);
+    EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" /
+                                                    "screens" / "coin-flight.png"));
+    ASSERT_TRUE(loop->RunUntil([&] { return landed >= 12 && client->childCount() == 0; }, 6.0));
+    EXPECT_EQ(pool->childCount(), 50u);
+}
+
+} // namespace
