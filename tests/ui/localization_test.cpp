@@ -8,6 +8,8 @@
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "ui/language_select_submenu.h"
 #include "ui/localization_manager.h"
 #include "ui/localized_text.h"
 
@@ -240,6 +242,28 @@ TEST_F(Localization, ARepeatedTextIdKeepsItsFirstRowAndIsReported)
     ASSERT_TRUE(Loaded()) << "the rest of the sheet is still usable";
     EXPECT_EQ(manager().GetString("greeting"), "Hello");
     EXPECT_TRUE(Engine::Debug::HasLine("text id 'greeting' repeats in EN-US"));
+}
+
+TEST_F(Localization, TheLanguageListClosesOnceALanguageIsPicked)
+{
+    WriteSheet(kSheet);
+    Engine::PlayerPrefs::SetString("preferredLocale", "EN-US");
+    Boot();
+    ASSERT_TRUE(Loaded());
+    Engine::GameObject* root = Engine::GameObject::Create("LanguageSelectSubmenu");
+    root->AddComponent<Engine::RectTransform>();
+    Engine::GameObject* panel = Engine::GameObject::Create("Panel", root);
+    auto* panelRect = panel->AddComponent<Engine::RectTransform>();
+    root->SetActive(false);
+    auto* menu = root->AddComponent<LanguageSelectSubmenu>();
+    menu->mainPanel = panelRect;
+    root->SetActive(true);
+    loop->RunFor(0.5);
+    const Engine::Handle<LanguageSelectSubmenu> open(menu);
+    ASSERT_TRUE(open.exists());
+    manager().ChangeLocale("ES");
+    loop->RunFor(0.5);
+    EXPECT_FALSE(open.exists()) << "the list closed and was destroyed";
 }
 
 } // namespace
