@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "scenes/game_scenes.h"
+#include "ui/localization_manager.h"
 #include "ui/popup_layouts.h"
 
 #include <algorithm>
@@ -110,6 +111,7 @@ void BuildLoadingView(Engine::Scene& i_scene)
 void BuildBootScene(Engine::Scene& i_scene)
 {
     i_scene.CreateObject("CsvLoadingManager")->AddComponent<CsvLoadingManager>();
+    i_scene.CreateObject("LocalizationManager")->AddComponent<LocalizationManager>();
     DataMaster* dataMaster = i_scene.CreateObject("DataMaster")->AddComponent<DataMaster>();
     dataMaster->mainMenuSceneToLoad = static_cast<int>(SceneIndex::MainMenu);
     BuildAnimationCurves(i_scene);

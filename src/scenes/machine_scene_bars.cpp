@@ -15,6 +15,7 @@
 #include "slot/slot_controller.h"
 #include "slot/slot_labels.h"
 #include "slot/spin_button.h"
+#include "ui/localized_text.h"
 
 namespace {
 
@@ -107,6 +108,10 @@ void BuildTopBar(const MachineScreen& i_screen)
                                      "art/ui/button_small", nullptr, i_screen.layout->switchCaption, 28);
     for (Button* small : {history, switchButton})
         small->gameObject()->GetComponentInChildren<Label>()->wrap = false;
+    Localize(history->gameObject()->GetComponentInChildren<Label>(), "machine.history");
+    // The translations hold no line breaks: the caption goes on one line, shrunk to fit.
+    Localize(switchButton->gameObject()->GetComponentInChildren<Label>(),
+             i_screen.layout->otherMachineScene == SceneIndex::MainMenu ? "machine.switch_to_1" : "machine.switch_to_2");
     auto* switcher = root->AddComponent<SwitchMachine>();
     switcher->button = switchButton;
     switcher->controller = i_screen.controller;
@@ -140,6 +145,7 @@ void BuildControls(const MachineScreen& i_screen)
     buttons->linesPlus = RoundButton(scene, "LinesPlusButton", root, {930, 1200}, "art/ui/button_plus");
     buttons->maxBet = AddButton(scene, "MaxBetButton", root, {0.0f, 0.0f}, {790, 1545}, {250, 110},
                                 "art/ui/button_red", nullptr, "MAX BET", 44);
+    Localize(buttons->maxBet->gameObject()->GetComponentInChildren<Label>(), "machine.max_bet");
 
     RectTransform* rect = nullptr;
     GameObject* spin = UiObject(scene, "SpinButton", root, &rect);
@@ -162,7 +168,9 @@ void BuildBonusReel(const MachineScreen& i_screen)
 {
     Scene& scene = *i_screen.scene;
     GameObject* root = i_screen.root;
-    AddLabel(scene, "BonusReelTitle", root, {0.0f, 0.0f}, {50, 1372}, {260, 50}, 34, kGold)->text = "BONUS REEL";
+    Label* title = AddLabel(scene, "BonusReelTitle", root, {0.0f, 0.0f}, {50, 1372}, {260, 50}, 34, kGold);
+    title->text = "BONUS REEL";
+    Localize(title, "machine.bonus_reel");
     RectTransform* rect = nullptr;
     GameObject* box = UiObject(scene, "BonusReelArea", root, &rect);
     rect->Place({0.0f, 0.0f}, {80, 1430}, {200, 200});
@@ -182,8 +190,9 @@ void BuildBonusReel(const MachineScreen& i_screen)
 
     Button* spin = AddButton(scene, "BonusSpinButton", root, {0.0f, 0.0f}, {50, 1650}, {260, 100},
                              "art/ui/button_green", "art/ui/button_green_pressed", "BONUS", 40);
-    AddLabel(scene, "BonusSpinHint", root, {0.0f, 0.0f}, {40, 1758}, {280, 44}, 28, kPale)->text =
-        "won by free spins";
+    Label* hint = AddLabel(scene, "BonusSpinHint", root, {0.0f, 0.0f}, {40, 1758}, {280, 44}, 28, kPale);
+    hint->text = "won by free spins";
+    Localize(hint, "machine.bonus_hint");
     auto* offer = root->AddComponent<Vantor::BonusSpinOffer>();
     offer->mainSlot = i_screen.controller;
     offer->bonusSlot = i_screen.bonus;

@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "ui/animation_curve_holder.h"
 #include "ui/canvas_control_for_factory.h"
+#include "ui/localized_text.h"
 #include "ui/popup_factory.h"
 
 namespace {
@@ -52,7 +53,9 @@ Button* AnswerButton(const char* i_name, GameObject* i_parent, Vec2 i_position, 
     auto* button = rect->gameObject()->AddComponent<Button>();
     if (green) button->pressedSprite = Sprite::Named("art/ui/button_green_pressed");
     button->disabledSprite = Sprite::Named("art/ui/button_disabled");
-    Text("Caption", rect->gameObject(), {0, -4}, {280, 84}, 52, Color::White())->text = i_caption;
+    Label* caption = Text("Caption", rect->gameObject(), {0, -4}, {280, 84}, 52, Color::White());
+    caption->text = i_caption;
+    Localize(caption, std::string("popup.button.") + i_caption);
     return button;
 }
 
@@ -98,6 +101,7 @@ Frame BuildFrame(GameObject* i_parent, const char* i_name, const FrameText& i_te
     GameObject* body = frame.panel->gameObject();
     frame.title = Text("Title", body, {0, top + 100}, {i_text.panelSize.x - 160, 100}, 72, kTitleColor);
     frame.title->text = i_text.title;
+    if (*i_text.title) Localize(frame.title, std::string("popup.title.") + i_text.title);
     frame.description = Text("Description", body, {0, -10}, {i_text.panelSize.x - 140, i_text.panelSize.y - 380}, 50,
                              kTextColor);
     frame.description->text = i_text.message;

@@ -211,11 +211,12 @@ TEST_F(Sheetpack, UnreadableAndEmptySheetsFail)
 TEST(SheetpackAssets, CommittedPackedSheetsAreCurrent)
 {
     std::vector<std::string> arguments{"--check"};
-    for (const auto& entry : fs::directory_iterator(REELVAULT_SOURCE_DIR "/assets/sheets"))
+    // Recursive: the translations live in a "Data/" folder under the sheet's own name.
+    for (const auto& entry : fs::recursive_directory_iterator(REELVAULT_SOURCE_DIR "/assets/sheets"))
         if (entry.path().extension() == ".csv") arguments.push_back(entry.path().string());
     std::sort(arguments.begin() + 1, arguments.end());
     ASSERT_GT(arguments.size(), 1u) << "no sheets in assets/sheets";
     const RunResult run = RunSheetpack(arguments);
     EXPECT_EQ(run.exitCode, 0)
-        << run.output << "\nre-pack after editing a sheet: build/debug/sheetpack assets/sheets/*.csv";
+        << run.output << "\nre-pack after editing a sheet: build/debug/sheetpack assets/sheets/*.csv assets/sheets/Data/*.csv";
 }
