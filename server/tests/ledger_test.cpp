@@ -2,6 +2,7 @@
 
 #include "admin/admin_commands.h"
 #include "storage/open_storage.h"
+#include "storage/pg_connection.h"
 #include "storage/sqlite_connection.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,39 @@ TEST_F(LedgerTest, RefusedMovesChangeNothing)
     EXPECT_TRUE(report->Ok());
     EXPECT_EQ(report->credited, 100);
     EXPECT_EQ(report->held, 100);
+}
+
+TEST_F(LedgerTest, AnswersPastTheRetryWindowArePruned)
+{
+    AddPlayer("p");
+    auto credit = [&](const char* i_bodyHash, int64_t i_now) {
+        MoveRequest move;
+        move.userId = "p";
+        move.reason = "impression";
+        move.legs = {Issuance(-10), Vault("p", 10)};
+        move.now = i_now;
+        move.repeat = MoveRequest::Repeat{"/reward/v1/impression", i_bodyHash, 60};
+        return storage->Move(move)->status;
+    };
+    auto storedAnswers = [&]() -> int64_t {
+        if (UsingPostgres())
+            return (*PgConnection::Open(TestConfig(path).storage.url))
+                ->Exec("SELECT COUNT(*) FROM answers")
+                .Int(0, 0);
+        auto db = SqliteConnection::Open(path.string(), 1000, false);
+        auto count = (*db)->Prepare("SELECT COUNT(*) FROM answers");
+        count.Step();
+        return count.Int(0);
+    };
+    EXPECT_EQ(credit("a", 100), MoveStatus::Applied);
+    EXPECT_EQ(credit("b", 130), MoveStatus::Applied);
+    EXPECT_EQ(credit("a", 150), MoveStatus::Repeat);
+    EXPECT_EQ(storedAnswers(), 2);
+    // At 200 the window reaches back to 140: both earlier answers are past repeating and go.
+    EXPECT_EQ(credit("c", 200), MoveStatus::Applied);
+    EXPECT_EQ(storedAnswers(), 1);
+    EXPECT_EQ(credit("c", 230), MoveStatus::Repeat);
+    EXPECT_EQ(storage->GetBalances("p")->vault, 30);
 }
 
 TEST_F(LedgerTest, CheckFindsATamperedDatabase)

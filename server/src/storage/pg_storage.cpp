@@ -95,7 +95,6 @@ const char* const Migrations[] = {
     )sql",
 };
 
-
 Balances ReadBalances(PgConnection& i_db, const std::string& i_userId)
 {
     Balances balances;
@@ -192,7 +191,11 @@ Result<MoveOutcome> ApplyMove(PgConnection& i_db, const MoveRequest& i_move, boo
     }
     outcome.balances = ReadBalances(i_db, i_move.userId);
     outcome.answer = i_move.answer ? i_move.answer(outcome.balances) : StoredAnswer{200, "{}"};
-    if (i_move.repeat)
+    if (i_move.repeat) {
+        // Answers past the retry window can never be repeated again; dropping them here keeps the table
+        // to one window of answers per player and endpoint.
+        i_db.Exec("DELETE FROM answers WHERE user_id = $1 AND endpoint = $2 AND created_at < $3",
+                  {i_move.userId, i_move.repeat->endpoint, Text(i_move.now - i_move.repeat->windowSeconds)});
         i_db.Exec(
             "INSERT INTO answers(user_id, endpoint, body_hash, created_at, status, body, entry_id) VALUES "
             "($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (user_id, endpoint, body_hash) DO UPDATE SET "
@@ -200,6 +203,7 @@ Result<MoveOutcome> ApplyMove(PgConnection& i_db, const MoveRequest& i_move, boo
             "entry_id = EXCLUDED.entry_id",
             {i_move.userId, i_move.repeat->endpoint, i_move.repeat->bodyHash, Text(i_move.now),
              Text(outcome.answer.status), outcome.answer.body, Text(outcome.entryId)});
+    }
     outcome.status = MoveStatus::Applied;
     o_keep = true;
     return outcome;

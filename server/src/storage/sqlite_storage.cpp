@@ -96,7 +96,6 @@ const char* const Migrations[] = {
     )sql",
 };
 
-
 Result<Done> Migrate(SqliteConnection& i_db)
 {
     try {
@@ -237,6 +236,13 @@ Result<MoveOutcome> ApplyMove(SqliteConnection& i_db, const MoveRequest& i_move,
     outcome.balances = ReadBalances(i_db, i_move.userId);
     outcome.answer = i_move.answer ? i_move.answer(outcome.balances) : StoredAnswer{200, "{}"};
     if (i_move.repeat) {
+        // Answers past the retry window can never be repeated again; dropping them here keeps the table
+        // to one window of answers per player and endpoint.
+        auto prune =
+            i_db.Prepare("DELETE FROM answers WHERE user_id = ?1 AND endpoint = ?2 AND created_at < ?3");
+        prune.Bind(1, i_move.userId).Bind(2, i_move.repeat->endpoint);
+        prune.Bind(3, i_move.now - i_move.repeat->windowSeconds);
+        prune.Run();
         auto query =
             i_db.Prepare("INSERT OR REPLACE INTO answers(user_id, endpoint, body_hash, created_at, status, "
                          "body, entry_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
