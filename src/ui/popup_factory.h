@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ads/ad_popups.h"
 #include "core/singletons.h"
 #include "ui/popup_kinds.h"
 #include "ui/resident_popups.h"
