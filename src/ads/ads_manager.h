@@ -37,6 +37,7 @@ public:
     BannerState GetBannerState() const;
 
     bool isInitialized() const { return initialized; }
+    Platform::AdMediationSdk* adSdk() const { return sdk.get(); }
     const BannerAd* banner() const { return bannerAd.get(); }
     const InterstitalVideos* interstitials() const { return interstitalVideos.get(); }
     const RewardedAds* rewardedAds() const { return rewarded.get(); }

@@ -306,8 +306,15 @@ Engine::Routine BotPlayer::WaitUntilIdle()
 {
     const double deadline = Now() + spinLimitSeconds;
     for (;;) {
-        co_await Engine::WaitUntil(
-            [this, deadline] { return Idle() || PopupAsks() || !machine.exists() || Now() > deadline; });
+        co_await Engine::WaitUntil([this, deadline] {
+            return Idle() || PopupAsks() || AutoAfterAd() || !machine.exists() || Now() > deadline;
+        });
+        if (AutoAfterAd() && Now() <= deadline) {
+            // The ad's end resumed automatic mode, which the bot had not asked for now.
+            Say("bot: tapped SPIN: automatic mode came back after an ad");
+            co_await Tap(kSpinButton);
+            continue;
+        }
         if (Idle() || !PopupAsks() || Now() > deadline) break;
         // An ad that has played is closed, as a player closes it.
         if (BotTouch::Interactable(kAdCloseButton)) {
@@ -353,7 +360,14 @@ bool BotPlayer::Idle() const
     const Vantor::SlotController* slot = machine.get();
     return slot && slot->ready() && !slot->slotsRunned() && !slot->controls.Auto() &&
            !(slot->controls.HasFreeSpin() && slot->controls.autoPlayFreeSpins) &&
-           Vantor::SlotGuiController::NoPopUp() && !BotTouch::Find(kAdOverlay) && BotTouch::Interactable(kSpinButton);
+           Vantor::SlotGuiController::NoPopUp() && !BotTouch::Find(kAdOverlay) &&
+           BotTouch::Interactable(kSpinButton);
+}
+
+bool BotPlayer::AutoAfterAd() const
+{
+    return machine.exists() && machine->controls.Auto() && !BotTouch::Find(kAdOverlay) &&
+           BotTouch::Interactable(kSpinButton);
 }
 
 bool BotPlayer::PopupAsks() const
