@@ -95,7 +95,7 @@ TEST_F(AdCapture, TheOfferTheRewardedVideoAndTheBannerOverMachine1)
     PopupFactory::instance()->adRewardsCoinPopup->Close();
     loop->RunFor(0.5);
     ASSERT_TRUE(sdk->bannerShown());
-    EXPECT_GT(Brightness(Frame().At(270, 925)), 0.8f) << "the banner's light strip at the bottom";
+    EXPECT_GT(Brightness(Frame().At(12, 950)), 0.8f) << "the banner's light strip at the bottom";
     EXPECT_TRUE(Capture("ads-banner.png"));
 }
 
