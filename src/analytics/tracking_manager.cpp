@@ -41,15 +41,25 @@ void TrackingManager::UseAttributionSdk(std::unique_ptr<Platform::AttributionSdk
     sdk = std::move(i_sdk);
 }
 
+void TrackingManager::UseAdSdk(std::shared_ptr<Platform::AdMediationSdk> i_adSdk,
+                               std::shared_ptr<Platform::AdImpressionAdapter> i_impressions)
+{
+    adSdk = std::move(i_adSdk);
+    adImpressions = std::move(i_impressions);
+}
+
 void TrackingManager::EnsureSetUp()
 {
     if (!settings) settings = std::make_unique<Config::AppSettings>(DefaultSettings());
     if (!api) api = std::make_unique<Ledra::Api>(Ledra::ApiSettings::FromSettings(*settings));
     if (!sdk) {
-        Platform::DesktopAttributionSettings attribution{
-            settings->serviceRootUrl, settings->apiKey, settings->appToken, settings->serviceCaFile.string()};
-        sdk = std::make_unique<Platform::DesktopAttributionSdk>(
+        Platform::DesktopAttributionSettings attribution{settings->serviceRootUrl, settings->apiKey,
+                                                         settings->appToken, settings->serviceCaFile.string(),
+                                                         settings->adsAppKey};
+        auto desktop = std::make_unique<Platform::DesktopAttributionSdk>(
             std::move(attribution), std::make_shared<InstallIdentityFile>(settings->profilePassPhrase));
+        if (adSdk) desktop->UseAdSdk(adSdk, adImpressions);
+        sdk = std::move(desktop);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/routine.h"
 #include "online/payout_messages.h"
 #include "persistence/save_records.h"
+#include "platform/sdk/ad_mediation_sdk.h"
 #include "platform/sdk/attribution_sdk.h"
 
 #include <cstdint>
@@ -38,6 +39,10 @@ public:
     // desktop one on those settings). Tests give theirs.
     void UseSettings(const Config::AppSettings& i_settings);
     void UseAttributionSdk(std::unique_ptr<Platform::AttributionSdk> i_sdk);
+    // Before the first frame: the ad SDK the desktop attribution initialises, and the app's adapter that
+    // hands it the ad SDK's impressions. Without them the attribution has no ad SDK to initialise.
+    void UseAdSdk(std::shared_ptr<Platform::AdMediationSdk> i_adSdk,
+                  std::shared_ptr<Platform::AdImpressionAdapter> i_impressions);
 
     Ledra::Api& analyticsApi() { return *api; }
     Platform::AttributionSdk* attributionSdk() { return sdk.get(); }
@@ -107,4 +112,6 @@ private:
     std::unique_ptr<Config::AppSettings> settings;
     std::unique_ptr<Ledra::Api> api;
     std::unique_ptr<Platform::AttributionSdk> sdk;
+    std::shared_ptr<Platform::AdMediationSdk> adSdk;
+    std::shared_ptr<Platform::AdImpressionAdapter> adImpressions;
 };

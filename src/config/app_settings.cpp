@@ -138,6 +138,12 @@ AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_s
             return Fail(source + ": analytics.api_key must be printable ASCII");
     }
 
+    if (const toml::node* node = root["ads"]["app_key"].node()) {
+        if (!node->is_string() || !PrintableAscii(*node->value<std::string>()))
+            return Fail(Where(i_sourceName, node->source()) + ": ads.app_key must be a printable string");
+        settings.adsAppKey = *node->value<std::string>();
+    }
+
     for (auto [table, name, field] : {std::tuple{"folders", "data", &AppSettings::dataFolder},
                                       std::tuple{"folders", "cache", &AppSettings::cacheFolder},
                                       std::tuple{"service", "ca_file", &AppSettings::serviceCaFile}}) {

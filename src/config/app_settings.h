@@ -14,6 +14,7 @@ namespace Config {
 //   [app]      package_identifier, version
 //   [folders]  data, cache          (optional; move the device folders)
 //   [analytics] url_template, url_id, app_id, api_key   (optional as a whole; the events endpoint)
+//   [ads]      app_key              (optional; the key the attribution initialises the ad SDK with)
 //
 // Every key, token and pass phrase lives here, none in the code. Describe() masks the secrets; nothing
 // else prints them.
@@ -36,6 +37,7 @@ struct AppSettings
     std::string analyticsUrlId;  // 10 lower-case letters and digits, part of the host name
     std::string analyticsAppId;  // a GUID text, part of the path
     std::string analyticsApiKey; // sent as Authorization; a secret
+    std::string adsAppKey;       // empty when the file has none
 
     // A one-line summary safe for logs: the secrets show only their length.
     std::string Describe() const;

@@ -3,6 +3,7 @@
 #include "debug/bot_touch.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "platform/sdk/desktop_ad_views.h"
 #include "slot/gui_controller.h"
 #include "slot/machine_definition.h"
 #include "slot/slot_controller.h"
@@ -24,6 +25,8 @@ constexpr const char* kBonusSpinButton = "BonusSpinButton";
 constexpr const char* kHistoryButton = "HistoryButton";
 constexpr const char* kPopupYesButton = "YesButton";
 constexpr const char* kBetMinusButton = "BetMinusButton";
+constexpr const char* kAdOverlay = Platform::DesktopAdOverlay::objectName;
+constexpr const char* kAdCloseButton = Platform::DesktopAdOverlay::closeButtonName;
 
 // The bet and line buttons the bot may press, and how often it picks each one.
 struct BetChange
@@ -303,9 +306,22 @@ Engine::Routine BotPlayer::WaitUntilIdle()
 {
     const double deadline = Now() + spinLimitSeconds;
     for (;;) {
-        co_await Engine::WaitUntil(
-            [this, deadline] { return Idle() || PopupAsks() || !machine.exists() || Now() > deadline; });
+        co_await Engine::WaitUntil([this, deadline] {
+            return Idle() || PopupAsks() || AutoAfterAd() || !machine.exists() || Now() > deadline;
+        });
+        if (AutoAfterAd() && Now() <= deadline) {
+            // The ad's end resumed automatic mode, which the bot had not asked for now.
+            Say("bot: tapped SPIN: automatic mode came back after an ad");
+            co_await Tap(kSpinButton);
+            continue;
+        }
         if (Idle() || !PopupAsks() || Now() > deadline) break;
+        // An ad that has played is closed, as a player closes it.
+        if (BotTouch::Interactable(kAdCloseButton)) {
+            Say("bot: closed an ad");
+            co_await Tap(kAdCloseButton);
+            continue;
+        }
         // A popup over the machine (a level-up) takes the taps until the player answers it.
         Say("bot: pressed YesButton on a popup");
         co_await Tap(kPopupYesButton);
@@ -344,11 +360,20 @@ bool BotPlayer::Idle() const
     const Vantor::SlotController* slot = machine.get();
     return slot && slot->ready() && !slot->slotsRunned() && !slot->controls.Auto() &&
            !(slot->controls.HasFreeSpin() && slot->controls.autoPlayFreeSpins) &&
-           Vantor::SlotGuiController::NoPopUp() && BotTouch::Interactable(kSpinButton);
+           Vantor::SlotGuiController::NoPopUp() && !BotTouch::Find(kAdOverlay) &&
+           BotTouch::Interactable(kSpinButton);
+}
+
+bool BotPlayer::AutoAfterAd() const
+{
+    return machine.exists() && machine->controls.Auto() && !BotTouch::Find(kAdOverlay) &&
+           BotTouch::Interactable(kSpinButton);
 }
 
 bool BotPlayer::PopupAsks() const
 {
+    // An interstitial's close button comes once the ad has played.
+    if (BotTouch::Interactable(kAdCloseButton)) return true;
     return !Vantor::SlotGuiController::NoPopUp() && BotTouch::Interactable(kPopupYesButton);
 }
 

@@ -55,6 +55,8 @@ private:
     Engine::Routine LookAtHistory();
     Engine::Routine WaitUntilIdle();
     bool PopupAsks() const;
+    // Automatic mode on again after an interstitial ended it (the ad's end resumes it).
+    bool AutoAfterAd() const;
 
     void OnSpin(const Vantor::SpinRecord& i_record);
     // The main machine behind the screen's spin button; none while there is no such button.

@@ -1,5 +1,7 @@
-// The process-wide service objects of the boot scene: the save manager, the tracking manager and the
-// online manager, and the no-internet cover when the settings name a service to be online with.
+// The process-wide service objects of the boot scene: the save manager, the tracking manager, the online
+// manager and the ads manager, and the no-internet cover when the settings name a service to be online with.
+#include "ads/ads_manager.h"
+#include "ads/iron_source_adapter_impl.h"
 #include "analytics/tracking_manager.h"
 #include "config/app_settings.h"
 #include "engine/debug.h"
@@ -9,6 +11,7 @@
 #include "online/no_internet_listener.h"
 #include "online/online_manager.h"
 #include "persistence/save_manager.h"
+#include "platform/sdk/desktop_ad_mediation_sdk.h"
 #include "scenes/game_scenes.h"
 
 #include <filesystem>
@@ -35,6 +38,15 @@ void AddBootServices(Engine::Scene& i_scene)
     if (saves && settings) saves->SetCypher(settings->profilePassPhrase);
     TrackingManager* tracking = i_scene.CreateObject("TrackingManager")->AddComponent<TrackingManager>();
     if (tracking && settings) tracking->UseSettings(*settings);
+    // One ad SDK for the process: the attribution initialises it, the ads manager plays its ads, and the
+    // impression bridge hands its impressions to the attribution.
+    auto adSdk = std::make_shared<Platform::DesktopAdMediationSdk>();
+    if (tracking) tracking->UseAdSdk(adSdk, std::make_shared<IronSourceAdapterImpl>(adSdk));
+    AdsManager* ads = i_scene.CreateObject("AdsManager")->AddComponent<AdsManager>();
+    if (ads) {
+        ads->UseAdSdk(adSdk);
+        if (settings) ads->androidAppKey = settings->adsAppKey;
+    }
     OnlineManager* online = i_scene.CreateObject("OnlineManager")->AddComponent<OnlineManager>();
     if (online && settings) online->UseApiKeys(Online::ApiKeys::FromSettings(*settings));
     // Without a service (tests, offline runs) there is nothing to wait for, and the machines stay playable.

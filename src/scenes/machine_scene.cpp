@@ -1,5 +1,6 @@
 #include "scenes/machine_scene.h"
 
+#include "ads/ads_manager.h"
 #include "core/game_settings.h"
 #include "core/idle_manager.h"
 #include "engine/game_object.h"
@@ -77,6 +78,19 @@ void BuildReelArea(const MachineScreen& i_screen)
     lines->AddComponent<Vantor::PayLineView>()->controller = i_screen.controller;
 }
 
+// The machine's every-few-spins interstitial: the ad's end continues the spin sequence, if the machine
+// is still there by then.
+void WireInterstitials(Vantor::SlotController* i_controller)
+{
+    const Handle<Vantor::SlotController> machine(i_controller);
+    i_controller->requestInterstitial = [machine] {
+        if (!AdsManager::exists()) return false;
+        return AdsManager::instance()->RequestInterstial([machine] {
+            if (Vantor::SlotController* slot = machine.get()) slot->VideoFinished();
+        });
+    };
+}
+
 } // namespace
 
 void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
@@ -103,6 +117,7 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
         screen.bonus = AddMachine(i_scene, "BonusSlotController", Vantor::MachineDefinition::BonusMachine());
     screen.controller = AddMachine(i_scene, "SlotController", *i_layout.machine);
     screen.controller->gameObject()->AddComponent<IdleManager>()->sc = screen.controller;
+    WireInterstitials(screen.controller);
     settings->scControls = &screen.controller->controls;
     i_scene.CreateObject("SlotEvents")->AddComponent<Vantor::SlotEvents>();
 

@@ -16,6 +16,7 @@
 #include "slot/slot_labels.h"
 #include "slot/spin_button.h"
 #include "ui/localized_text.h"
+#include "ui/popup_factory.h"
 
 namespace {
 
@@ -78,9 +79,17 @@ void BuildTopBar(const MachineScreen& i_screen)
     UiObject(scene, "TopBar", root, &rect);
     rect->Place({0.5f, 0.0f}, {0, 0}, {1080, 170});
     AddImage(rect->gameObject(), "art/ui/topbar");
-    UiObject(scene, "CoinIcon", root, &rect);
+    // The coins open the watch-an-ad-for-coins offer.
+    GameObject* coinIcon = UiObject(scene, "CoinIcon", root, &rect);
     rect->Place({0.0f, 0.0f}, {30, 34}, {90, 90});
-    AddImage(rect->gameObject(), "art/icons/coin");
+    AddImage(coinIcon, "art/icons/coin");
+    auto* coinsButton = coinIcon->AddComponent<Button>();
+    coinsButton->onClick.AddListener([] {
+        if (PopupFactory* factory = PopupFactory::instance()) factory->LaunchAdsForCashPopup();
+    });
+    UiObject(scene, "CoinsPlus", coinIcon, &rect);
+    rect->Place({1.0f, 1.0f}, {8, 6}, {46, 50});
+    AddImage(rect->gameObject(), "art/ui/button_plus")->raycastTarget = false;
     Label* coins = AddLabel(scene, "CoinsLabel", root, {0.0f, 0.0f}, {132, 36}, {330, 86}, 58, kGold);
     coins->alignment = HorizontalAlign::Left;
 

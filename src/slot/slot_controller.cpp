@@ -10,6 +10,7 @@
 #include "slot/slot_events.h"
 #include "slot/spin_history_store.h"
 #include "slot/slot_player.h"
+#include "ui/popup_factory.h"
 
 #include <algorithm>
 #include <charconv>
@@ -120,6 +121,8 @@ void SlotController::RunSlots()
         if (!controls.ApplyBet()) {
             Engine::Debug::Log("SlotController: not enough coins for a bet of " +
                                std::to_string(controls.TotalBet()));
+            // The purse cannot pay: offer coins for a video.
+            if (PopupFactory* factory = PopupFactory::instance()) factory->LaunchAdsForCashPopup();
             controls.ResetAutoSpinsMode();
             return;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ads/ad_popups.h"
+#include "ads/ad_template_popups.h"
 #include "core/singletons.h"
 #include "ui/popup_kinds.h"
 #include "ui/resident_popups.h"

@@ -32,12 +32,6 @@ void BlockingPopupWithOptions::CleanUp()
 
 void DevelopPopupBehaviour::CleanUp() { DropListeners(okAction); }
 
-void AdPlaceholderBehaviour::CleanUp()
-{
-    DropListeners(finish);
-    DropListeners(closeEarly);
-}
-
 void NotEnoughDollarsPopupBehavior::Initialize(Engine::Canvas* i_activeCanvas, PopupAction i_dismissAction,
                                                bool onlyHide)
 {

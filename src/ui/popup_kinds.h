@@ -75,21 +75,6 @@ public:
     void CleanUp() override {}
 };
 
-class PreVideoPopupBehaviour : public GenericPopupBehavior
-{
-};
-
-// Stands in for an ad where none can play: finish pays as a watched ad would, close-early does not.
-class AdPlaceholderBehaviour : public BasePopup
-{
-public:
-    Engine::Label* description = nullptr;
-    Engine::Button* finish = nullptr;
-    Engine::Button* closeEarly = nullptr;
-
-    void CleanUp() override;
-};
-
 // How long until the next pack; the countdown itself belongs to the reward popups.
 class WaitTimerPopupBehavior : public BasePopup
 {

@@ -270,6 +270,26 @@ Kind* ResidentFrame(GameObject* i_parent, const char* i_name, FrameText i_text, 
     return popup;
 }
 
+// A coin and a warning over the offer's text, shown while the purse cannot pay the first bet step.
+void AddLowCoinsVisual(CashAdsPopup* i_popup)
+{
+    auto* text = i_popup->description->GetComponent<RectTransform>();
+    text->anchoredPosition = {0, 40};
+    text->sizeDelta = {760, 200};
+    RectTransform* row = Element("LowCoins", i_popup->mainPanel->gameObject());
+    row->Place({0.5f, 0.5f}, {0, -120}, {600, 80});
+    RectTransform* coin = Element("LowCoinsIcon", row->gameObject());
+    coin->Place({0.0f, 0.5f}, {40, 0}, {72, 72});
+    auto* icon = coin->gameObject()->AddComponent<Image>();
+    icon->sprite = Sprite::Named("art/icons/coin");
+    icon->raycastTarget = false;
+    Label* warning = Text("LowCoinsText", row->gameObject(), {40, 0}, {460, 70}, 48, Color::FromBytes(255, 110, 90));
+    warning->text = "LOW ON COINS";
+    Localize(warning, "popup.low_coins");
+    i_popup->lowCoinsVisual = row->gameObject();
+    row->gameObject()->SetActive(false);
+}
+
 void BuildResidents(PopupFactory* i_factory)
 {
     GameObject* parent = i_factory->gameObject();
@@ -287,6 +307,7 @@ void BuildResidents(PopupFactory* i_factory)
         nullptr);
     i_factory->cashAdsPopup = ResidentFrame<CashAdsPopup>(
         parent, "CashAdsPopup", {"OUT OF COINS", "Watch a video to get more coins."}, "WATCH", "NO");
+    AddLowCoinsVisual(i_factory->cashAdsPopup);
     i_factory->adDenialPopup = ResidentFrame<AdDenialPopup>(
         parent, "AdDenialPopup", {"NO VIDEO", "There is no video to watch right now. Try again later."}, "OK", nullptr);
     i_factory->adRewardsCoinPopup =

@@ -23,6 +23,4 @@ void ResidentPopup::Close() { gameObject()->SetActive(false); }
 
 void PiggyBankBreakMenu::Withdraw() { RunHook(onWithdraw, "PiggyBankBreakMenu.Withdraw"); }
 
-void CashAdsPopup::WatchAdForCash() { RunHook(onWatchAdForCash, "CashAdsPopup.WatchAdForCash"); }
-
 void PaypalPayoutPopup::Cashout() { RunHook(onCashout, "PaypalPayoutPopup.Cashout"); }

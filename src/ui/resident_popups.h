@@ -45,22 +45,6 @@ class PiggyOnboarding : public ResidentPopup
 {
 };
 
-class CashAdsPopup : public ResidentPopup
-{
-public:
-    std::function<void()> onWatchAdForCash;
-
-    void WatchAdForCash();
-};
-
-class AdDenialPopup : public ResidentPopup
-{
-};
-
-class AdRewardsCoinPopup : public ResidentPopup
-{
-};
-
 class PaypalPayoutPopup : public ResidentPopup
 {
 public:

@@ -148,3 +148,20 @@ api_key = "an-SECRET-4=="
         EXPECT_EQ(result.error.find("SECRET"), std::string::npos) << result.error;
     }
 }
+
+TEST(AppSettings, TheAdSdkAppKeyIsOptionalAndMustBePrintableText)
+{
+    const auto without = Config::ParseAppSettings(validToml, "reelvault.toml");
+    ASSERT_TRUE(without.settings) << without.error;
+    EXPECT_TRUE(without.settings->adsAppKey.empty());
+    const auto with =
+        Config::ParseAppSettings(validToml + "[ads]\napp_key = \"localads1\"\n", "reelvault.toml");
+    ASSERT_TRUE(with.settings) << with.error;
+    EXPECT_EQ(with.settings->adsAppKey, "localads1");
+    for (const char* bad : {"[ads]\napp_key = 12\n", "[ads]\napp_key = \"local\\nads\"\n"}) {
+        const auto result = Config::ParseAppSettings(validToml + bad, "reelvault.toml");
+        EXPECT_FALSE(result.settings) << bad;
+        EXPECT_NE(result.error.find("ads.app_key must be a printable string"), std::string::npos)
+            << result.error;
+    }
+}

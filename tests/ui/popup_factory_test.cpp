@@ -334,17 +334,17 @@ TEST_F(PopupFactoryTest, AMissingTemplateIsALayoutErrorNotACrash)
 
 TEST_F(PopupFactoryTest, AResidentPopupReopenedResetsAgainAndKeepsOneListenerPerButton)
 {
-    CashAdsPopup* popup = factory->cashAdsPopup;
+    PaypalPayoutPopup* popup = factory->payoutPopup;
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->gameObject()->activeSelf());
     int resets = 0;
     int watches = 0;
     popup->onReset = [&] { ++resets; };
-    popup->onWatchAdForCash = [&] { ++watches; };
+    popup->onCashout = [&] { ++watches; };
     const size_t index = popup->gameObject()->GetSiblingIndex();
 
-    EXPECT_EQ(factory->LaunchAdsForCashPopup(), popup);
-    EXPECT_EQ(factory->LaunchAdsForCashPopup(), popup);
+    EXPECT_EQ(factory->LaunchPayoutPopup(), popup);
+    EXPECT_EQ(factory->LaunchPayoutPopup(), popup);
     EXPECT_EQ(resets, 2);
     EXPECT_TRUE(popup->gameObject()->activeSelf());
     EXPECT_EQ(popup->gameObject()->GetSiblingIndex(), index) << "residents keep their place";

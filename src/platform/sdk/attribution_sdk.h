@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sdk/ad_impression.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -53,14 +55,13 @@ struct AttributionUserEvent
     int64_t durationMs = 0; // a stopped ad: how long it ran
 };
 
-// An ad impression as the ad mediation reports it, forwarded for attribution.
-struct AdImpression
+// What the app hands the attribution so that it can follow the ad SDK's impressions: the attribution
+// gives it its own handler, which then receives every impression unchanged.
+class AdImpressionAdapter
 {
-    std::string adUnit;
-    std::string network;
-    std::string placement;
-    double revenue = 0;
-    std::string currency;
+public:
+    virtual ~AdImpressionAdapter() = default;
+    virtual void SetIronSourceOnImpressionHandler(std::function<void(const AdImpression&)> i_proxy) = 0;
 };
 
 // The install-attribution SDK: the attribution (the user id every service knows the player by), the

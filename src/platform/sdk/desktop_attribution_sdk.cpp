@@ -114,7 +114,7 @@ void DesktopAttributionSdk::GetAttribution(std::function<void(const AttributionR
             identity = std::move(*stored);
             attributed = true;
             Answer(std::move(i_onInitialized));
-            NotifyAdSdk();
+            InitializeAdSdk();
             return;
         }
     }
@@ -168,7 +168,7 @@ DesktopAttributionSdk::Attribute(std::function<void(const AttributionResponse&)>
         attribution.installId = identity.userId;
         i_onInitialized(attribution);
     }
-    NotifyAdSdk();
+    InitializeAdSdk();
 }
 
 void DesktopAttributionSdk::Answer(std::function<void(const AttributionResponse&)> i_onInitialized)
@@ -198,10 +198,39 @@ void DesktopAttributionSdk::GetAdvertiserIdInfo(std::function<void(const std::st
     });
 }
 
+void DesktopAttributionSdk::UseAdSdk(std::shared_ptr<AdMediationSdk> i_adSdk,
+                                     std::shared_ptr<AdImpressionAdapter> i_impressions)
+{
+    adSdk = std::move(i_adSdk);
+    impressionAdapter = std::move(i_impressions);
+}
+
+void DesktopAttributionSdk::InitializeAdSdk()
+{
+    if (!adSdk) {
+        adSdkInitialized = true;
+        NotifyAdSdk();
+        return;
+    }
+    std::weak_ptr<char> alive = lifetime;
+    adSdk->Init(settings.adSdkAppKey, [this, alive] {
+        if (alive.expired()) return;
+        if (impressionAdapter) {
+            std::weak_ptr<char> stillAlive = lifetime;
+            impressionAdapter->SetIronSourceOnImpressionHandler(
+                [this, stillAlive](const AdImpression& i_impression) {
+                    if (!stillAlive.expired()) ForwardAdImpression(i_impression);
+                });
+        }
+        adSdkInitialized = true;
+        NotifyAdSdk();
+    });
+}
+
 void DesktopAttributionSdk::OnAdSdkInitialized(std::function<void()> i_callback)
 {
     if (!i_callback) return;
-    if (attributed) {
+    if (adSdkInitialized) {
         std::weak_ptr<char> alive = lifetime;
         Later([alive, i_callback] {
             if (!alive.expired()) i_callback();

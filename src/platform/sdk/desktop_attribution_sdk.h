@@ -2,6 +2,7 @@
 
 #include "engine/task.h"
 #include "platform/http/http_client.h"
+#include "platform/sdk/ad_mediation_sdk.h"
 #include "platform/sdk/attribution_sdk.h"
 
 #include <cstddef>
@@ -19,13 +20,17 @@ struct DesktopAttributionSettings
     std::string apiKey;
     std::string appToken;
     std::string caFile;
+    // The key this install's ad SDK is initialised with (configuration, not a secret).
+    std::string adSdkAppKey;
 };
 
 // The desktop build's install attribution. The first run of an install asks the back end's
 // POST /attribution/v1/install for a user id and the install's secret, and draws an advertising id from
 // the secure random source; the identity is kept in the given store, so later runs answer from it
-// without asking again. The ad SDK counts as initialised once the attribution has answered. Events have
-// no vendor here: they are logged by name and counted.
+// without asking again. Once the attribution has answered it initialises the ad SDK it was given (and
+// then follows its impressions through the app's adapter); without one, there is nothing to initialise
+// and the notice comes as soon as the attribution has answered. Events have no vendor here: they are
+// logged by name and counted.
 class DesktopAttributionSdk final : public AttributionSdk
 {
 public:
@@ -38,6 +43,11 @@ public:
                           std::shared_ptr<AttributionIdentityStore> i_store,
                           std::shared_ptr<HttpClient> i_http = nullptr);
     ~DesktopAttributionSdk() override;
+
+    // Before the attribution runs: the ad SDK to initialise with settings.adSdkAppKey, and the app's
+    // adapter that hands the ad SDK's impressions to ForwardAdImpression.
+    void UseAdSdk(std::shared_ptr<AdMediationSdk> i_adSdk,
+                  std::shared_ptr<AdImpressionAdapter> i_impressions);
 
     void GetAttribution(std::function<void(const AttributionResponse&)> i_onInitialized,
                         std::function<void(const std::string&)> i_onError) override;
@@ -65,6 +75,7 @@ private:
     Engine::Task<void> Attribute(std::function<void(const AttributionResponse&)> i_onInitialized,
                                  std::function<void(const std::string&)> i_onError);
     void Answer(std::function<void(const AttributionResponse&)> i_onInitialized);
+    void InitializeAdSdk();
     void NotifyAdSdk();
     static void Later(std::function<void()> i_work);
 
@@ -74,6 +85,9 @@ private:
     AttributionIdentityStore::Identity identity;
     bool attributed = false;
     bool attributing = false;
+    bool adSdkInitialized = false;
+    std::shared_ptr<AdMediationSdk> adSdk;
+    std::shared_ptr<AdImpressionAdapter> impressionAdapter;
     std::vector<std::function<void()>> adSdkListeners;
     std::vector<std::string> published;
     std::size_t impressions = 0;
