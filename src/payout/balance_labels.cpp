@@ -21,7 +21,7 @@ void WalletBalance::Update()
 {
     if (!OnlineManager::exists()) return;
     const int32_t amount = OnlineManager::instance()->WalletAmount();
-    if (amount == lastAmmount) return;
+    if (amount == lastAmmount && !shownWithoutManager) return;
     lastAmmount = amount;
     RefreshText();
 }
@@ -44,6 +44,7 @@ void WalletBalance::RefreshText()
     if (!dollarText) return;
     const OnlineManager* online = OnlineManager::exists() ? OnlineManager::instance() : nullptr;
     const std::string symbol = online ? online->CurrencySymbol().value_or("") : "";
+    shownWithoutManager = !online;
     dollarText->text = WalletText(online ? lastAmmount : -1, voucherConvertionRate(), symbol);
 }
 

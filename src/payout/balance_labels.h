@@ -39,6 +39,8 @@ protected:
 
 private:
     static inline Engine::Handle<WalletBalance> _instance;
+    // Shown before the online manager existed: its first frame refreshes even an unchanged amount.
+    bool shownWithoutManager = false;
 };
 
 // The slot player's coins (a whole number) or in-game dollars (up to two decimals, "3.5", "3").

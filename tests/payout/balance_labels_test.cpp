@@ -3,6 +3,7 @@
 
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "online/online_manager.h"
 #include "payout/balance_labels.h"
 #include "slot/slot_player.h"
 
@@ -61,6 +62,13 @@ TEST_F(BalanceLabelTest, TheWalletLabelWithoutAnOnlineManagerShowsAnUnknownWalle
     loop->RunFrames(2);
     EXPECT_EQ(wallet->dollarText->text, "--");
     EXPECT_EQ(WalletBalance::instance(), wallet);
+
+    // An online manager that comes later takes over at once, though its wallet (unknown, -1) did not
+    // change from what the label held.
+    wallet->lastAmmount = -1;
+    Engine::GameObject::Create("OnlineManager")->AddComponent<OnlineManager>();
+    loop->RunFrames(1);
+    EXPECT_EQ(wallet->dollarText->text, "--$");
     Engine::Destroy(object);
     loop->RunFrames(1);
     EXPECT_EQ(WalletBalance::instance(), nullptr);
