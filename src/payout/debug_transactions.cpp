@@ -36,6 +36,7 @@ Engine::Routine DebugTransactions::LoadRoutine()
 {
     co_await Engine::WaitUntil(OnlineReady);
     co_await Engine::WaitForSeconds(0.15);
+    if (!OnlineManager::exists()) co_return; // gone during the pause (the app is quitting)
     const Engine::Handle<DebugTransactions> self(this);
     const Engine::RoutineHandle status = OnlineManager::instance()->RetrieveDynamicPayoutsStatus(
         [self](std::optional<std::vector<Online::WalletLog::Entry>> i_entries) {
