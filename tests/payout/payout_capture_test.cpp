@@ -1,5 +1,5 @@
 // The game booted against the real reelvault-server: machine 1 with the wallet filled and the payout list
-// with a paid and a pending payout, drawn headless and written to docs/screens/ to look at.
+// with a paid and a pending payout, drawn headless to look at.
 #include "../core/boot_fixture.h"
 #include "../online/backend_process.h"
 #include "../platform/private_device_folders.h"
@@ -76,10 +76,16 @@ protected:
         screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
     }
 
+    // The rows carry the server's dates, so every run draws new pixels: docs/screens/ is rewritten only
+    // when asked (REELVAULT_UPDATE_SCREENS=1), the build folder gets the frames otherwise.
     bool Capture(const char* i_name)
     {
-        return display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" /
-                                                   "screens" / i_name);
+        const char* update = std::getenv("REELVAULT_UPDATE_SCREENS");
+        const std::filesystem::path folder =
+            update && *update == '1' ? std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" / "screens"
+                                     : std::filesystem::path(REELVAULT_BINARY_DIR) / "screens";
+        std::filesystem::create_directories(folder);
+        return display->renderDevice()->CapturePng(folder / i_name);
     }
 
     std::string PendingPayoutId(const std::string& i_userId)
