@@ -129,7 +129,8 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     rect->Stretch();
     AddImage(rect->gameObject(), i_layout.background)->raycastTarget = false;
 
-    AddLabel(i_scene, "MachineTitle", screen.root, {0.5f, 0.0f}, {0, 190}, {900, 110}, 80,
+    // Below the wallet row of the top bar.
+    AddLabel(i_scene, "MachineTitle", screen.root, {0.5f, 0.0f}, {0, 248}, {900, 82}, 66,
              Color::FromBytes(255, 214, 80))
         ->text = i_layout.machine->title;
     BuildReelArea(screen);

@@ -5,6 +5,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "payout/balance_labels.h"
+#include "payout/payouts_status_button.h"
 #include "scenes/machine_scene.h"
 #include "scenes/scene_ui.h"
 #include "slot/bonus_spin_offer.h"
@@ -59,6 +61,40 @@ private:
         return still(controller) && still(bonus) && Vantor::SlotGuiController::NoPopUp();
     }
 };
+
+// Under the top bar: the voucher wallet in money, the in-game dollars, and the payout list's button.
+void BuildWalletRow(Scene& i_scene, GameObject* i_root)
+{
+    RectTransform* rect = nullptr;
+    const auto pill = [&](const char* i_name, float i_x, float i_width, const char* i_icon) {
+        GameObject* object = UiObject(i_scene, i_name, i_root, &rect);
+        rect->Place({0.0f, 0.0f}, {i_x, 178}, {i_width, 66});
+        Image* plate = AddImage(object, "art/ui/panel_dark");
+        plate->type = Image::Type::Sliced;
+        plate->border = {64, 64, 64, 64};
+        plate->borderScale = 0.3f;
+        UiObject(i_scene, "Icon", object, &rect);
+        rect->Place({0.0f, 0.5f}, {18, 0}, {54, 54});
+        AddImage(rect->gameObject(), i_icon);
+        Label* label =
+            AddLabel(i_scene, "Amount", object, {0.0f, 0.5f}, {86, 0}, {i_width - 104, 56}, 40, kGold);
+        label->alignment = HorizontalAlign::Left;
+        return label;
+    };
+    Label* wallet = pill("WalletBalance", 24, 330, "art/icons/voucher");
+    wallet->gameObject()->AddComponent<WalletBalance>()->dollarText = wallet;
+    Label* cash = pill("CashBalance", 370, 230, "art/icons/dollar");
+    auto* cashBalance = cash->gameObject()->AddComponent<BalanceScreen>();
+    cashBalance->_balanceText = cash;
+    cashBalance->isCashBalance = true;
+
+    Button* payouts = AddButton(i_scene, "PayoutsStatusButton", i_root, {0.0f, 0.0f}, {836, 176}, {220, 70},
+                                "art/ui/button_small", nullptr, "PAYOUTS", 30);
+    Label* caption = payouts->gameObject()->GetComponentInChildren<Label>();
+    caption->wrap = false;
+    Localize(caption, "machine.payouts");
+    payouts->gameObject()->AddComponent<PayoutsStatus_Button>();
+}
 
 Button* RoundButton(Scene& i_scene, const char* i_name, GameObject* i_parent, Vec2 i_position, const char* i_sprite)
 {
@@ -130,6 +166,7 @@ void BuildTopBar(const MachineScreen& i_screen)
     auto* labels = root->AddComponent<Vantor::SlotLabels>();
     labels->controller = i_screen.controller;
     labels->coinsLabel = coins;
+    BuildWalletRow(scene, root);
 }
 
 void BuildControls(const MachineScreen& i_screen)

@@ -135,7 +135,7 @@ DevelopPopupBehaviour* PopupFactory::ShowDevelopPopup(const std::string& message
 
 TransactionsStatusPopupBehaviour* PopupFactory::ShowTransactionsStatusPopup(PopupAction onOkAction)
 {
-    Require(onOkAction, "ShowTransactionsStatusPopup", "onOkAction");
+    // The payout list is opened without a dismiss action: its close button only closes it.
     return Open<TransactionsStatusPopupBehaviour>(TransactionsStatusPopupRef, "TransactionsStatusPopupRef",
                                                   CanvasObject(canvas), std::move(onOkAction));
 }

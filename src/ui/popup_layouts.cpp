@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "payout/transactions_list_layout.h"
 #include "ui/animation_curve_holder.h"
 #include "ui/canvas_control_for_factory.h"
 #include "ui/localized_text.h"
@@ -188,6 +189,7 @@ BasePopup* TransactionsTemplate(GameObject* i_parent)
     auto* popup = frame.root->AddComponent<TransactionsStatusPopupBehaviour>();
     Attach(popup, frame);
     popup->closeButton = CloseButton(frame);
+    BuildTransactionsList(frame.panel, 200);
     return popup;
 }
 

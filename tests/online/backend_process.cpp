@@ -127,6 +127,18 @@ BackendProcess::Player BackendProcess::Install() const
 
 int BackendProcess::Admin(std::initializer_list<std::string> i_args) const
 {
+    return RunAdmin(i_args, nullptr);
+}
+
+std::string BackendProcess::AdminOutput(std::initializer_list<std::string> i_args) const
+{
+    std::string output;
+    RunAdmin(i_args, &output);
+    return output;
+}
+
+int BackendProcess::RunAdmin(std::initializer_list<std::string> i_args, std::string* o_output) const
+{
     std::vector<std::string> args{std::string(REELVAULT_BINARY_DIR) + "/reelvault-server", "admin",
                                   "--config", configFile.string()};
     args.insert(args.end(), i_args);
@@ -134,8 +146,8 @@ int BackendProcess::Admin(std::initializer_list<std::string> i_args) const
     const int child = Spawn(args, &out);
     if (child < 0) return -1;
     char buffer[512];
-    while (read(out, buffer, sizeof buffer) > 0) {
-    }
+    for (ssize_t got; (got = read(out, buffer, sizeof buffer)) > 0;)
+        if (o_output) o_output->append(buffer, static_cast<size_t>(got));
     close(out);
     int status = 0;
     waitpid(child, &status, 0);

@@ -40,12 +40,16 @@ public:
     Player Install() const;
     // `reelvault-server admin --config FILE <args>`; its exit status.
     int Admin(std::initializer_list<std::string> i_args) const;
+    // The same, answering what it printed (empty when it could not start).
+    std::string AdminOutput(std::initializer_list<std::string> i_args) const;
     // A signed offerwall vendor's report crediting the vault; true when credited.
     bool ReportPlaytime(const std::string& i_userId, const std::string& i_reportId, int i_vouchers) const;
     // Submits the login form at the address the game was given, as a person would; where it ended.
     std::string SubmitLogin(const std::string& i_loginUrl) const;
 
 private:
+    int RunAdmin(std::initializer_list<std::string> i_args, std::string* o_output) const;
+
     std::filesystem::path folder;
     std::filesystem::path configFile;
     int pid = -1;

@@ -1,0 +1,67 @@
+#include "payout/balance_labels.h"
+
+#include "engine/ui/label.h"
+#include "online/online_manager.h"
+#include "payout/currency.h"
+#include "slot/slot_player.h"
+
+#include <cmath>
+
+void WalletBalance::Awake()
+{
+    _instance = this;
+}
+
+void WalletBalance::OnEnable()
+{
+    RefreshText();
+}
+
+void WalletBalance::Update()
+{
+    if (!OnlineManager::exists()) return;
+    const int32_t amount = OnlineManager::instance()->WalletAmount();
+    if (amount == lastAmmount && !shownWithoutManager) return;
+    lastAmmount = amount;
+    RefreshText();
+}
+
+float WalletBalance::voucherConvertionRate()
+{
+    return OnlineManager::exists() ? OnlineManager::instance()->VouchersToCurrency
+                                   : static_cast<float>(CurrencyValue::vouchersPerDollar);
+}
+
+std::string WalletBalance::WalletText(int32_t i_vouchers, float i_rate, const std::string& i_symbol)
+{
+    // The wallet before its first answer reads -1: shown as unknown, not as a debt of 0.00.
+    if (i_vouchers < 0 || !std::isfinite(i_rate) || i_rate <= 0) return "--" + i_symbol;
+    return CurrencyText::Fixed(static_cast<float>(i_vouchers) / i_rate, 2) + i_symbol;
+}
+
+void WalletBalance::RefreshText()
+{
+    if (!dollarText) return;
+    const OnlineManager* online = OnlineManager::exists() ? OnlineManager::instance() : nullptr;
+    const std::string symbol = online ? online->CurrencySymbol().value_or("") : "";
+    shownWithoutManager = !online;
+    dollarText->text = WalletText(online ? lastAmmount : -1, voucherConvertionRate(), symbol);
+}
+
+std::string BalanceScreen::CoinsText(int i_coins)
+{
+    return std::to_string(i_coins);
+}
+
+std::string BalanceScreen::CashText(float i_dollars)
+{
+    return CurrencyText::UpToTwoDecimals(i_dollars);
+}
+
+void BalanceScreen::Update()
+{
+    if (!slotPlayer.exists()) slotPlayer = Vantor::SlotPlayer::Instance();
+    if (!_balanceText || !slotPlayer.exists()) return;
+    if (isCoinBalance) _balanceText->text = CoinsText(slotPlayer->Coins());
+    if (isCashBalance) _balanceText->text = CashText(slotPlayer->Dollars());
+}
