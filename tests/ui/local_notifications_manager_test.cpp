@@ -89,7 +89,8 @@ TEST_F(LocalNotificationsManagerTest, StartRegistersTheChannelAndWithdrawsWhatAn
 {
     Pending::State left;
     left.channels.push_back({"channel_id", "Default Channel", "Generic notifications", 3});
-    left.notifications.push_back({1, "channel_id", "Daily Reward", "old", "small_icon", "large_icon", now + 60, ""});
+    left.notifications.push_back(
+        {1, "channel_id", "Daily Reward", "old", "small_icon", "large_icon", now + 60, ""});
     ASSERT_TRUE(Pending::Write(folder, left));
 
     Spawn();
@@ -132,7 +133,8 @@ TEST_F(LocalNotificationsManagerTest, PauseDropsRemindersThatAreDueAndHandsOverT
     {
         static void Add()
         {
-            Manager::ScheduleLocalNotificationWithUtcTimestamp("Win real money!", "Use now your free coins and win big prizes!",
+            Manager::ScheduleLocalNotificationWithUtcTimestamp("Win real money!",
+                                                               "Use now your free coins and win big prizes!",
                                                                TimerUtility::CurrentTs() + 24 * 3600);
         }
     };
@@ -140,7 +142,8 @@ TEST_F(LocalNotificationsManagerTest, PauseDropsRemindersThatAreDueAndHandsOverT
 
     Pause(true);
     EXPECT_EQ(HandedOverTitles(), (std::vector<std::string>{"Daily Bonus", "Win real money!"}));
-    EXPECT_EQ(manager->ScheduledNotifications.count("Payout available"), 0u) << "exactly at the pause time: dropped";
+    EXPECT_EQ(manager->ScheduledNotifications.count("Payout available"), 0u)
+        << "exactly at the pause time: dropped";
     EXPECT_EQ(manager->ScheduledNotifications.count("Daily Reward"), 0u);
     EXPECT_EQ(manager->ScheduledNotifications.size(), 2u);
 
