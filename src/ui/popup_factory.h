@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/singletons.h"
+#include "ui/age_verification_popup.h"
 #include "ui/popup_kinds.h"
 #include "ui/resident_popups.h"
 
@@ -40,6 +41,7 @@ public:
     PopupTemplate faceSuccessPopupRef;
     PopupTemplate faceErrorPopupRef;
     PopupTemplate faceTryAgainLaterPopupRef;
+    PopupTemplate ageVerificationPopupRef;
 
     PiggyFirstPopup* piggyBankFirstPopup = nullptr;
     PiggybankMainPopup* piggybankMain = nullptr;
@@ -71,6 +73,8 @@ public:
     SimplePopupBehaviour* ShowFaceSuccessPopup(PopupAction onOkAction);
     SimplePopupBehaviour* ShowFaceErrorPopup(PopupAction onOkAction = {}, const std::string& message = {});
     SimplePopupBehaviour* ShowFaceTryAgainLaterPopup(PopupAction onOkAction);
+    // The over-18 confirmation; i_onResolved runs after either answer has been stored.
+    AgeVerificationPopup* ShowAgeVerificationPopup(PopupAction i_onResolved = {});
 
     // --- resident popups: shown by activating them; their buttons' listeners are replaced ---
     PiggybankMainPopup* ShowPiggyBankMainMenu();
