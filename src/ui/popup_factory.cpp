@@ -46,10 +46,7 @@ void SetText(Engine::Label* i_label, const std::string& i_text)
     if (i_label) i_label->text = i_text;
 }
 
-Engine::GameObject* CanvasObject(Engine::Canvas* i_canvas)
-{
-    return i_canvas ? i_canvas->gameObject() : nullptr;
-}
+Engine::GameObject* CanvasObject(Engine::Canvas* i_canvas) { return i_canvas ? i_canvas->gameObject() : nullptr; }
 
 } // namespace
 
@@ -80,8 +77,7 @@ Kind* PopupFactory::Open(const PopupTemplate& i_template, const char* i_name, En
     runtime.EndConstruction();
     Kind* popup = dynamic_cast<Kind*>(built);
     if (!popup) {
-        Engine::Debug::LogError(std::string("PopupFactory: ") + i_name +
-                                " does not build the popup it is for");
+        Engine::Debug::LogError(std::string("PopupFactory: ") + i_name + " does not build the popup it is for");
         if (built) Engine::Destroy(built->gameObject());
         return nullptr;
     }
@@ -99,8 +95,7 @@ SimplePopupBehaviour* PopupFactory::ShowSimplePopup(const std::string& title, co
                                                     PopupAction onOkAction)
 {
     (void)title; // the template has no title label
-    auto* popup =
-        Open<SimplePopupBehaviour>(SimplePopupRef, "SimplePopupRef", CanvasObject(canvas), onOkAction);
+    auto* popup = Open<SimplePopupBehaviour>(SimplePopupRef, "SimplePopupRef", CanvasObject(canvas), onOkAction);
     if (!popup) return nullptr;
     SetText(popup->description, description);
     AddActionThenClose(popup->okAction, onOkAction, popup);
@@ -112,8 +107,7 @@ GenericPopupBehavior* PopupFactory::ShowGenericPopup(const std::string& title, c
 {
     (void)title;
     Require(onYesAction, "ShowGenericPopup", "onYesAction");
-    auto* popup =
-        Open<GenericPopupBehavior>(GenericPopupRef, "GenericPopupRef", CanvasObject(canvas), onNoAction);
+    auto* popup = Open<GenericPopupBehavior>(GenericPopupRef, "GenericPopupRef", CanvasObject(canvas), onNoAction);
     if (!popup) return nullptr;
     SetText(popup->description, description);
     AddActionThenClose(popup->yesAction, onYesAction, popup);
@@ -123,8 +117,7 @@ GenericPopupBehavior* PopupFactory::ShowGenericPopup(const std::string& title, c
 
 BlockingPopupBehaviour* PopupFactory::ShowBlockingPopup(const std::string& description)
 {
-    auto* popup =
-        Open<BlockingPopupBehaviour>(BlockingPopupRef, "BlockingPopupRef", CanvasObject(canvas), {});
+    auto* popup = Open<BlockingPopupBehaviour>(BlockingPopupRef, "BlockingPopupRef", CanvasObject(canvas), {});
     if (!popup) return nullptr;
     SetText(popup->description, description);
     popup->gameObject()->SetAsLastSibling();
@@ -147,12 +140,11 @@ TransactionsStatusPopupBehaviour* PopupFactory::ShowTransactionsStatusPopup(Popu
                                                   CanvasObject(canvas), std::move(onOkAction));
 }
 
-PreVideoPopupBehaviour* PopupFactory::ShowPreVideoPopup(const std::string& description,
-                                                        PopupAction onYesAction, PopupAction onNoAction)
+PreVideoPopupBehaviour* PopupFactory::ShowPreVideoPopup(const std::string& description, PopupAction onYesAction,
+                                                        PopupAction onNoAction)
 {
     Require(onYesAction, "ShowPreVideoPopup", "onYesAction");
-    auto* popup =
-        Open<PreVideoPopupBehaviour>(PreVideoPopupRef, "PreVideoPopupRef", CanvasObject(canvas), onNoAction);
+    auto* popup = Open<PreVideoPopupBehaviour>(PreVideoPopupRef, "PreVideoPopupRef", CanvasObject(canvas), onNoAction);
     if (!popup) return nullptr;
     SetText(popup->description, description);
     AddActionThenClose(popup->yesAction, onYesAction, popup);
@@ -163,8 +155,7 @@ PreVideoPopupBehaviour* PopupFactory::ShowPreVideoPopup(const std::string& descr
 AdPlaceholderBehaviour* PopupFactory::ShowAdPlaceholder(PopupAction onFinish, PopupAction onCloseEarly)
 {
     Require(onFinish, "ShowAdPlaceholder", "onFinish");
-    auto* popup = Open<AdPlaceholderBehaviour>(AdPlaceholderRef, "AdPlaceholderRef", CanvasObject(canvas),
-                                               onCloseEarly);
+    auto* popup = Open<AdPlaceholderBehaviour>(AdPlaceholderRef, "AdPlaceholderRef", CanvasObject(canvas), onCloseEarly);
     if (!popup) return nullptr;
     SetText(popup->description, "This is an ad placeholder.");
     AddActionThenClose(popup->finish, onFinish, popup);
@@ -174,14 +165,12 @@ AdPlaceholderBehaviour* PopupFactory::ShowAdPlaceholder(PopupAction onFinish, Po
 
 WaitTimerPopupBehavior* PopupFactory::ShowWaitTimerPopup(std::chrono::system_clock::time_point waitUntilDt)
 {
-    auto* popup =
-        Open<WaitTimerPopupBehavior>(waitTimerPopupRef, "waitTimerPopupRef", CanvasObject(canvas), {});
+    auto* popup = Open<WaitTimerPopupBehavior>(waitTimerPopupRef, "waitTimerPopupRef", CanvasObject(canvas), {});
     if (popup) popup->waitUntilDt = waitUntilDt;
     return popup;
 }
 
-NotEnoughDollarsPopupBehavior* PopupFactory::ShowNotEnoughDollars(PopupAction onAdAction,
-                                                                  PopupAction onNoAction)
+NotEnoughDollarsPopupBehavior* PopupFactory::ShowNotEnoughDollars(PopupAction onAdAction, PopupAction onNoAction)
 {
     Require(onAdAction, "ShowNotEnoughDollars", "onAdAction");
     auto* popup = Open<NotEnoughDollarsPopupBehavior>(notEnoughDollarsPopupRef, "notEnoughDollarsPopupRef",
@@ -208,18 +197,15 @@ GenericPopupBehavior* PopupFactory::ShowFaceMainPopup(PopupAction onAccept, Popu
     auto* popup = Open<GenericPopupBehavior>(faceMainPopupRef, "faceMainPopupRef", gameObject(), {});
     if (!popup) return nullptr;
     AddAction(popup->yesAction, onAccept);
-    AddActionThenClose(
-        popup->yesAction, [] { GlobalCallbacks::OnAdjoeAgreeVerification.NotifyAction(); }, popup);
+    AddActionThenClose(popup->yesAction, [] { GlobalCallbacks::OnAdjoeAgreeVerification.NotifyAction(); }, popup);
     AddAction(popup->noAction, onCancel);
-    AddActionThenClose(
-        popup->noAction, [] { GlobalCallbacks::OnAdjoeCancelVerification.NotifyAction(); }, popup);
+    AddActionThenClose(popup->noAction, [] { GlobalCallbacks::OnAdjoeCancelVerification.NotifyAction(); }, popup);
     return popup;
 }
 
 AgeVerificationPopup* PopupFactory::ShowAgeVerificationPopup(PopupAction i_onResolved)
 {
-    auto* popup = Open<AgeVerificationPopup>(ageVerificationPopupRef, "ageVerificationPopupRef",
-                                             CanvasObject(canvas), {});
+    auto* popup = Open<AgeVerificationPopup>(ageVerificationPopupRef, "ageVerificationPopupRef", CanvasObject(canvas), {});
     if (popup) popup->SetOnPopupResolvedCallback(std::move(i_onResolved));
     return popup;
 }
@@ -244,8 +230,7 @@ SimplePopupBehaviour* PopupFactory::ShowFaceErrorPopup(PopupAction onOkAction, c
 SimplePopupBehaviour* PopupFactory::ShowFaceTryAgainLaterPopup(PopupAction onOkAction)
 {
     Require(onOkAction, "ShowFaceTryAgainLaterPopup", "onOkAction");
-    auto* popup =
-        Open<SimplePopupBehaviour>(faceTryAgainLaterPopupRef, "faceTryAgainLaterPopupRef", gameObject(), {});
+    auto* popup = Open<SimplePopupBehaviour>(faceTryAgainLaterPopupRef, "faceTryAgainLaterPopupRef", gameObject(), {});
     if (popup) AddActionThenClose(popup->okAction, onOkAction, popup);
     return popup;
 }

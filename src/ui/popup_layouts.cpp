@@ -26,8 +26,7 @@ RectTransform* Element(const std::string& i_name, GameObject* i_parent)
     return GameObject::Create(i_name, i_parent)->AddComponent<RectTransform>();
 }
 
-Label* Text(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size, float i_fontSize,
-            Color i_color)
+Label* Text(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size, float i_fontSize, Color i_color)
 {
     RectTransform* rect = Element(i_name, i_parent);
     rect->Place({0.5f, 0.5f}, i_position, i_size);
@@ -46,14 +45,12 @@ enum class Look
     Red,
 };
 
-Button* AnswerButton(const char* i_name, GameObject* i_parent, Vec2 i_position, Look i_look,
-                     const char* i_caption)
+Button* AnswerButton(const char* i_name, GameObject* i_parent, Vec2 i_position, Look i_look, const char* i_caption)
 {
     RectTransform* rect = Element(i_name, i_parent);
     rect->Place({0.5f, 0.5f}, i_position, {320, 116});
     const bool green = i_look == Look::Green;
-    rect->gameObject()->AddComponent<Image>()->sprite =
-        Sprite::Named(green ? "art/ui/button_green" : "art/ui/button_red");
+    rect->gameObject()->AddComponent<Image>()->sprite = Sprite::Named(green ? "art/ui/button_green" : "art/ui/button_red");
     auto* button = rect->gameObject()->AddComponent<Button>();
     if (green) button->pressedSprite = Sprite::Named("art/ui/button_green_pressed");
     button->disabledSprite = Sprite::Named("art/ui/button_disabled");
@@ -106,8 +103,8 @@ Frame BuildFrame(GameObject* i_parent, const char* i_name, const FrameText& i_te
     frame.title = Text("Title", body, {0, top + 100}, {i_text.panelSize.x - 160, 100}, 72, kTitleColor);
     frame.title->text = i_text.title;
     if (*i_text.title) Localize(frame.title, std::string("popup.title.") + i_text.title);
-    frame.description = Text("Description", body, {0, -10},
-                             {i_text.panelSize.x - 140, i_text.panelSize.y - 380}, 50, kTextColor);
+    frame.description = Text("Description", body, {0, -10}, {i_text.panelSize.x - 140, i_text.panelSize.y - 380}, 50,
+                             kTextColor);
     frame.description->text = i_text.message;
     return frame;
 }
@@ -120,18 +117,14 @@ Button* CloseButton(const Frame& i_frame)
     return close->gameObject()->AddComponent<Button>();
 }
 
-float ButtonRow(const Frame& i_frame)
-{
-    return i_frame.panel->sizeDelta.y / 2 - 110;
-}
+float ButtonRow(const Frame& i_frame) { return i_frame.panel->sizeDelta.y / 2 - 110; }
 
 template <class Kind> Kind* YesNo(const Frame& i_frame, const char* i_yes, const char* i_no)
 {
     auto* popup = i_frame.root->AddComponent<Kind>();
     popup->description = i_frame.description;
     const float row = ButtonRow(i_frame);
-    popup->yesAction =
-        AnswerButton("YesButton", i_frame.panel->gameObject(), {-180, row}, Look::Green, i_yes);
+    popup->yesAction = AnswerButton("YesButton", i_frame.panel->gameObject(), {-180, row}, Look::Green, i_yes);
     popup->noAction = AnswerButton("NoButton", i_frame.panel->gameObject(), {180, row}, Look::Red, i_no);
     return popup;
 }
@@ -140,8 +133,7 @@ template <class Kind> Kind* Ok(const Frame& i_frame, const char* i_ok)
 {
     auto* popup = i_frame.root->AddComponent<Kind>();
     popup->description = i_frame.description;
-    popup->okAction =
-        AnswerButton("OkButton", i_frame.panel->gameObject(), {0, ButtonRow(i_frame)}, Look::Green, i_ok);
+    popup->okAction = AnswerButton("OkButton", i_frame.panel->gameObject(), {0, ButtonRow(i_frame)}, Look::Green, i_ok);
     return popup;
 }
 
@@ -214,10 +206,8 @@ BasePopup* AdPlaceholderTemplate(GameObject* i_parent)
     auto* popup = frame.root->AddComponent<AdPlaceholderBehaviour>();
     popup->description = frame.description;
     const float row = ButtonRow(frame);
-    popup->finish =
-        AnswerButton("FinishButton", frame.panel->gameObject(), {-180, row}, Look::Green, "FINISH");
-    popup->closeEarly =
-        AnswerButton("CloseEarlyButton", frame.panel->gameObject(), {180, row}, Look::Red, "SKIP");
+    popup->finish = AnswerButton("FinishButton", frame.panel->gameObject(), {-180, row}, Look::Green, "FINISH");
+    popup->closeEarly = AnswerButton("CloseEarlyButton", frame.panel->gameObject(), {180, row}, Look::Red, "SKIP");
     Attach(popup, frame);
     return popup;
 }
@@ -237,8 +227,7 @@ BasePopup* NotEnoughDollarsTemplate(GameObject* i_parent)
     const Frame frame = BuildFrame(i_parent, "NotEnoughDollarsPopup", {"NOT ENOUGH DOLLARS", ""});
     auto* popup = frame.root->AddComponent<NotEnoughDollarsPopupBehavior>();
     popup->description = frame.description;
-    popup->adAction =
-        AnswerButton("AdButton", frame.panel->gameObject(), {0, ButtonRow(frame)}, Look::Green, "WATCH");
+    popup->adAction = AnswerButton("AdButton", frame.panel->gameObject(), {0, ButtonRow(frame)}, Look::Green, "WATCH");
     Attach(popup, frame);
     popup->closeButton = CloseButton(frame);
     return popup;
@@ -254,9 +243,8 @@ BasePopup* UnlockLastRowTemplate(GameObject* i_parent)
 
 BasePopup* FaceMainTemplate(GameObject* i_parent)
 {
-    const Frame frame =
-        BuildFrame(i_parent, "FaceMainPopup",
-                   {"VERIFY IT'S YOU", "Before your first payout we check once that you are you."});
+    const Frame frame = BuildFrame(i_parent, "FaceMainPopup",
+                                   {"VERIFY IT'S YOU", "Before your first payout we check once that you are you."});
     auto* popup = YesNo<GenericPopupBehavior>(frame, "VERIFY", "LATER");
     Attach(popup, frame);
     return popup;
@@ -264,9 +252,8 @@ BasePopup* FaceMainTemplate(GameObject* i_parent)
 
 BasePopup* AgeVerificationTemplate(GameObject* i_parent)
 {
-    const Frame frame =
-        BuildFrame(i_parent, "AgeVerificationPopup",
-                   {"ARE YOU OVER 18?", "Real-money prizes are for adults only.", {900, 760}});
+    const Frame frame = BuildFrame(i_parent, "AgeVerificationPopup",
+                                   {"ARE YOU OVER 18?", "Real-money prizes are for adults only.", {900, 760}});
     frame.description->GetComponent<RectTransform>()->anchoredPosition = {0, -150};
     frame.description->GetComponent<RectTransform>()->sizeDelta = {760, 130};
     auto* popup = frame.root->AddComponent<AgeVerificationPopup>();
@@ -297,8 +284,7 @@ BasePopup* AgeVerificationTemplate(GameObject* i_parent)
 // --- the resident popups ---
 
 template <class Kind>
-Kind* ResidentFrame(GameObject* i_parent, const char* i_name, FrameText i_text, const char* i_yes,
-                    const char* i_no)
+Kind* ResidentFrame(GameObject* i_parent, const char* i_name, FrameText i_text, const char* i_yes, const char* i_no)
 {
     const Frame frame = BuildFrame(i_parent, i_name, i_text);
     Kind* popup = nullptr;
@@ -320,31 +306,28 @@ void BuildResidents(PopupFactory* i_factory)
 {
     GameObject* parent = i_factory->gameObject();
     i_factory->piggyBankFirstPopup = ResidentFrame<PiggyFirstPopup>(
-        parent, "PiggyFirstPopup", {"PIGGY BANK", "Every spin that does not win feeds your piggy bank."},
-        "OK", nullptr);
+        parent, "PiggyFirstPopup", {"PIGGY BANK", "Every spin that does not win feeds your piggy bank."}, "OK", nullptr);
     i_factory->piggybankMain =
         ResidentFrame<PiggybankMainPopup>(parent, "PiggybankMainPopup", {"PIGGY BANK", ""}, "BREAK", "CLOSE");
     i_factory->piggyBreakMenu = ResidentFrame<PiggyBankBreakMenu>(
-        parent, "PiggyBankBreakMenu", {"BREAK THE BANK?", "Its dollars move to your wallet."}, "BREAK",
-        nullptr);
+        parent, "PiggyBankBreakMenu", {"BREAK THE BANK?", "Its dollars move to your wallet."}, "BREAK", nullptr);
     i_factory->piggyInfoMenu = ResidentFrame<PiggyInfoMenu>(
-        parent, "PiggyInfoMenu", {"HOW IT WORKS", "Fill the bank with spins and videos, then break it."},
-        "GOT IT", nullptr);
+        parent, "PiggyInfoMenu", {"HOW IT WORKS", "Fill the bank with spins and videos, then break it."}, "GOT IT",
+        nullptr);
     i_factory->piggyOnboarding = ResidentFrame<PiggyOnboarding>(
-        parent, "PiggyOnboarding", {"YOUR PIGGY BANK", "Break it when it is full to collect real dollars."},
-        "OK", nullptr);
+        parent, "PiggyOnboarding", {"YOUR PIGGY BANK", "Break it when it is full to collect real dollars."}, "OK",
+        nullptr);
     i_factory->cashAdsPopup = ResidentFrame<CashAdsPopup>(
         parent, "CashAdsPopup", {"OUT OF COINS", "Watch a video to get more coins."}, "WATCH", "NO");
     i_factory->adDenialPopup = ResidentFrame<AdDenialPopup>(
-        parent, "AdDenialPopup", {"NO VIDEO", "There is no video to watch right now. Try again later."}, "OK",
-        nullptr);
+        parent, "AdDenialPopup", {"NO VIDEO", "There is no video to watch right now. Try again later."}, "OK", nullptr);
     i_factory->adRewardsCoinPopup =
         ResidentFrame<AdRewardsCoinPopup>(parent, "AdRewardsCoinPopup", {"REWARD", ""}, "COLLECT", nullptr);
     i_factory->payoutPopup =
         ResidentFrame<PaypalPayoutPopup>(parent, "PaypalPayoutPopup", {"CASH OUT", ""}, "CASH OUT", "CLOSE");
     i_factory->notEnoughMoneyPayoutPopup = ResidentFrame<NotEnoughMoneyPayoutPopup>(
-        parent, "NotEnoughMoneyPayoutPopup", {"NOT ENOUGH YET", "Keep playing to reach the payout minimum."},
-        "OK", "CLOSE");
+        parent, "NotEnoughMoneyPayoutPopup", {"NOT ENOUGH YET", "Keep playing to reach the payout minimum."}, "OK",
+        "CLOSE");
     i_factory->ratePopup = ResidentFrame<RatePopupNew>(
         parent, "RatePopupNew", {"ENJOYING REELVAULT?", "Tell us how you like it."}, "RATE", "LATER");
 }
@@ -378,8 +361,7 @@ PopupFactory* BuildPopupFactory(Scene& i_scene)
         return SimpleTemplate(i_parent, "FaceSuccessPopup", {"VERIFIED", "Thank you. You can cash out now."});
     };
     factory->faceErrorPopupRef = [](GameObject* i_parent) {
-        return SimpleTemplate(i_parent, "FaceErrorPopup",
-                              {"VERIFICATION FAILED", "We could not verify you."});
+        return SimpleTemplate(i_parent, "FaceErrorPopup", {"VERIFICATION FAILED", "We could not verify you."});
     };
     factory->faceTryAgainLaterPopupRef = [](GameObject* i_parent) {
         return SimpleTemplate(i_parent, "FaceTryAgainLaterPopup",
