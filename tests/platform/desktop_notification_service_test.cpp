@@ -168,8 +168,12 @@ TEST_F(DesktopNotificationServiceTest, WithoutABusTheNotificationStaysPendingAnd
     ASSERT_TRUE(service->SendNotification(At(Now()), "channel_id"));
     helper = service->helperPid();
     ASSERT_GT(helper, 0);
-    // Many ticks past its time.
-    std::this_thread::sleep_for(600ms);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (ReadText(folder / Pending::kLogFile).find("stay pending") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    // Many more ticks past its time.
+    std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(ProcessAlive(helper));
     EXPECT_EQ(State().notifications.size(), 1u);
     const std::string log = ReadText(folder / Pending::kLogFile);
