@@ -143,6 +143,13 @@ TEST_F(DesktopNotificationServiceTest, HandsOverInTheFileAndCancelEmptiesItAndEn
     EXPECT_EQ(State().channels.size(), 1u) << "channels stay registered";
     EXPECT_TRUE(WaitForExit(helper, 5s)) << "the helper should end once nothing is pending";
     EXPECT_TRUE(Pending::FileLock(folder / Pending::kInstanceLockFile, false).held());
+
+    // The next hand-over (the next pause) starts a helper again.
+    EXPECT_TRUE(service->SendNotification(At(later), "channel_id"));
+    const pid_t next = service->helperPid();
+    EXPECT_GT(next, 0);
+    EXPECT_NE(next, helper);
+    helper = next;
 }
 
 TEST_F(DesktopNotificationServiceTest, RefusesAnUnknownChannelAndHealsADamagedFile)

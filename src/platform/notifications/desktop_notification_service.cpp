@@ -152,9 +152,8 @@ pid_t DesktopNotificationService::helperPid()
 
 void DesktopNotificationService::Reap()
 {
-    if (helper <= 0) return;
-    int status = 0;
-    if (::waitpid(helper, &status, WNOHANG) == helper) helper = -1;
+    std::erase_if(finishing, [](pid_t i_pid) { return ::waitpid(i_pid, nullptr, WNOHANG) != 0; });
+    if (helper > 0 && ::waitpid(helper, nullptr, WNOHANG) != 0) helper = -1;
 }
 
 void DesktopNotificationService::EnsureHelper()
@@ -212,6 +211,8 @@ void DesktopNotificationService::EnsureHelper()
                    "; the notifications stay pending");
         return;
     }
+    // The one before let the instance lock go and is ending; it is collected later.
+    if (helper > 0) finishing.push_back(helper);
     helper = pid;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace Platform {
 
@@ -49,6 +50,8 @@ private:
 
     DesktopNotificationOptions options;
     pid_t helper = -1;
+    // Helpers started earlier that may not have been collected yet.
+    std::vector<pid_t> finishing;
 };
 
 } // namespace Platform
