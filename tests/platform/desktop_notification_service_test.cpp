@@ -195,6 +195,9 @@ TEST_F(DesktopNotificationServiceTest, HelperShowsOnTheSessionBusAtTheFireTimeEv
     Testing::NotificationBus bus;
     ASSERT_TRUE(bus.ready()) << "the private bus did not come up";
     Make(bus.address());
+    // Withdrawn before its time (the game came back): never shown, though its time passes below.
+    ASSERT_TRUE(service->SendNotification(At(Now() + 1, "Daily Bonus", "withdrawn"), "channel_id"));
+    service->CancelAllNotifications();
     const int64_t fireAt = Now() + 2;
     ASSERT_TRUE(service->SendNotification(
         At(fireAt, "Payout available", "Tap to claim your money! You can get 5$!"), "channel_id"));
