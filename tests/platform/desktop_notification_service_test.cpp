@@ -193,7 +193,7 @@ TEST_F(DesktopNotificationServiceTest, HelperShowsOnTheSessionBusAtTheFireTimeEv
 {
     if (!Testing::NotificationBus::DaemonAvailable()) GTEST_SKIP() << "no dbus-daemon on this machine";
     Testing::NotificationBus bus;
-    ASSERT_TRUE(bus.ready()) << "the private bus did not come up";
+    ASSERT_TRUE(bus.ready()) << "the private bus did not come up: " << bus.why();
     Make(bus.address());
     // Withdrawn before its time (the game came back): never shown, though its time passes below.
     ASSERT_TRUE(service->SendNotification(At(Now() + 1, "Daily Bonus", "withdrawn"), "channel_id"));

@@ -43,6 +43,7 @@ struct NotificationBus::Service
     std::thread thread;
     bool started = false;
     bool ok = false;
+    std::string why;
     std::atomic<bool> stopping{false};
 
     // A quit asked for before the loop runs would be lost; the loop looks for it itself.
@@ -117,12 +118,13 @@ struct NotificationBus::Service
             }
             registered = registered && answer == 1; // PRIMARY_OWNER
         }
-        g_clear_error(&error);
         {
             std::lock_guard lock(mutex);
             started = true;
             ok = registered;
+            if (!registered) why = error ? error->message : "the name was not granted";
         }
+        g_clear_error(&error);
         arrived.notify_all();
         GSource* stopCheck = g_timeout_source_new(20);
         g_source_set_callback(stopCheck, CheckStop, this, nullptr);
@@ -146,14 +148,20 @@ bool NotificationBus::DaemonAvailable()
 NotificationBus::NotificationBus()
 {
     if (!DaemonAvailable()) return;
-    ChildProcess child = SpawnWithPipe({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                        "--address=unix:tmpdir=/tmp", "--print-address"},
-                                       false);
+    // A socket of its own in a private folder: nothing else can be listening there.
+    char folderTemplate[] = "/tmp/rv-bus-XXXXXX";
+    if (!mkdtemp(folderTemplate)) return;
+    folder = folderTemplate;
+    ChildProcess child =
+        SpawnWithPipe({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
+                       "--address=unix:path=" + (folder / "bus").string(), "--print-address"},
+                      false);
     if (child.pid <= 0) return;
     daemon = child.pid;
+    output = child.output; // kept open: a daemon writing to a closed pipe would die of SIGPIPE
     busAddress = ReadFirstLine(child.output);
-    close(child.output);
     if (busAddress.rfind("unix:", 0) != 0) {
+        failure = "dbus-daemon said: " + busAddress;
         busAddress.clear();
         return;
     }
@@ -164,6 +172,7 @@ NotificationBus::NotificationBus()
     std::unique_lock lock(service->mutex);
     service->arrived.wait_for(lock, std::chrono::seconds(10), [this] { return service->started; });
     serviceReady = service->ok;
+    if (!serviceReady) failure = service->why.empty() ? "the service did not start" : service->why;
 }
 
 NotificationBus::~NotificationBus()
@@ -178,6 +187,9 @@ NotificationBus::~NotificationBus()
         kill(daemon, SIGTERM);
         waitpid(daemon, nullptr, 0);
     }
+    if (output >= 0) close(output);
+    std::error_code error;
+    if (!folder.empty()) std::filesystem::remove_all(folder, error);
 }
 
 std::vector<ReceivedNotification> NotificationBus::Received() const

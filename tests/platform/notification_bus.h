@@ -38,6 +38,8 @@ public:
     // Empty when the bus or the service did not come up.
     const std::string& address() const { return busAddress; }
     bool ready() const { return serviceReady; }
+    // Why it is not ready.
+    const std::string& why() const { return failure; }
 
     std::vector<ReceivedNotification> Received() const;
     // Waits up to i_limit of wall-clock time for at least i_count calls.
@@ -47,8 +49,11 @@ public:
 
 private:
     pid_t daemon = -1;
+    int output = -1;
+    std::filesystem::path folder;
     std::string busAddress;
     bool serviceReady = false;
+    std::string failure;
     std::unique_ptr<Service> service;
 };
 
