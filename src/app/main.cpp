@@ -14,6 +14,7 @@
 #include "config/app_settings.h"
 #include "engine/time.h"
 #include "platform/device_folders.h"
+#include "platform/notifications/local_notification_service.h"
 #include "platform/webview/web_view_factory.h"
 #include "scenes/game_scenes.h"
 #include "slot/spin_history_store.h"
@@ -202,6 +203,9 @@ int main(int argc, char** argv)
         std::cerr << "reelvault: cannot create the data folder " << data << ": " << error.message() << "\n";
         return 1;
     }
+
+    // Reminders are shown on the desktop only for a game played in a window.
+    Platform::SetDeviceNotifierEnabled(!headless);
 
     // The in-app browser: a helper's window beside the game's, or the page walker when there is none.
     Platform::WebViewSettings webViews;

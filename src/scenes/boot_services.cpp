@@ -1,5 +1,6 @@
 // The process-wide service objects of the boot scene: the save manager, the tracking manager, the online
-// manager and the ads manager, and the no-internet cover when the settings name a service to be online with.
+// manager, the ads manager, the local notifications and the image cache, and the no-internet cover when
+// the settings name a service to be online with.
 #include "ads/ads_manager.h"
 #include "ads/iron_source_adapter_impl.h"
 #include "analytics/tracking_manager.h"
@@ -13,6 +14,8 @@
 #include "persistence/save_manager.h"
 #include "platform/sdk/desktop_ad_mediation_sdk.h"
 #include "scenes/game_scenes.h"
+#include "ui/local_notifications_manager.h"
+#include "ui/sprite_downloader.h"
 
 #include <filesystem>
 
@@ -49,6 +52,10 @@ void AddBootServices(Engine::Scene& i_scene)
     }
     OnlineManager* online = i_scene.CreateObject("OnlineManager")->AddComponent<OnlineManager>();
     if (online && settings) online->UseApiKeys(Online::ApiKeys::FromSettings(*settings));
+    // Hands the features' reminders to the device whenever the app goes to the background.
+    i_scene.CreateObject("LocalNotificationsManager")->AddComponent<LocalNotificationsManager>();
+    SpriteDownloader* images = i_scene.CreateObject("SpriteDownloader")->AddComponent<SpriteDownloader>();
+    if (images && settings) images->caFile = settings->serviceCaFile.string();
     // Without a service (tests, offline runs) there is nothing to wait for, and the machines stay playable.
     if (noInternetCoverWanted && settings && !settings->serviceRootUrl.empty())
         i_scene.CreateObject("NoInternetListener")->AddComponent<NoInternetListener>()->BuildBlockingCover();

@@ -203,6 +203,13 @@ GenericPopupBehavior* PopupFactory::ShowFaceMainPopup(PopupAction onAccept, Popu
     return popup;
 }
 
+AgeVerificationPopup* PopupFactory::ShowAgeVerificationPopup(PopupAction i_onResolved)
+{
+    auto* popup = Open<AgeVerificationPopup>(ageVerificationPopupRef, "ageVerificationPopupRef", CanvasObject(canvas), {});
+    if (popup) popup->SetOnPopupResolvedCallback(std::move(i_onResolved));
+    return popup;
+}
+
 SimplePopupBehaviour* PopupFactory::ShowFaceSuccessPopup(PopupAction onOkAction)
 {
     Require(onOkAction, "ShowFaceSuccessPopup", "onOkAction");

@@ -3,6 +3,7 @@
 #include "ads/ad_popups.h"
 #include "ads/ad_template_popups.h"
 #include "core/singletons.h"
+#include "ui/age_verification_popup.h"
 #include "ui/popup_kinds.h"
 #include "ui/resident_popups.h"
 
@@ -42,6 +43,7 @@ public:
     PopupTemplate faceSuccessPopupRef;
     PopupTemplate faceErrorPopupRef;
     PopupTemplate faceTryAgainLaterPopupRef;
+    PopupTemplate ageVerificationPopupRef;
 
     PiggyFirstPopup* piggyBankFirstPopup = nullptr;
     PiggybankMainPopup* piggybankMain = nullptr;
@@ -73,6 +75,8 @@ public:
     SimplePopupBehaviour* ShowFaceSuccessPopup(PopupAction onOkAction);
     SimplePopupBehaviour* ShowFaceErrorPopup(PopupAction onOkAction = {}, const std::string& message = {});
     SimplePopupBehaviour* ShowFaceTryAgainLaterPopup(PopupAction onOkAction);
+    // The over-18 confirmation; i_onResolved runs after either answer has been stored.
+    AgeVerificationPopup* ShowAgeVerificationPopup(PopupAction i_onResolved = {});
 
     // --- resident popups: shown by activating them; their buttons' listeners are replaced ---
     PiggybankMainPopup* ShowPiggyBankMainMenu();

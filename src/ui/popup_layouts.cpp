@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/toggle.h"
 #include "payout/transactions_list_layout.h"
 #include "ui/animation_curve_holder.h"
 #include "ui/canvas_control_for_factory.h"
@@ -251,6 +252,37 @@ BasePopup* FaceMainTemplate(GameObject* i_parent)
     return popup;
 }
 
+BasePopup* AgeVerificationTemplate(GameObject* i_parent)
+{
+    const Frame frame = BuildFrame(i_parent, "AgeVerificationPopup",
+                                   {"ARE YOU OVER 18?", "Real-money prizes are for adults only.", {900, 760}});
+    frame.description->GetComponent<RectTransform>()->anchoredPosition = {0, -150};
+    frame.description->GetComponent<RectTransform>()->sizeDelta = {760, 130};
+    auto* popup = frame.root->AddComponent<AgeVerificationPopup>();
+    GameObject* body = frame.panel->gameObject();
+
+    RectTransform* box = Element("CheckBox", body);
+    box->Place({0.5f, 0.5f}, {-300, 50}, {96, 96});
+    auto* boxImage = box->gameObject()->AddComponent<Image>();
+    boxImage->sprite = Sprite::Named("art/ui/panel_dark");
+    boxImage->type = Image::Type::Sliced;
+    boxImage->border = {24, 24, 24, 24};
+    Label* tick = Text("Checkmark", box->gameObject(), {0, -2}, {90, 90}, 76, kTitleColor);
+    tick->text = "\u2714";
+    auto* toggle = box->gameObject()->AddComponent<Toggle>();
+    toggle->checkmark = tick;
+    toggle->targetGraphic = boxImage;
+    popup->checkBox = toggle;
+    Label* confirm = Text("CheckBoxLabel", body, {70, 50}, {600, 110}, 46, kTextColor);
+    confirm->text = "I confirm that I am over 18 years old";
+
+    const float row = ButtonRow(frame);
+    popup->cancelButton = AnswerButton("CancelButton", body, {-180, row}, Look::Red, "CANCEL");
+    popup->continueButton = AnswerButton("ContinueButton", body, {180, row}, Look::Green, "CONTINUE");
+    Attach(popup, frame);
+    return popup;
+}
+
 // --- the resident popups ---
 
 template <class Kind>
@@ -358,6 +390,7 @@ PopupFactory* BuildPopupFactory(Scene& i_scene)
         return SimpleTemplate(i_parent, "FaceTryAgainLaterPopup",
                               {"TRY AGAIN LATER", "The verification is busy. Please try again later."});
     };
+    factory->ageVerificationPopupRef = AgeVerificationTemplate;
     BuildResidents(factory);
     return factory;
 }
