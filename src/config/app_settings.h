@@ -14,6 +14,7 @@ namespace Config {
 //   [app]      package_identifier, version
 //   [folders]  data, cache          (optional; move the device folders)
 //   [analytics] url_template, url_id, app_id, api_key   (optional as a whole; the events endpoint)
+//   [offerwall] partner_secret      (optional; the desktop offerwall's stand-in vendor signs with it)
 //
 // Every key, token and pass phrase lives here, none in the code. Describe() masks the secrets; nothing
 // else prints them.
@@ -36,6 +37,9 @@ struct AppSettings
     std::string analyticsUrlId;  // 10 lower-case letters and digits, part of the host name
     std::string analyticsAppId;  // a GUID text, part of the path
     std::string analyticsApiKey; // sent as Authorization; a secret
+    // The key the desktop offerwall's stand-in vendor signs its play-time reports with; empty without an
+    // [offerwall] section. A secret.
+    std::string offerwallPartnerSecret;
 
     // A one-line summary safe for logs: the secrets show only their length.
     std::string Describe() const;

@@ -1,5 +1,7 @@
-// The process-wide service objects of the boot scene: the save manager, the tracking manager and the
-// online manager, and the no-internet cover when the settings name a service to be online with.
+// The process-wide service objects of the boot scene: the save manager, the tracking manager, the
+// online manager and the offerwall manager, and the no-internet cover when the settings name a service to
+// be online with.
+#include "ads/adjoe_manager.h"
 #include "analytics/tracking_manager.h"
 #include "config/app_settings.h"
 #include "engine/debug.h"
@@ -37,6 +39,8 @@ void AddBootServices(Engine::Scene& i_scene)
     if (tracking && settings) tracking->UseSettings(*settings);
     OnlineManager* online = i_scene.CreateObject("OnlineManager")->AddComponent<OnlineManager>();
     if (online && settings) online->UseApiKeys(Online::ApiKeys::FromSettings(*settings));
+    AdjoeManager* offerwall = i_scene.CreateObject("AdjoeManager")->AddComponent<AdjoeManager>();
+    if (offerwall && settings) offerwall->UseSettings(*settings);
     // Without a service (tests, offline runs) there is nothing to wait for, and the machines stay playable.
     if (noInternetCoverWanted && settings && !settings->serviceRootUrl.empty())
         i_scene.CreateObject("NoInternetListener")->AddComponent<NoInternetListener>()->BuildBlockingCover();
