@@ -122,6 +122,8 @@ Engine::Routine AdjoeManager::DelayedInit(double i_delay)
     co_await Engine::WaitUntil(OnlineInitialized);
     if (initState == InitState::InitInProgress || refreshRewardsState == RefreshRewardsState::InProgress)
         co_return;
+    // The tracking manager goes only when the process ends.
+    if (!UserIdKnown()) co_return;
     initState = InitState::InitInProgress;
     Platform::OfferwallInitOptions options;
     options.userId = *TrackingManager::instance()->userId;
