@@ -129,18 +129,12 @@ Engine::Routine AdjoeManager::DelayedInit(double i_delay)
     options.userId = *TrackingManager::instance()->userId;
     std::weak_ptr<char> alive = lifetime;
     Platform::OfferwallSdk* vendor = sdk.get();
-    sdk->Init(
-        appHash, options,
-        [this, alive, vendor] {
-            vendor->RunOnMainThread([this, alive] {
-                if (!alive.expired()) OnInitSuccess();
-            });
-        },
-        [this, alive, vendor](const Platform::OfferwallSdkError& i_error) {
-            vendor->RunOnMainThread([this, alive, i_error] {
-                if (!alive.expired()) OnInitError(i_error);
-            });
-        });
+    sdk->Init(appHash, options, OnMainThread([this] { OnInitSuccess(); }),
+              [this, alive, vendor](const Platform::OfferwallSdkError& i_error) {
+                  vendor->RunOnMainThread([this, alive, i_error] {
+                      if (!alive.expired()) OnInitError(i_error);
+                  });
+              });
 }
 
 void AdjoeManager::OnInitSuccess()
@@ -295,13 +289,24 @@ void AdjoeManager::VerifyIdentity(std::function<void(VerificationAction, Verific
     StartVerification();
 }
 
-std::function<void()> AdjoeManager::OnMainThread(void (AdjoeManager::*i_handler)())
+std::function<void()> AdjoeManager::OnMainThread(std::function<void()> i_handle)
 {
     std::weak_ptr<char> alive = lifetime;
     Platform::OfferwallSdk* vendor = sdk.get();
-    return [this, alive, vendor, i_handler] {
-        vendor->RunOnMainThread([this, alive, i_handler] {
-            if (!alive.expired()) (this->*i_handler)();
+    return [alive, vendor, i_handle] {
+        vendor->RunOnMainThread([alive, i_handle] {
+            if (!alive.expired()) i_handle();
+        });
+    };
+}
+
+std::function<void(const Platform::OfferwallSdkError&)> AdjoeManager::OnMainThreadException()
+{
+    std::weak_ptr<char> alive = lifetime;
+    Platform::OfferwallSdk* vendor = sdk.get();
+    return [this, alive, vendor](const Platform::OfferwallSdkError& i_error) {
+        vendor->RunOnMainThread([this, alive, i_error] {
+            if (!alive.expired()) HandleException(i_error);
         });
     };
 }
@@ -309,77 +314,48 @@ std::function<void()> AdjoeManager::OnMainThread(void (AdjoeManager::*i_handler)
 void AdjoeManager::StartVerification()
 {
     EnsureSetUp();
-    std::weak_ptr<char> alive = lifetime;
-    Platform::OfferwallSdk* vendor = sdk.get();
-    const auto error = [this, alive, vendor](const std::string& i_text) {
-        return [this, alive, vendor, i_text] {
-            vendor->RunOnMainThread([this, alive, i_text] {
-                if (!alive.expired()) HandleError(i_text);
-            });
-        };
-    };
     Platform::FaceVerificationStatusCallbacks answers;
-    answers.verified = OnMainThread(&AdjoeManager::HandleSuccess);
-    answers.notVerified = [this, alive, vendor] {
-        vendor->RunOnMainThread([this, alive] {
-            if (alive.expired()) return;
-            const auto ask = onNotVerified;
-            if (!ask) return;
-            std::weak_ptr<char> still = lifetime;
-            ask(
-                [this, still] {
-                    if (!still.expired()) TriggerFaceVerification();
-                },
-                [this, still] {
-                    if (!still.expired()) HandleCancel();
-                });
-        });
-    };
-    answers.notInitialized = error(notInitializedError);
-    answers.tosNotAccepted = error(termsNotAcceptedError);
-    answers.pendingReview = OnMainThread(&AdjoeManager::HandlePending);
-    answers.maxAttemptsReached = OnMainThread(&AdjoeManager::HandleTryAgainLater);
-    answers.error = [this, alive, vendor](const Platform::OfferwallSdkError& i_error) {
-        vendor->RunOnMainThread([this, alive, i_error] {
-            if (!alive.expired()) HandleException(i_error);
-        });
-    };
+    answers.verified = OnMainThread([this] { HandleSuccess(); });
+    answers.notVerified = OnMainThread([this] { AskToVerify(); });
+    answers.notInitialized = OnMainThread([this] { HandleError(notInitializedError); });
+    answers.tosNotAccepted = OnMainThread([this] { HandleError(termsNotAcceptedError); });
+    answers.pendingReview = OnMainThread([this] { HandlePending(); });
+    answers.maxAttemptsReached = OnMainThread([this] { HandleTryAgainLater(); });
+    answers.error = OnMainThreadException();
     sdk->FaceVerificationStatus(std::move(answers));
+}
+
+void AdjoeManager::AskToVerify()
+{
+    const auto ask = onNotVerified;
+    if (!ask) return;
+    std::weak_ptr<char> alive = lifetime;
+    ask(
+        [this, alive] {
+            if (!alive.expired()) TriggerFaceVerification();
+        },
+        [this, alive] {
+            if (!alive.expired()) HandleCancel();
+        });
 }
 
 void AdjoeManager::TriggerFaceVerification()
 {
     SetOrientation(EScreenOrientation::Portrait);
-    std::weak_ptr<char> alive = lifetime;
-    Platform::OfferwallSdk* vendor = sdk.get();
-    const auto error = [this, alive, vendor](const std::string& i_text) {
-        return [this, alive, vendor, i_text] {
-            vendor->RunOnMainThread([this, alive, i_text] {
-                if (!alive.expired()) HandleError(i_text);
-            });
-        };
-    };
     Platform::FaceVerificationCallbacks answers;
-    answers.success = OnMainThread(&AdjoeManager::HandleSuccess);
-    answers.alreadyVerified = OnMainThread(&AdjoeManager::HandleSuccess);
-    answers.cancel = [this, alive, vendor] {
-        vendor->RunOnMainThread([this, alive] {
-            if (alive.expired()) return;
-            Invoke(onCancel);
-            SetOrientation(EScreenOrientation::LandscapeLeft);
-        });
-    };
-    answers.notInitialized = error(notInitializedError);
-    answers.tosNotAccepted = error(termsNotAcceptedError);
+    answers.success = OnMainThread([this] { HandleSuccess(); });
+    answers.alreadyVerified = OnMainThread([this] { HandleSuccess(); });
+    answers.cancel = OnMainThread([this] {
+        Invoke(onCancel);
+        SetOrientation(EScreenOrientation::LandscapeLeft);
+    });
+    answers.notInitialized = OnMainThread([this] { HandleError(notInitializedError); });
+    answers.tosNotAccepted = OnMainThread([this] { HandleError(termsNotAcceptedError); });
     // The vendor lets the player try again at once: the caller shows why it failed.
-    answers.livenessCheckFailed = error(livenessFailedError);
-    answers.pendingReview = OnMainThread(&AdjoeManager::HandlePending);
-    answers.maxAttemptsReached = OnMainThread(&AdjoeManager::HandleTryAgainLater);
-    answers.error = [this, alive, vendor](const Platform::OfferwallSdkError& i_error) {
-        vendor->RunOnMainThread([this, alive, i_error] {
-            if (!alive.expired()) HandleException(i_error);
-        });
-    };
+    answers.livenessCheckFailed = OnMainThread([this] { HandleError(livenessFailedError); });
+    answers.pendingReview = OnMainThread([this] { HandlePending(); });
+    answers.maxAttemptsReached = OnMainThread([this] { HandleTryAgainLater(); });
+    answers.error = OnMainThreadException();
     sdk->FaceVerification(std::move(answers));
 }
 

@@ -122,6 +122,7 @@ private:
     void AddOfferwallPoints(int32_t i_points);
 
     void StartVerification();
+    void AskToVerify();
     void TriggerFaceVerification();
     void HandleSuccess();
     void HandlePending();
@@ -130,8 +131,9 @@ private:
     void HandleException(const Platform::OfferwallSdkError& i_error);
     void HandleCancel();
     void SetOrientation(EScreenOrientation i_orientation) { orientation = i_orientation; }
-    // An SDK callback that runs the handler on the main thread, and only while this manager lives.
-    std::function<void()> OnMainThread(void (AdjoeManager::*i_handler)());
+    // SDK answers that run their handling through the SDK's dispatcher, and only while this manager lives.
+    std::function<void()> OnMainThread(std::function<void()> i_handle);
+    std::function<void(const Platform::OfferwallSdkError&)> OnMainThreadException();
 
     std::unique_ptr<Config::AppSettings> settings;
     std::unique_ptr<Platform::OfferwallSdk> sdk;
