@@ -103,7 +103,9 @@ std::string AppSettings::Describe() const
     return "service " + serviceRootUrl + ", api key " + Masked(apiKey) + ", app token " + Masked(appToken) +
            ", profile pass phrase " + Masked(profilePassPhrase) + ", package " + packageIdentifier + " " +
            version +
-           (analyticsApiKey.empty() ? std::string() : ", analytics api key " + Masked(analyticsApiKey));
+           (analyticsApiKey.empty() ? std::string() : ", analytics api key " + Masked(analyticsApiKey)) +
+           (offerwallPartnerSecret.empty() ? std::string()
+                                           : ", offerwall partner secret " + Masked(offerwallPartnerSecret));
 }
 
 AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_sourceName)
@@ -142,6 +144,15 @@ AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_s
         if (!node->is_string() || !PrintableAscii(*node->value<std::string>()))
             return Fail(Where(i_sourceName, node->source()) + ": ads.app_key must be a printable string");
         settings.adsAppKey = *node->value<std::string>();
+    }
+
+    if (root.contains("offerwall")) {
+        static const Key offerwallKeys[] = {
+            {"offerwall", "partner_secret", &AppSettings::offerwallPartnerSecret}};
+        if (auto error = ReadRequiredStrings(root, offerwallKeys, i_sourceName, settings))
+            return Fail(*error);
+        if (!PrintableAscii(settings.offerwallPartnerSecret))
+            return Fail(std::string(i_sourceName) + ": offerwall.partner_secret must be printable ASCII");
     }
 
     for (auto [table, name, field] : {std::tuple{"folders", "data", &AppSettings::dataFolder},

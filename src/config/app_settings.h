@@ -15,6 +15,7 @@ namespace Config {
 //   [folders]  data, cache          (optional; move the device folders)
 //   [analytics] url_template, url_id, app_id, api_key   (optional as a whole; the events endpoint)
 //   [ads]      app_key              (optional; the key the attribution initialises the ad SDK with)
+//   [offerwall] partner_secret      (optional; the desktop offerwall's stand-in vendor signs with it)
 //
 // Every key, token and pass phrase lives here, none in the code. Describe() masks the secrets; nothing
 // else prints them.
@@ -38,6 +39,9 @@ struct AppSettings
     std::string analyticsAppId;  // a GUID text, part of the path
     std::string analyticsApiKey; // sent as Authorization; a secret
     std::string adsAppKey;       // empty when the file has none
+    // The key the desktop offerwall's stand-in vendor signs its play-time reports with; empty without an
+    // [offerwall] section. A secret.
+    std::string offerwallPartnerSecret;
 
     // A one-line summary safe for logs: the secrets show only their length.
     std::string Describe() const;

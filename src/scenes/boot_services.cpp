@@ -1,6 +1,7 @@
 // The process-wide service objects of the boot scene: the save manager, the tracking manager, the online
-// manager, the ads manager, the local notifications and the image cache, and the no-internet cover when
-// the settings name a service to be online with.
+// manager, the ads manager, the offerwall manager, the local notifications and the image cache, and the
+// no-internet cover when the settings name a service to be online with.
+#include "ads/adjoe_manager.h"
 #include "ads/ads_manager.h"
 #include "ads/iron_source_adapter_impl.h"
 #include "analytics/tracking_manager.h"
@@ -52,6 +53,8 @@ void AddBootServices(Engine::Scene& i_scene)
     }
     OnlineManager* online = i_scene.CreateObject("OnlineManager")->AddComponent<OnlineManager>();
     if (online && settings) online->UseApiKeys(Online::ApiKeys::FromSettings(*settings));
+    AdjoeManager* offerwall = i_scene.CreateObject("AdjoeManager")->AddComponent<AdjoeManager>();
+    if (offerwall && settings) offerwall->UseSettings(*settings);
     // Hands the features' reminders to the device whenever the app goes to the background.
     i_scene.CreateObject("LocalNotificationsManager")->AddComponent<LocalNotificationsManager>();
     SpriteDownloader* images = i_scene.CreateObject("SpriteDownloader")->AddComponent<SpriteDownloader>();

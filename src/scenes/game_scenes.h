@@ -12,7 +12,8 @@ void RegisterGameScenes(Engine::Runtime& i_runtime);
 void BuildBootScene(Engine::Scene& i_scene);
 void BuildMainScene(Engine::Scene& i_scene);
 void BuildGameplayScene(Engine::Scene& i_scene);
-// The boot scene's process-wide services (save, tracking, ads, online, notifications, image cache).
+// The boot scene's process-wide services (save, tracking, ads, online, offerwall, notifications, image
+// cache).
 void AddBootServices(Engine::Scene& i_scene);
 // Whether the boot scene puts up the no-internet cover when a service is configured (default yes). The bot
 // does not wait for the network, so its runs go without it until the boot waits for the services.

@@ -16,7 +16,7 @@
 namespace Testing {
 namespace {
 
-constexpr const char* kPartnerSecret = "partner-secret-for-online-tests";
+constexpr const char* kPartnerSecret = BackendProcess::PartnerSecret;
 
 std::string HmacSha256Hex(const std::string& i_key, const std::string& i_text)
 {

@@ -16,6 +16,8 @@ public:
     static constexpr const char* ApiKey = "0f6c1d2e-3a4b-4c5d-8e9f-a0b1c2d3e4f5";
     static constexpr const char* AppToken =
         "8d3c0b7e4f1a9c2d5e8f0a3b6c9d2e5f8a1b4c7d0e3f6a9b2c5d8e1f4a7b0c3d";
+    // The offerwall vendor's HMAC key (the desktop offerwall signs its reports with it).
+    static constexpr const char* PartnerSecret = "partner-secret-for-online-tests";
     static constexpr int ImpressionVouchers = 250;
     static constexpr int WelcomeBonusVouchers = 50000;
     static constexpr int MinPayoutVouchers = 500000;
