@@ -116,7 +116,7 @@ void BuildBootScene(Engine::Scene& i_scene)
     dataMaster->mainMenuSceneToLoad = static_cast<int>(SceneIndex::MainMenu);
     BuildAnimationCurves(i_scene);
     BuildPopupFactory(i_scene);
-    AddBootServices(i_scene);
+    dataMaster->waitForOnlineServices = AddBootServices(i_scene);
     BuildLoadingView(i_scene);
 }
 

@@ -29,7 +29,7 @@ void SetNoInternetCoverWanted(bool i_wanted)
     noInternetCoverWanted = i_wanted;
 }
 
-void AddBootServices(Engine::Scene& i_scene)
+bool AddBootServices(Engine::Scene& i_scene)
 {
     std::error_code error;
     std::optional<Config::AppSettings> settings;
@@ -60,6 +60,8 @@ void AddBootServices(Engine::Scene& i_scene)
     SpriteDownloader* images = i_scene.CreateObject("SpriteDownloader")->AddComponent<SpriteDownloader>();
     if (images && settings) images->caFile = settings->serviceCaFile.string();
     // Without a service (tests, offline runs) there is nothing to wait for, and the machines stay playable.
-    if (noInternetCoverWanted && settings && !settings->serviceRootUrl.empty())
+    const bool hasService = settings && !settings->serviceRootUrl.empty();
+    if (noInternetCoverWanted && hasService)
         i_scene.CreateObject("NoInternetListener")->AddComponent<NoInternetListener>()->BuildBlockingCover();
+    return hasService;
 }

@@ -14,7 +14,8 @@ void BuildMainScene(Engine::Scene& i_scene);
 void BuildGameplayScene(Engine::Scene& i_scene);
 // The boot scene's process-wide services (save, tracking, ads, online, offerwall, notifications, image
 // cache).
-void AddBootServices(Engine::Scene& i_scene);
+// True when the settings name a service to be online with.
+bool AddBootServices(Engine::Scene& i_scene);
 // Whether the boot scene puts up the no-internet cover when a service is configured (default yes). The bot
 // does not wait for the network, so its runs go without it until the boot waits for the services.
 void SetNoInternetCoverWanted(bool i_wanted);

@@ -74,7 +74,7 @@ TEST_F(OfferwallSdkTest, InitializationChecksTheHashTheUserAndTheVendor)
         {kAppHash, "", "http://127.0.0.1:1", "s", "user id"},
         {kAppHash, "player 1; drop", "http://127.0.0.1:1", "s", "user id"},
         {kAppHash, "player-1", "", "s", "not configured"},
-        {kAppHash, "player-1", "http://127.0.0.1:1", "", "not configured"},
+        {kAppHash, "player-1", "http://127.0.0.1:1", "", ""}, // opens; its plays are not reported
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.hash) + " / " + c.user + " / " + c.root + " / " + c.secret);

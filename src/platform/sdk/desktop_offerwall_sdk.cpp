@@ -97,8 +97,8 @@ void DesktopOfferwallSdk::Init(const std::string& i_appHash, const OfferwallInit
         why = "the SDK hash must be 32 lower-case hexadecimal digits";
     else if (!IsUserId(i_options.userId))
         why = "the user id is missing or malformed";
-    else if (config.serviceRootUrl.empty() || config.partnerSecret.empty() || !http)
-        why = "the offerwall vendor is not configured (service root and partner secret)";
+    else if (config.serviceRootUrl.empty() || !http)
+        why = "the offerwall vendor is not configured (no service root)";
     if (!why.empty()) {
         initialized = false;
         RunOnMainThread([why, i_onError] {
@@ -175,6 +175,13 @@ std::string DesktopOfferwallSdk::Signature(const std::string& i_secret, const st
 void DesktopOfferwallSdk::ReportPlaytime(const DesktopOffer& i_offer, double i_playedSeconds)
 {
     if (!initialized || i_offer.vouchers <= 0) return;
+    // The vendor's reports need the partner secret; without it the offerwall still opens (the game's
+    // start does not hang on it) but its plays credit nothing.
+    if (config.partnerSecret.empty()) {
+        Engine::Debug::LogWarning("[Offerwall] no partner secret is set; the play of " + i_offer.name +
+                                  " is not reported");
+        return;
+    }
     const std::string id = NewReportId();
     if (id.empty()) {
         Engine::Debug::LogError(
