@@ -14,6 +14,7 @@
 #include "slot/slot_control_buttons.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_labels.h"
+#include "slot/win_labels.h"
 #include "slot/spin_button.h"
 #include "ui/localized_text.h"
 
@@ -128,7 +129,14 @@ void BuildControls(const MachineScreen& i_screen)
     Scene& scene = *i_screen.scene;
     GameObject* root = i_screen.root;
     auto* labels = root->GetComponent<Vantor::SlotLabels>();
-    labels->winLabel = AddLabel(scene, "WinLabel", root, {0.5f, 0.0f}, {0, 1000}, {900, 110}, 90, kGold);
+    // The purse counts these up to every win.
+    AddLabel(scene, "WinLabel", root, {0.5f, 0.0f}, {0, 1000}, {900, 110}, 90, kGold)
+        ->gameObject()
+        ->AddComponent<Vantor::WinCoinText>();
+    Label* dollarWin = AddLabel(scene, "WinDollarLabel", root, {1.0f, 0.0f}, {-20, 1010}, {250, 90}, 60,
+                                Color::FromBytes(120, 235, 140));
+    dollarWin->alignment = Engine::HorizontalAlign::Right;
+    dollarWin->gameObject()->AddComponent<Vantor::WinDollarText>();
     labels->freeSpinsLabel = AddLabel(scene, "FreeSpinsLabel", root, {0.0f, 0.0f}, {40, 1115}, {480, 64}, 44,
                                       Color::FromBytes(120, 235, 140));
     labels->autoSpinsLabel = AddLabel(scene, "AutoSpinsLabel", root, {0.0f, 0.0f}, {560, 1115}, {480, 64}, 44,

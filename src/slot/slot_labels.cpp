@@ -4,7 +4,6 @@
 #include "slot/slot_controller.h"
 #include "slot/slot_player.h"
 
-#include <cstdio>
 
 namespace Vantor {
 
@@ -33,16 +32,6 @@ void SlotLabels::Update()
     if (levelLabel)
         levelLabel->text = "LEVEL " + std::to_string(player->Level()) + "  " +
                            std::to_string(static_cast<int>(player->LevelProgress())) + "%";
-    if (winLabel) {
-        std::string text = player->WinCoins() > 0 ? "WIN " + Grouped(player->WinCoins()) : "";
-        if (player->WinDollars() > 0) {
-            char dollars[32];
-            std::snprintf(dollars, sizeof dollars, "%s$%.2f", text.empty() ? "WIN " : " + ",
-                          static_cast<double>(player->WinDollars()));
-            text += dollars;
-        }
-        winLabel->text = text;
-    }
 }
 
 } // namespace Vantor
