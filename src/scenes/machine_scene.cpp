@@ -31,7 +31,8 @@ using SceneUi::AddImage;
 using SceneUi::AddLabel;
 using SceneUi::UiObject;
 
-Vantor::SlotController* AddMachine(Scene& i_scene, const char* i_name, const Vantor::MachineDefinition& i_machine)
+Vantor::SlotController* AddMachine(Scene& i_scene, const char* i_name,
+                                   const Vantor::MachineDefinition& i_machine)
 {
     GameObject* slot = i_scene.CreateObject(i_name);
     auto* controller = slot->AddComponent<Vantor::SlotController>();

@@ -14,8 +14,8 @@
 #include "slot/slot_control_buttons.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_labels.h"
-#include "slot/win_labels.h"
 #include "slot/spin_button.h"
+#include "slot/win_labels.h"
 #include "ui/localized_text.h"
 
 namespace {
@@ -41,9 +41,10 @@ public:
 protected:
     void Start() override
     {
-        if (button) button->onClick.AddListener([this] {
-            if (CanLeave()) SceneManager::LoadScene(scene);
-        });
+        if (button)
+            button->onClick.AddListener([this] {
+                if (CanLeave()) SceneManager::LoadScene(scene);
+            });
     }
     void Update() override
     {
@@ -54,16 +55,18 @@ private:
     bool CanLeave() const
     {
         const auto still = [](const Vantor::SlotController* i_slot) {
-            return !i_slot || (!i_slot->slotsRunned() && !i_slot->controls.Auto() && !i_slot->controls.HasFreeSpin());
+            return !i_slot ||
+                   (!i_slot->slotsRunned() && !i_slot->controls.Auto() && !i_slot->controls.HasFreeSpin());
         };
         return still(controller) && still(bonus) && Vantor::SlotGuiController::NoPopUp();
     }
 };
 
-Button* RoundButton(Scene& i_scene, const char* i_name, GameObject* i_parent, Vec2 i_position, const char* i_sprite)
+Button* RoundButton(Scene& i_scene, const char* i_name, GameObject* i_parent, Vec2 i_position,
+                    const char* i_sprite)
 {
-    Button* button = AddButton(i_scene, i_name, i_parent, {0.0f, 0.0f}, i_position, {110, 121}, i_sprite, nullptr,
-                               nullptr, 0);
+    Button* button = AddButton(i_scene, i_name, i_parent, {0.0f, 0.0f}, i_position, {110, 121}, i_sprite,
+                               nullptr, nullptr, 0);
     button->disabledSprite = Sprite();
     button->disabledColor = Color(0.5f, 0.5f, 0.55f, 0.6f);
     return button;
@@ -95,8 +98,8 @@ void BuildTopBar(const MachineScreen& i_screen)
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->fillAmount = 0;
-    Label* progress = AddLabel(scene, "LevelProgressLabel", bar, {0.5f, 0.5f}, {0, -1}, {240, 40}, 28,
-                               Color::White());
+    Label* progress =
+        AddLabel(scene, "LevelProgressLabel", bar, {0.5f, 0.5f}, {0, -1}, {240, 40}, 28, Color::White());
     auto* levelGui = root->AddComponent<Vantor::LevelGUIController>();
     levelGui->LevelNumberText = level;
     levelGui->progressText = progress;
@@ -112,7 +115,8 @@ void BuildTopBar(const MachineScreen& i_screen)
     Localize(history->gameObject()->GetComponentInChildren<Label>(), "machine.history");
     // The translations hold no line breaks: the caption goes on one line, shrunk to fit.
     Localize(switchButton->gameObject()->GetComponentInChildren<Label>(),
-             i_screen.layout->otherMachineScene == SceneIndex::MainMenu ? "machine.switch_to_1" : "machine.switch_to_2");
+             i_screen.layout->otherMachineScene == SceneIndex::MainMenu ? "machine.switch_to_1"
+                                                                        : "machine.switch_to_2");
     auto* switcher = root->AddComponent<SwitchMachine>();
     switcher->button = switchButton;
     switcher->controller = i_screen.controller;
@@ -161,7 +165,8 @@ void BuildControls(const MachineScreen& i_screen)
     AddImage(spin, "art/ui/button_spin");
     auto* button = spin->AddComponent<Button>();
     button->pressedSprite = Sprite::Named("art/ui/button_spin_pressed");
-    Label* caption = AddLabel(scene, "SpinCaption", spin, {0.5f, 0.5f}, {0, -6}, {240, 110}, 78, Color::White());
+    Label* caption =
+        AddLabel(scene, "SpinCaption", spin, {0.5f, 0.5f}, {0, -6}, {240, 110}, 78, Color::White());
     caption->text = "SPIN";
     auto* spinBehavior = spin->AddComponent<Vantor::SpinButtonBehavior>();
     spinBehavior->controller = i_screen.controller;

@@ -2,8 +2,8 @@
 // effects and sparkles, the coin and dollar fountains that pay the purse, and the big-win effect.
 #include "engine/game_object.h"
 #include "engine/render/screen.h"
-#include "engine/runtime.h"
 #include "engine/render/transform.h"
+#include "engine/runtime.h"
 #include "engine/sprites/particle_burst.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -140,11 +140,13 @@ void BuildVictoryEffect(Scene& i_scene)
     UiObject(i_scene, "BigWinGlow", effect, &rect);
     rect->Place({0.5f, 0.0f}, {0, 380}, {1000, 1000});
     AddImage(rect->gameObject(), "art/ui/glow")->color = Color::FromBytes(255, 190, 60, 210);
-    AddLabel(i_scene, "BigWinTitle", effect, {0.5f, 0.0f}, {0, 640}, {1000, 200}, 170, Color::FromBytes(255, 214, 80))
+    AddLabel(i_scene, "BigWinTitle", effect, {0.5f, 0.0f}, {0, 640}, {1000, 200}, 170,
+             Color::FromBytes(255, 214, 80))
         ->text = "BIG WIN";
     GameObject* holder = UiObject(i_scene, "BigWinAmountHolder", effect, &rect);
     rect->Place({0.5f, 0.0f}, {0, 860}, {900, 170});
-    Label* amount = AddLabel(i_scene, "BigWinAmount", holder, {0.5f, 0.5f}, {0, 0}, {900, 170}, 130, Color::White());
+    Label* amount =
+        AddLabel(i_scene, "BigWinAmount", holder, {0.5f, 0.5f}, {0, 0}, {900, 170}, 130, Color::White());
     auto* element = holder->AddComponent<Vantor::VictoryElement>();
     element->value = amount;
     element->timeToDisplayValue = 0.3f;
@@ -178,7 +180,8 @@ void BuildWinPresentation(const MachineScreen& i_screen)
     look.kind = Vantor::ELineRendererKind::Gradient;
     look.useBehColor = true;
     // Bright at the ends of each segment, a touch deeper between the cells.
-    look.gradient.keys = {{0.0f, Color::White()}, {0.5f, Color(0.78f, 0.78f, 0.78f, 0.95f)}, {1.0f, Color::White()}};
+    look.gradient.keys = {
+        {0.0f, Color::White()}, {0.5f, Color(0.78f, 0.78f, 0.78f, 0.95f)}, {1.0f, Color::White()}};
     lines->slotLineRendererTemplate = look;
     lines->winTextTemplate = Vantor::WinTextTemplate{};
     lines->showWinText = true;

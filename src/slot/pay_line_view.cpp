@@ -49,7 +49,8 @@ void PayLineView::BuildMarkers()
         const int count = left ? leftCount : lines - leftCount;
         auto* object = Engine::GameObject::Create("LineMarker" + std::to_string(k + 1), gameObject());
         auto* rect = object->AddComponent<Engine::RectTransform>();
-        const float y = windowInset + windowHeight * (static_cast<float>(index) + 0.5f) / static_cast<float>(count);
+        const float y =
+            windowInset + windowHeight * (static_cast<float>(index) + 0.5f) / static_cast<float>(count);
         rect->Place({left ? 0.0f : 1.0f, 0.0f}, {left ? 2.0f : -2.0f, y - 16}, {windowInset + 6, 32});
         Marker marker;
         marker.plate = object->AddComponent<Engine::Image>();
@@ -79,8 +80,8 @@ void PayLineView::Update()
         // Unselected lines pay nothing: their markers are dimmed.
         const float shade = line < selected ? (lit || drawn.empty() ? 1.0f : 0.55f) : 0.22f;
         markers[k].plate->color = Engine::Color(base.r * shade, base.g * shade, base.b * shade, 1);
-        markers[k].number->color = line < selected ? Engine::Color::FromBytes(20, 10, 40)
-                                                   : Engine::Color::FromBytes(150, 140, 170);
+        markers[k].number->color =
+            line < selected ? Engine::Color::FromBytes(20, 10, 40) : Engine::Color::FromBytes(150, 140, 170);
     }
 }
 

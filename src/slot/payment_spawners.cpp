@@ -47,7 +47,8 @@ void CoinSpawner::SpawnCoins(int i_value)
     StopCoroutine(disableRoutine);
     disableRoutine = StartCoroutine(DisableAfterTimer());
     if (SlotSoundController* sound = SlotSoundController::Instance()) sound->SoundPlayCoinSFX();
-    if (VictoryEffectController* victory = VictoryEffectController::instance()) victory->SetWinAmount(i_value);
+    if (VictoryEffectController* victory = VictoryEffectController::instance())
+        victory->SetWinAmount(i_value);
 }
 
 Engine::Routine CoinSpawner::DisableAfterTimer()

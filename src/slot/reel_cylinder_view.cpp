@@ -59,7 +59,8 @@ float ReelCylinderView::Light(float i_radians) const
 float ReelCylinderView::CellGlow(int i_reel, int i_row) const
 {
     const SlotSymbol* symbol = winController ? winController->Symbol(i_reel, i_row) : nullptr;
-    const bool lit = idleLeft > 0 || (symbol && (symbol->winObject() || symbol->winAnimationLeftSeconds() > 0));
+    const bool lit =
+        idleLeft > 0 || (symbol && (symbol->winObject() || symbol->winAnimationLeftSeconds() > 0));
     if (!lit) return 0;
     return 0.75f + 0.25f * std::cos(elapsed * 2 * kPi * 1.5f);
 }

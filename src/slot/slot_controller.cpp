@@ -278,7 +278,8 @@ void SlotController::PayWin(int64_t i_bet)
         player->AddLevelProgress(winSpinLevelProgress * static_cast<float>(result.winLinesCount) * betFactor);
     }
     if (VictoryEffectController* victory = VictoryEffectController::instance();
-        victory && (victory->CoinsCallForVictory(coinsPaid) || victory->DollarsCallForVictory(result.dollars)))
+        victory &&
+        (victory->CoinsCallForVictory(coinsPaid) || victory->DollarsCallForVictory(result.dollars)))
         victory->ShowVictoryEffectAnimation();
     if (coinsPaid > 0) OnGlobalCoinsAwarded.Invoke(static_cast<int>(std::min<int64_t>(coinsPaid, INT_MAX)));
     if (result.dollars > 0) OnGlobalDollarsAwarded.Invoke(static_cast<float>(result.dollars));

@@ -4,7 +4,6 @@
 #include "slot/slot_controller.h"
 #include "slot/slot_player.h"
 
-
 namespace Vantor {
 
 std::string SlotLabels::Grouped(int64_t i_value)
@@ -25,7 +24,8 @@ void SlotLabels::Update()
             controls.HasFreeSpin() ? "FREE SPINS " + std::to_string(controls.FreeSpins()) : "";
     if (linesLabel) linesLabel->text = "LINES " + std::to_string(controls.SelectedLinesCount());
     if (autoSpinsLabel)
-        autoSpinsLabel->text = controls.Auto() ? "AUTO SPINS " + std::to_string(controls.AutoSpinsCounter()) : "";
+        autoSpinsLabel->text =
+            controls.Auto() ? "AUTO SPINS " + std::to_string(controls.AutoSpinsCounter()) : "";
     const SlotPlayer* player = SlotPlayer::Instance();
     if (!player) return;
     if (coinsLabel) coinsLabel->text = Grouped(player->Coins());

@@ -51,7 +51,8 @@ void DotCorners(Engine::Vec2 c, float i_size, Engine::Vec2 (&o_corners)[4])
     o_corners[3] = {c.x - h, c.y + h};
 }
 
-void AddQuad(std::vector<Engine::Vertex>& o_vertices, const Engine::Vec2 (&i_corners)[4], Engine::Color i_color)
+void AddQuad(std::vector<Engine::Vertex>& o_vertices, const Engine::Vec2 (&i_corners)[4],
+             Engine::Color i_color)
 {
     static constexpr Engine::Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int idx : {0, 1, 2, 0, 2, 3})
@@ -121,7 +122,8 @@ Engine::Color SlotLineRenderer::LineColor() const
 
 void SlotLineRenderer::LineFlashing(bool i_flashing)
 {
-    if (const GameSettings* settings = GameSettings::instance(); settings && !settings->showWinningLines) return;
+    if (const GameSettings* settings = GameSettings::instance(); settings && !settings->showWinningLines)
+        return;
     SimpleTween::Cancel(gameObject(), false);
     flashing = i_flashing;
     flashAlpha = 1;
@@ -144,7 +146,8 @@ Engine::Routine SlotLineRenderer::Burn(float i_burnDelay, std::function<void()> 
 {
     co_await Engine::WaitForSeconds(std::max(0.0f, i_burnDelay));
     SetLineVisible(true);
-    for (int frame = 0; frame < kBurnFrames && !burnCancelled && lineBehavior && lineBehavior->IsSelected; ++frame)
+    for (int frame = 0; frame < kBurnFrames && !burnCancelled && lineBehavior && lineBehavior->IsSelected;
+         ++frame)
         co_await Engine::WaitForEndOfFrame();
     SetLineVisible(false);
     if (i_completeCallBack) i_completeCallBack();
@@ -192,7 +195,8 @@ std::vector<uint8_t> GradientLineRenderer::DotTexturePixels(const ColorGradient&
     const float center = dotTextureSize / 2.0f, radius = dotTextureSize / 2.0f;
     for (int y = 0; y < dotTextureSize; ++y)
         for (int x = 0; x < dotTextureSize; ++x) {
-            const float d = std::hypot(static_cast<float>(x) - center, static_cast<float>(y) - center) / radius;
+            const float d =
+                std::hypot(static_cast<float>(x) - center, static_cast<float>(y) - center) / radius;
             Engine::Color c = i_gradient.Evaluate(std::min(1.0f, d));
             if (d > 1) c = c.WithAlpha(0); // the square's corners
             PutPixel(rgba, static_cast<size_t>(y * dotTextureSize + x), c);

@@ -65,7 +65,8 @@ public:
     int sortingLayerID = 0;
     static inline int AddSortingOrder = 0;
 
-    static SlotLineRenderer* Instantiate(const SlotLineRendererTemplate& i_template, Engine::GameObject* i_parent);
+    static SlotLineRenderer* Instantiate(const SlotLineRendererTemplate& i_template,
+                                         Engine::GameObject* i_parent);
 
     virtual void Create(LinesController* i_linesController, LineBehavior* i_lineBehavior);
     // Nothing happens while GameSettings::showWinningLines is off.

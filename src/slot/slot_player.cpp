@@ -143,13 +143,15 @@ void SlotPlayer::UpdateTextLinks()
 {
     // A new win counts up from the last one; a smaller one (the 0 of a new spin) shows at once.
     if (WinAmountText.exists() && !winCoinsCounter) {
-        winCoinsCounter = std::make_unique<TweenIntValue>(gameObject(), static_cast<float>(winCoins), 0.5f, 2.0f,
-                                                          true, [this](float i_value) { ShowWinCoinsText(i_value); });
+        winCoinsCounter =
+            std::make_unique<TweenIntValue>(gameObject(), static_cast<float>(winCoins), 0.5f, 2.0f, true,
+                                            [this](float i_value) { ShowWinCoinsText(i_value); });
         ShowWinCoinsText(static_cast<float>(winCoins));
     }
     if (DollarWinAmountText.exists() && !winDollarsCounter) {
-        winDollarsCounter = std::make_unique<TweenIntValue>(gameObject(), winDollars, 0.5f, 2.0f, true,
-                                                            [this](float i_value) { ShowWinDollarsText(i_value); });
+        winDollarsCounter =
+            std::make_unique<TweenIntValue>(gameObject(), winDollars, 0.5f, 2.0f, true,
+                                            [this](float i_value) { ShowWinDollarsText(i_value); });
         ShowWinDollarsText(winDollars);
     }
 }
@@ -174,7 +176,8 @@ void SlotPlayer::ShowWinDollarsText(float i_value)
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(i_value));
     std::string shown = text;
-    while (!shown.empty() && shown.back() == '0') shown.pop_back();
+    while (!shown.empty() && shown.back() == '0')
+        shown.pop_back();
     if (!shown.empty() && shown.back() == '.') shown.pop_back();
     label->text = "+$" + shown;
 }

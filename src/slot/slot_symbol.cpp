@@ -9,9 +9,9 @@
 
 namespace Vantor {
 
-const WinSymbolBehaviorTemplate* SlotSymbol::FindTemplate(const std::vector<WinSymbolBehaviorTemplate>* i_private,
-                                                          const std::vector<WinSymbolBehaviorTemplate>& i_shared,
-                                                          const std::string& i_tag)
+const WinSymbolBehaviorTemplate*
+SlotSymbol::FindTemplate(const std::vector<WinSymbolBehaviorTemplate>* i_private,
+                         const std::vector<WinSymbolBehaviorTemplate>& i_shared, const std::string& i_tag)
 {
     if (i_private)
         for (const WinSymbolBehaviorTemplate& entry : *i_private)

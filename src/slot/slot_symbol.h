@@ -34,7 +34,7 @@ struct WinSymbolBehaviorTemplate
     std::string winTag;
     EWinSymbolBehaviorKind kind = EWinSymbolBehaviorKind::Scale;
     int count = 1;
-    Engine::Sprite sprite;              // the blink's own picture; none blinks the symbol's
+    Engine::Sprite sprite; // the blink's own picture; none blinks the symbol's
     Engine::Color color = Engine::Color::White();
     std::vector<Engine::Sprite> frames; // the sequence animation's pictures
     float framesPerSecond = 12;
@@ -82,9 +82,9 @@ public:
     float faceScale() const;
 
     // The template ShowWinObject would take for i_tag.
-    static const WinSymbolBehaviorTemplate* FindTemplate(const std::vector<WinSymbolBehaviorTemplate>* i_private,
-                                                         const std::vector<WinSymbolBehaviorTemplate>& i_shared,
-                                                         const std::string& i_tag);
+    static const WinSymbolBehaviorTemplate*
+    FindTemplate(const std::vector<WinSymbolBehaviorTemplate>* i_private,
+                 const std::vector<WinSymbolBehaviorTemplate>& i_shared, const std::string& i_tag);
 
 protected:
     void Update() override;

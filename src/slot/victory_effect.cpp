@@ -98,7 +98,8 @@ Engine::Routine VictoryElement::ShowValueRoutine()
     SimpleTween::Value(gameObject(), 0, 1, std::max(0.01f, timeToDisplayValue))
         ->SetEase(EaseAnim::EaseOutBack)
         ->SetOnUpdate([label](float i_scale) {
-            if (auto* transform = label->GetComponent<Engine::Transform>()) transform->localScale = {i_scale, i_scale, 1};
+            if (auto* transform = label->GetComponent<Engine::Transform>())
+                transform->localScale = {i_scale, i_scale, 1};
         });
     co_await Engine::WaitForSeconds(std::max(0.0f, timeToHideValue - 1.0f));
     HideLabel();

@@ -53,12 +53,14 @@ void WinController::PlaceSymbols()
     const Engine::RectF area = rect ? rect->CanvasRect() : Engine::RectF{0, 0, 960, 576};
     const float cellW = area.w / static_cast<float>(cells.size());
     for (size_t reel = 0; reel < cells.size(); ++reel) {
-        const SlotGroupBehavior* group = reel < slot->slotGroupsBeh.size() ? slot->slotGroupsBeh[reel] : nullptr;
+        const SlotGroupBehavior* group =
+            reel < slot->slotGroupsBeh.size() ? slot->slotGroupsBeh[reel] : nullptr;
         const float cellH = area.h / static_cast<float>(cells[reel].size());
         for (size_t row = 0; row < cells[reel].size(); ++row) {
             SlotSymbol* symbol = cells[reel][row];
-            const Engine::Vec2 center = world.CanvasToWorld(
-                {area.x + cellW * (static_cast<float>(reel) + 0.5f), area.y + cellH * (static_cast<float>(row) + 0.5f)});
+            const Engine::Vec2 center =
+                world.CanvasToWorld({area.x + cellW * (static_cast<float>(reel) + 0.5f),
+                                     area.y + cellH * (static_cast<float>(row) + 0.5f)});
             if (auto* transform = symbol->GetComponent<Engine::Transform>())
                 transform->localPosition = {center.x, center.y, 0};
             symbol->size = {cellW / world.pixelsPerUnit, cellH / world.pixelsPerUnit};
@@ -189,7 +191,8 @@ void WinController::RepeatStep(std::function<void()> i_next)
     WinSymbolShowOnce(nullptr, nullptr, nullptr, std::move(i_next));
 }
 
-void WinController::WinSymbolShowOnce(LineWinCallBack i_lineWinCallBack, std::function<void()> i_scatterWinCallBack,
+void WinController::WinSymbolShowOnce(LineWinCallBack i_lineWinCallBack,
+                                      std::function<void()> i_scatterWinCallBack,
                                       std::function<void()> i_jackPotWinCallBack,
                                       std::function<void()> i_completeCallBack)
 {
@@ -206,19 +209,21 @@ void WinController::WinSymbolShowOnce(LineWinCallBack i_lineWinCallBack, std::fu
                     line->LineFlashing(true);
                     line->SetLineVisible(true);
                 }
-                line->LineWinPlay(winTag, lineWinShowTime,
-                                  [this, line, i_lineWinCallBack, next = std::move(i_next)](const WinData* i_win) {
-                                      if (winLineFlashing) {
-                                          line->LineFlashing(false);
-                                          line->SetLineVisible(false);
-                                      }
-                                      if (i_lineWinCallBack && i_win) i_lineWinCallBack(*i_win);
-                                      next();
-                                  });
+                line->LineWinPlay(
+                    winTag, lineWinShowTime,
+                    [this, line, i_lineWinCallBack, next = std::move(i_next)](const WinData* i_win) {
+                        if (winLineFlashing) {
+                            line->LineFlashing(false);
+                            line->SetLineVisible(false);
+                        }
+                        if (i_lineWinCallBack && i_win) i_lineWinCallBack(*i_win);
+                        next();
+                    });
             });
         }
     if (!jackPotWinSymbols.empty()) AddSymbolsStep(jackPotWinSymbols, std::move(i_jackPotWinCallBack));
-    if (useScatter && !scatterWinSymbols.empty()) AddSymbolsStep(scatterWinSymbols, std::move(i_scatterWinCallBack));
+    if (useScatter && !scatterWinSymbols.empty())
+        AddSymbolsStep(scatterWinSymbols, std::move(i_scatterWinCallBack));
     onceTS.Add([complete = std::move(i_completeCallBack)](std::function<void()> i_next) {
         if (complete) complete();
         i_next();
@@ -230,8 +235,8 @@ void WinController::AddSymbolsStep(std::vector<SlotSymbol*> i_symbols, std::func
 {
     passShowsSomething = true;
     Engine::GameObject* self = gameObject();
-    onceTS.Add([this, self, symbols = std::move(i_symbols), callBack = std::move(i_callBack)](
-                   std::function<void()> i_next) {
+    onceTS.Add([this, self, symbols = std::move(i_symbols),
+                callBack = std::move(i_callBack)](std::function<void()> i_next) {
         ParallelTween group;
         for (SlotSymbol* symbol : symbols)
             group.Add([this, self, symbol](std::function<void()> i_done) {

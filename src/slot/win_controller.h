@@ -55,10 +55,12 @@ public:
     void HideAllLines();
     // One pass of the symbol show with the callbacks, i_completeCallBack after it, then the show repeats
     // without callbacks until WinShowCancel.
-    void WinSymbolShow(bool i_flashLine, LineWinCallBack i_lineWinCallBack, std::function<void()> i_scatterWinCallBack,
-                       std::function<void()> i_jackPotWinCallBack, std::function<void()> i_completeCallBack);
+    void WinSymbolShow(bool i_flashLine, LineWinCallBack i_lineWinCallBack,
+                       std::function<void()> i_scatterWinCallBack, std::function<void()> i_jackPotWinCallBack,
+                       std::function<void()> i_completeCallBack);
     void WinSymbolShowOnce(LineWinCallBack i_lineWinCallBack, std::function<void()> i_scatterWinCallBack,
-                           std::function<void()> i_jackPotWinCallBack, std::function<void()> i_completeCallBack);
+                           std::function<void()> i_jackPotWinCallBack,
+                           std::function<void()> i_completeCallBack);
     void WinShowCancel();
     void TriggerWinningAnimation();
 

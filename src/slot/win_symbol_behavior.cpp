@@ -28,7 +28,8 @@ int WinSymbolBehavior::GetNextAddSortingOrder()
 WinSymbolBehavior* WinSymbolBehavior::Instantiate(const WinSymbolBehaviorTemplate& i_template,
                                                   SlotSymbol& i_symbol)
 {
-    Engine::GameObject* object = Engine::GameObject::Create("WinObject " + i_template.winTag, i_symbol.gameObject());
+    Engine::GameObject* object =
+        Engine::GameObject::Create("WinObject " + i_template.winTag, i_symbol.gameObject());
     auto* transform = object->AddComponent<Engine::Transform>();
     transform->localPosition = {};
     transform->localScale = {1, 1, 1};
@@ -103,7 +104,8 @@ void WinSpriteBlinkBehavior::PlayWin()
             tweenSeq.Add([this, self, from, to](std::function<void()> i_next) {
                 SimpleTween::Value(self, from, to, kBlinkHalfSeconds)
                     ->SetEase(EaseAnim::EaseInSine)
-                    ->SetOnUpdate([this](float i_alpha) { spriteRenderer->color = ownColor.WithAlpha(i_alpha); })
+                    ->SetOnUpdate(
+                        [this](float i_alpha) { spriteRenderer->color = ownColor.WithAlpha(i_alpha); })
                     ->AddCompleteCallBack(std::move(i_next));
             });
     tweenSeq.Add([](std::function<void()> i_next) { i_next(); });
@@ -136,7 +138,8 @@ void WinSpriteScaleBehavior::PlayWin()
             });
     tweenSeq.Add([this](std::function<void()> i_next) {
         if (Symbol.exists())
-            if (auto* transform = Symbol->GetComponent<Engine::Transform>()) transform->localScale = localScale;
+            if (auto* transform = Symbol->GetComponent<Engine::Transform>())
+                transform->localScale = localScale;
         i_next();
     });
     tweenSeq.Start();
@@ -145,7 +148,8 @@ void WinSpriteScaleBehavior::PlayWin()
 void WinSpriteScaleBehavior::SetSymbolScale(float i_value)
 {
     if (!Symbol.exists()) return;
-    if (auto* transform = Symbol->GetComponent<Engine::Transform>()) transform->localScale = {i_value, i_value, 1};
+    if (auto* transform = Symbol->GetComponent<Engine::Transform>())
+        transform->localScale = {i_value, i_value, 1};
 }
 
 void WinSpriteScaleBehavior::Cancel()
