@@ -61,7 +61,10 @@ Engine::Routine VictoryEffectController::ShowEffect()
 
 void VictoryEffectController::HideVictoryEffect()
 {
-    if (VictoryEffect* effect = CurrentEffect(); effect && effect->effect) effect->effect->SetActive(false);
+    // The effect may be going with the scene: a destroyed object is left alone.
+    if (VictoryEffect* effect = CurrentEffect();
+        effect && Engine::Handle<Engine::GameObject>(effect->effect).exists())
+        effect->effect->SetActive(false);
     isVictoryShown = false;
     if (GameSettings* settings = GameSettings::instance()) settings->isInteractEnabled = true;
 }
