@@ -263,6 +263,26 @@ TEST_F(WinOnTheMachine, AWinIsPaidOnceThenShownUntilTheNextSpinClearsIt)
     EXPECT_EQ(slot->history().spins().size(), 2u);
 }
 
+TEST_F(WinOnTheMachine, WithTheFlashingModeNoneAWinIsPaidButNotShown)
+{
+    Vantor::SlotController* slot = EnterMachine();
+    ASSERT_TRUE(slot && slot->ready());
+    slot->controls.autoPlayFreeSpins = false;
+    slot->winLineFlashing = Vantor::WinLineFlashing::None;
+    PinWinningStops(slot, 1);
+    const int before = SlotPlayer::Instance()->Coins();
+    const int64_t bet = slot->controls.TotalBet();
+    slot->SpinPress();
+    ASSERT_TRUE(loop->RunUntil([slot] { return !slot->slotsRunned(); }, 15.0));
+    EXPECT_EQ(SlotPlayer::Instance()->Coins(), before - bet + slot->lastCoinsPaid());
+    loop->RunFor(1.0);
+    Vantor::WinController& win = *slot->winController;
+    EXPECT_EQ(WinObjects(win), 0);
+    for (const Vantor::LineBehavior* line : win.linesController->Lines)
+        EXPECT_FALSE(line->sLR->lineVisible());
+    EXPECT_EQ(slot->winLineFlashing, Vantor::WinLineFlashing::None) << "the mode stays off";
+}
+
 TEST_F(WinOnTheMachine, ABigWinCoversTheMachineAndLocksItsButtonsForItsDuration)
 {
     Vantor::SlotController* slot = EnterMachine();

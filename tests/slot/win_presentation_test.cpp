@@ -4,8 +4,11 @@
 #include "slot_fixture.h"
 
 #include "core/game_settings.h"
+#include "engine/render/screen.h"
 #include "engine/render/transform.h"
 #include "engine/sprites/sprite_renderer.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "slot/line_behavior.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_symbol.h"
@@ -15,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -328,6 +333,81 @@ TEST_F(WinShow, AJumpingCopyLeavesTheSymbolAndGoesWithTheEffect)
     cell->DestroyWinObject();
     loop->RunFrames(1);
     EXPECT_FALSE(clone.exists()) << "the copy goes with the effect";
+}
+
+TEST_F(WinShow, ASequenceAnimationTakesTheSymbolsPlaceUntilItGoes)
+{
+    SlotSymbol* cell = Cell(3, 2);
+    WinSymbolBehaviorTemplate anim = Template("spritescale", EWinSymbolBehaviorKind::SeqAnim);
+    anim.frames = {Engine::Sprite::Named("art/ui/glow"), Engine::Sprite::Named("art/ui/star_particle")};
+    slot->winSymbolBehaviors = {anim};
+    cell->ShowWinObject("spritescale");
+    loop->RunFrames(1);
+    EXPECT_TRUE(cell->symbolHidden());
+    auto* renderer = cell->winObject()->GetComponent<Engine::SpriteRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    std::set<std::string> shown;
+    for (int frame = 0; frame < 30; ++frame) {
+        loop->RunFrames(1);
+        shown.insert(renderer->sprite.name);
+    }
+    EXPECT_EQ(shown.size(), 2u) << "the frames play";
+    cell->DestroyWinObject();
+    EXPECT_FALSE(cell->symbolHidden());
+}
+
+TEST_F(WinShow, AFlashingLineShowsItsWinAmountOverItsMiddleCell)
+{
+    Engine::GameObject* texts = Engine::GameObject::Create("Texts");
+    texts->AddComponent<Engine::RectTransform>()->Stretch();
+    lines->winTextTemplate = Vantor::WinTextTemplate{};
+    lines->winTextParent = texts;
+    LineBehavior& line = Line(1);
+    WinOnLine(1, 3, 1250);
+    line.LineFlashing(true);
+    ASSERT_TRUE(line.winText.exists());
+    EXPECT_EQ(line.winText->text, "1,250");
+    const Engine::RectF plate =
+        line.winText->gameObject()->parent()->GetComponent<Engine::RectTransform>()->CanvasRect();
+    const Engine::WorldView view =
+        Engine::Screen::Current() ? Engine::Screen::Current()->world : Engine::WorldView{};
+    const Engine::Vec3 middle = Cell(2, 1)->GetComponent<Engine::Transform>()->position();
+    const Engine::Vec2 at = view.WorldToCanvas({middle.x, middle.y});
+    EXPECT_NEAR(plate.x + plate.w / 2, at.x, 0.5f);
+    EXPECT_NEAR(plate.y + plate.h / 2, at.y, 0.5f);
+
+    line.LineFlashing(false);
+    EXPECT_FALSE(line.winText->gameObject()->parent()->activeSelf());
+    lines->showWinText = false;
+    line.LineFlashing(true);
+    EXPECT_FALSE(line.winText->gameObject()->parent()->activeSelf()) << "amounts switched off";
+    lines->showWinText = true;
+    line.win->pay = 0;
+    line.LineFlashing(true);
+    EXPECT_FALSE(line.winText->gameObject()->parent()->activeSelf()) << "a win of no coins shows no amount";
+}
+
+TEST(GradientLineTextures, TheLineRunsTheGradientAlongItsLengthAndTheDotFromTheCentreOut)
+{
+    Vantor::ColorGradient gradient;
+    gradient.keys = {{0.0f, Engine::Color(1, 0, 0, 1)}, {1.0f, Engine::Color(0, 0, 1, 1)}};
+    using Vantor::GradientLineRenderer;
+    const std::vector<uint8_t> line = GradientLineRenderer::LineTexturePixels(gradient);
+    ASSERT_EQ(line.size(), 4096u * 16 * 4);
+    const auto pixel = [](const std::vector<uint8_t>& i_rgba, int i_width, int i_x, int i_y) {
+        const size_t at =
+            (static_cast<size_t>(i_y) * static_cast<size_t>(i_width) + static_cast<size_t>(i_x)) * 4;
+        return std::array<int, 4>{i_rgba[at], i_rgba[at + 1], i_rgba[at + 2], i_rgba[at + 3]};
+    };
+    EXPECT_EQ(pixel(line, 4096, 0, 8), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(line, 4096, 4095, 15), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_NEAR(pixel(line, 4096, 2048, 0)[0], 128, 1) << "half way along, half way between";
+
+    const std::vector<uint8_t> dot = GradientLineRenderer::DotTexturePixels(gradient);
+    ASSERT_EQ(dot.size(), 32u * 32 * 4);
+    EXPECT_EQ(pixel(dot, 32, 16, 16), (std::array<int, 4>{255, 0, 0, 255})) << "the centre takes the start";
+    EXPECT_GT(pixel(dot, 32, 16, 1)[2], 200) << "the rim takes the end";
+    EXPECT_EQ(pixel(dot, 32, 0, 0)[3], 0) << "the square's corners are clear";
 }
 
 TEST_F(WinShow, ALineFlashesOnlyWhileWinningLinesAreShown)
