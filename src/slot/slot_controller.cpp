@@ -218,15 +218,15 @@ Engine::Routine SlotController::RunSlotsAsync()
     while (!SlotGuiController::NoPopUp() || SlotEvents::AnyMiniGameStarted())
         co_await Engine::WaitForSeconds(0.1);
     // The player may spin again while a popup is open or the show runs: that spin carries on from there.
-    if (ShowCancelledSince(thisSpin)) co_return;
+    if (LaterSpinStarted(thisSpin)) co_return;
     if (won && winController && winLineFlashing != WinLineFlashing::None) {
         winLineFlashing = controls.Auto() ? WinLineFlashing::All : WinLineFlashing::Sequenced;
         symbolShowEnded = false;
         winController->WinSymbolShow(winLineFlashing == WinLineFlashing::Sequenced, nullptr, nullptr, nullptr,
                                      [this] { symbolShowEnded = true; });
-        while (!symbolShowEnded && !ShowCancelledSince(thisSpin))
+        while (!symbolShowEnded && !LaterSpinStarted(thisSpin))
             co_await Engine::WaitForSeconds(0.2);
-        if (ShowCancelledSince(thisSpin)) co_return;
+        if (LaterSpinStarted(thisSpin)) co_return;
         while (!SlotGuiController::NoPopUp())
             co_await Engine::WaitForSeconds(0.1);
     }

@@ -111,7 +111,8 @@ private:
     Engine::Routine RunSlotsAsync();
     bool Build();
     void PayWin(int64_t i_bet);
-    bool ShowCancelledSince(int i_spin) const { return spinsStarted != i_spin; }
+    // A spin started after spin i_spin (the player spun during its popups or its win show).
+    bool LaterSpinStarted(int i_spin) const { return spinsStarted != i_spin; }
 
     std::optional<MachineMath> math;
     std::optional<RNG> rng;
@@ -123,7 +124,7 @@ private:
     int piggyPoints = 0;
     int paidSpins = 0;
     int reelsRotating = 0;
-    int spinsStarted = 0; // a later spin cancels the show of an earlier one
+    int spinsStarted = 0;
     bool symbolShowEnded = false;
     bool rotationComplete = false;
     bool running = false;
