@@ -17,7 +17,7 @@ public:
 
     void SetIsSpinning(bool i_state) { isSpinning = i_state; }
 
-    // When false, winning pay lines are neither drawn nor flashed.
+    // When false, winning pay lines do not flash (they still show while their symbols play).
     bool showWinningLines = true; // scene-set
     Vantor::SlotControls* scControls = nullptr; // scene-set
     bool isSpinning = false;

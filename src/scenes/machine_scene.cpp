@@ -32,7 +32,8 @@ using SceneUi::AddImage;
 using SceneUi::AddLabel;
 using SceneUi::UiObject;
 
-Vantor::SlotController* AddMachine(Scene& i_scene, const char* i_name, const Vantor::MachineDefinition& i_machine)
+Vantor::SlotController* AddMachine(Scene& i_scene, const char* i_name,
+                                   const Vantor::MachineDefinition& i_machine)
 {
     GameObject* slot = i_scene.CreateObject(i_name);
     auto* controller = slot->AddComponent<Vantor::SlotController>();
@@ -55,7 +56,7 @@ Vantor::SlotController* AddMachine(Scene& i_scene, const char* i_name, const Van
     return controller;
 }
 
-void BuildReelArea(const MachineScreen& i_screen)
+void BuildReelArea(MachineScreen& i_screen)
 {
     Scene& scene = *i_screen.scene;
     RectTransform* rect = nullptr;
@@ -70,12 +71,15 @@ void BuildReelArea(const MachineScreen& i_screen)
     for (Vantor::SlotGroupBehavior* group : i_screen.controller->slotGroupsBeh)
         view->reels.push_back(group);
     i_screen.controller->view = view;
+    i_screen.reelArea = reelArea;
+    i_screen.reelView = view;
     UiObject(scene, "ReelFrame", reelArea, &rect);
     rect->Stretch();
     AddImage(rect->gameObject(), "art/ui/reel_frame")->raycastTarget = false;
     GameObject* lines = UiObject(scene, "PayLines", reelArea, &rect);
     rect->Stretch();
-    lines->AddComponent<Vantor::PayLineView>()->controller = i_screen.controller;
+    i_screen.payLines = lines->AddComponent<Vantor::PayLineView>();
+    i_screen.payLines->controller = i_screen.controller;
 }
 
 // The machine's every-few-spins interstitial: the ad's end continues the spin sequence, if the machine
@@ -124,7 +128,8 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     RectTransform* rect = nullptr;
     screen.root = UiObject(i_scene, "SlotScreen", nullptr, &rect);
     rect->Stretch();
-    screen.root->AddComponent<Canvas>();
+    // Behind the world: the win effects, lines and sparkles are world sprites drawn over the machine.
+    screen.root->AddComponent<Canvas>()->drawBehindWorld = true;
     UiObject(i_scene, "Background", screen.root, &rect);
     rect->Stretch();
     AddImage(rect->gameObject(), i_layout.background)->raycastTarget = false;
@@ -137,9 +142,13 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     BuildTopBar(screen);
     BuildControls(screen);
     if (screen.bonus) BuildBonusReel(screen);
+    BuildWinPresentation(screen);
 
-    // Last on the screen's canvas, so the history covers the machine while it is open.
-    Vantor::SpinHistoryPanel* history = Vantor::SpinHistoryPanel::Build(i_scene, screen.root);
+    // On a canvas of its own in front of the world, so the history covers the machine and its win show.
+    GameObject* historyCanvas = UiObject(i_scene, "HistoryCanvas", nullptr, &rect);
+    rect->Stretch();
+    historyCanvas->AddComponent<Canvas>()->sortingOrder = 6;
+    Vantor::SpinHistoryPanel* history = Vantor::SpinHistoryPanel::Build(i_scene, historyCanvas);
     if (GameObject* button = screen.root->FindChild("HistoryButton"))
         if (auto* historyButton = button->GetComponent<Button>())
             historyButton->onClick.AddListener([history] { history->Open(); });

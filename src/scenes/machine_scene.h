@@ -10,6 +10,8 @@ class Scene;
 
 namespace Vantor {
 struct MachineDefinition;
+class PayLineView;
+class ReelCylinderView;
 class SlotController;
 } // namespace Vantor
 
@@ -37,7 +39,13 @@ struct MachineScreen
     Vantor::SlotController* controller = nullptr;
     Vantor::SlotController* bonus = nullptr;
     const MachineSceneLayout* layout = nullptr;
+    Engine::GameObject* reelArea = nullptr; // the frame; the window inside it
+    Vantor::ReelCylinderView* reelView = nullptr;
+    Vantor::PayLineView* payLines = nullptr;
 };
 void BuildTopBar(const MachineScreen& i_screen);
 void BuildControls(const MachineScreen& i_screen);
 void BuildBonusReel(const MachineScreen& i_screen);
+// How wins are shown (machine_scene_win.cpp): the window cells, pay lines, win effects, payment effects
+// and the big-win effect on its canvas.
+void BuildWinPresentation(const MachineScreen& i_screen);

@@ -17,6 +17,7 @@
 #include "slot/slot_controller.h"
 #include "slot/slot_labels.h"
 #include "slot/spin_button.h"
+#include "slot/win_labels.h"
 #include "ui/localized_text.h"
 #include "ui/popup_factory.h"
 
@@ -43,9 +44,10 @@ public:
 protected:
     void Start() override
     {
-        if (button) button->onClick.AddListener([this] {
-            if (CanLeave()) SceneManager::LoadScene(scene);
-        });
+        if (button)
+            button->onClick.AddListener([this] {
+                if (CanLeave()) SceneManager::LoadScene(scene);
+            });
     }
     void Update() override
     {
@@ -56,7 +58,8 @@ private:
     bool CanLeave() const
     {
         const auto still = [](const Vantor::SlotController* i_slot) {
-            return !i_slot || (!i_slot->slotsRunned() && !i_slot->controls.Auto() && !i_slot->controls.HasFreeSpin());
+            return !i_slot ||
+                   (!i_slot->slotsRunned() && !i_slot->controls.Auto() && !i_slot->controls.HasFreeSpin());
         };
         return still(controller) && still(bonus) && Vantor::SlotGuiController::NoPopUp();
     }
@@ -96,10 +99,11 @@ void BuildWalletRow(Scene& i_scene, GameObject* i_root)
     payouts->gameObject()->AddComponent<PayoutsStatus_Button>();
 }
 
-Button* RoundButton(Scene& i_scene, const char* i_name, GameObject* i_parent, Vec2 i_position, const char* i_sprite)
+Button* RoundButton(Scene& i_scene, const char* i_name, GameObject* i_parent, Vec2 i_position,
+                    const char* i_sprite)
 {
-    Button* button = AddButton(i_scene, i_name, i_parent, {0.0f, 0.0f}, i_position, {110, 121}, i_sprite, nullptr,
-                               nullptr, 0);
+    Button* button = AddButton(i_scene, i_name, i_parent, {0.0f, 0.0f}, i_position, {110, 121}, i_sprite,
+                               nullptr, nullptr, 0);
     button->disabledSprite = Sprite();
     button->disabledColor = Color(0.5f, 0.5f, 0.55f, 0.6f);
     return button;
@@ -139,8 +143,8 @@ void BuildTopBar(const MachineScreen& i_screen)
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->fillAmount = 0;
-    Label* progress = AddLabel(scene, "LevelProgressLabel", bar, {0.5f, 0.5f}, {0, -1}, {240, 40}, 28,
-                               Color::White());
+    Label* progress =
+        AddLabel(scene, "LevelProgressLabel", bar, {0.5f, 0.5f}, {0, -1}, {240, 40}, 28, Color::White());
     auto* levelGui = root->AddComponent<Vantor::LevelGUIController>();
     levelGui->LevelNumberText = level;
     levelGui->progressText = progress;
@@ -156,7 +160,8 @@ void BuildTopBar(const MachineScreen& i_screen)
     Localize(history->gameObject()->GetComponentInChildren<Label>(), "machine.history");
     // The translations hold no line breaks: the caption goes on one line, shrunk to fit.
     Localize(switchButton->gameObject()->GetComponentInChildren<Label>(),
-             i_screen.layout->otherMachineScene == SceneIndex::MainMenu ? "machine.switch_to_1" : "machine.switch_to_2");
+             i_screen.layout->otherMachineScene == SceneIndex::MainMenu ? "machine.switch_to_1"
+                                                                        : "machine.switch_to_2");
     auto* switcher = root->AddComponent<SwitchMachine>();
     switcher->button = switchButton;
     switcher->controller = i_screen.controller;
@@ -174,7 +179,14 @@ void BuildControls(const MachineScreen& i_screen)
     Scene& scene = *i_screen.scene;
     GameObject* root = i_screen.root;
     auto* labels = root->GetComponent<Vantor::SlotLabels>();
-    labels->winLabel = AddLabel(scene, "WinLabel", root, {0.5f, 0.0f}, {0, 1000}, {900, 110}, 90, kGold);
+    // The purse counts these up to every win.
+    AddLabel(scene, "WinLabel", root, {0.5f, 0.0f}, {0, 1000}, {900, 110}, 90, kGold)
+        ->gameObject()
+        ->AddComponent<Vantor::WinCoinText>();
+    Label* dollarWin = AddLabel(scene, "WinDollarLabel", root, {1.0f, 0.0f}, {-20, 1010}, {250, 90}, 60,
+                                Color::FromBytes(120, 235, 140));
+    dollarWin->alignment = Engine::HorizontalAlign::Right;
+    dollarWin->gameObject()->AddComponent<Vantor::WinDollarText>();
     labels->freeSpinsLabel = AddLabel(scene, "FreeSpinsLabel", root, {0.0f, 0.0f}, {40, 1115}, {480, 64}, 44,
                                       Color::FromBytes(120, 235, 140));
     labels->autoSpinsLabel = AddLabel(scene, "AutoSpinsLabel", root, {0.0f, 0.0f}, {560, 1115}, {480, 64}, 44,
@@ -199,7 +211,8 @@ void BuildControls(const MachineScreen& i_screen)
     AddImage(spin, "art/ui/button_spin");
     auto* button = spin->AddComponent<Button>();
     button->pressedSprite = Sprite::Named("art/ui/button_spin_pressed");
-    Label* caption = AddLabel(scene, "SpinCaption", spin, {0.5f, 0.5f}, {0, -6}, {240, 110}, 78, Color::White());
+    Label* caption =
+        AddLabel(scene, "SpinCaption", spin, {0.5f, 0.5f}, {0, -6}, {240, 110}, 78, Color::White());
     caption->text = "SPIN";
     auto* spinBehavior = spin->AddComponent<Vantor::SpinButtonBehavior>();
     spinBehavior->controller = i_screen.controller;

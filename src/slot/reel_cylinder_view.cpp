@@ -5,6 +5,8 @@
 #include "engine/render/screen.h"
 #include "engine/time.h"
 #include "slot/slot_group_behavior.h"
+#include "slot/slot_symbol.h"
+#include "slot/win_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,34 +36,19 @@ void ReelCylinderView::Awake()
 
 void ReelCylinderView::Update()
 {
-    if (winLeft <= 0) return;
-    winElapsed += Engine::Time::deltaTime();
-    winLeft -= Engine::Time::deltaTime();
-    if (winLeft <= 0) WinShowCancel();
-}
-
-void ReelCylinderView::ShowWinningCells(std::vector<std::pair<int, int>> i_cells)
-{
-    winCells = std::move(i_cells);
-    winLeft = winCells.empty() ? 0 : winShowSeconds;
-    winElapsed = 0;
+    elapsed += Engine::Time::deltaTime();
+    if (idleLeft > 0) idleLeft -= Engine::Time::deltaTime();
 }
 
 void ReelCylinderView::PlayVisibleOnce()
 {
-    winCells.clear();
-    for (size_t reel = 0; reel < reels.size(); ++reel)
-        for (int row = 0; row < reels[reel]->windowSize(); ++row)
-            winCells.emplace_back(static_cast<int>(reel), row);
-    winLeft = 1.2f;
-    winElapsed = 0;
+    idleLeft = 1.2f;
 }
 
-void ReelCylinderView::WinShowCancel()
+Engine::Sprite ReelCylinderView::FaceSprite(int i_iconId) const
 {
-    winCells.clear();
-    winLeft = 0;
-    winElapsed = 0;
+    if (i_iconId < 0 || i_iconId >= static_cast<int>(faces.size())) return {};
+    return faces[static_cast<size_t>(i_iconId)];
 }
 
 float ReelCylinderView::Light(float i_radians) const
@@ -71,10 +58,11 @@ float ReelCylinderView::Light(float i_radians) const
 
 float ReelCylinderView::CellGlow(int i_reel, int i_row) const
 {
-    if (winLeft <= 0) return 0;
-    if (std::find(winCells.begin(), winCells.end(), std::make_pair(i_reel, i_row)) == winCells.end())
-        return 0;
-    return 0.75f + 0.25f * std::cos(winElapsed * 2 * kPi * 1.5f);
+    const SlotSymbol* symbol = winController ? winController->Symbol(i_reel, i_row) : nullptr;
+    const bool lit =
+        idleLeft > 0 || (symbol && (symbol->winObject() || symbol->winAnimationLeftSeconds() > 0));
+    if (!lit) return 0;
+    return 0.75f + 0.25f * std::cos(elapsed * 2 * kPi * 1.5f);
 }
 
 void ReelCylinderView::DrawGraphic(Engine::UiDrawContext& i_context,
@@ -144,9 +132,15 @@ void ReelCylinderView::DrawReel(Engine::UiDrawContext& i_context, const Engine::
         const float center = (static_cast<float>(entry - position) - middle) * step;
         if (std::abs(center) >= kPi / 2) continue;
         const int row = static_cast<int>(std::lround(static_cast<double>(entry) - position));
-        const float glowLevel = reel.isRotating() ? 0.0f : CellGlow(i_reel, row);
-        const float half = step / 2 * (1 - 2 * symbolInset) * (1 + 0.12f * glowLevel);
-        const float inset = i_column.w * symbolInset * (1 - 0.6f * glowLevel);
+        const bool inWindow = !reel.isRotating() && row >= 0 && row < rows;
+        const SlotSymbol* cell = inWindow && winController ? winController->Symbol(i_reel, row) : nullptr;
+        if (cell && cell->symbolHidden()) continue; // a win effect shows its own picture here
+        const float glowLevel = inWindow ? CellGlow(i_reel, row) : 0.0f;
+        // A scale effect on the cell pulses the face about its centre.
+        const float faceScale = cell ? std::clamp(cell->faceScale(), 0.1f, 3.0f) : 1.0f;
+        const float half = step / 2 * (1 - 2 * symbolInset) * (1 + 0.12f * glowLevel) * faceScale;
+        const float insetBase = i_column.w * symbolInset * (1 - 0.6f * glowLevel);
+        const float inset = i_column.w / 2 - (i_column.w / 2 - insetBase) * faceScale;
         const float x0 = i_column.x + inset, x1 = i_column.x + i_column.w - inset;
 
         if (glowLevel > 0) {

@@ -10,9 +10,11 @@
 namespace Vantor {
 
 class SlotGroupBehavior;
+class WinController;
 
 // Draws a machine's reels as turning cylinders in its rectangle (the reel frame's window): each tile is
-// placed and shaded by its angle on the ring, and shows the blurred art while its reel runs fast.
+// placed and shaded by its angle on the ring, and shows the blurred art while its reel runs fast. Once a
+// reel stands, each window cell's face follows its SlotSymbol: hidden, scaled, glowing while it wins.
 class ReelCylinderView : public Engine::Graphic
 {
 public:
@@ -23,15 +25,14 @@ public:
     Engine::Color plateColor = Engine::Color::FromBytes(250, 244, 228);
     float blurSpeed = 3.0f;    // strip entries per second from which the blurred art shows
     float symbolInset = 0.06f; // share of a cell left around the art
-    float winShowSeconds = 2.5f;
     Engine::Color winGlowColor = Engine::Color::FromBytes(255, 140, 0);
+    WinController* winController = nullptr; // set by the win controller when it makes the window cells
 
-    // (reel, row) cells to light up for a while.
-    void ShowWinningCells(std::vector<std::pair<int, int>> i_cells);
+    // The idle nudge: every visible cell glows once.
     void PlayVisibleOnce();
-    void WinShowCancel();
-    bool winShowing() const { return winLeft > 0; }
-    const std::vector<std::pair<int, int>>& winningCells() const { return winCells; }
+    bool idleGlowing() const { return idleLeft > 0; }
+    // The face art of a symbol id (none outside the icons).
+    Engine::Sprite FaceSprite(int i_iconId) const;
 
     void DrawGraphic(Engine::UiDrawContext& i_context, const Engine::RectTransform::Frame& i_frame) override;
 
@@ -48,9 +49,8 @@ private:
     std::vector<Engine::Sprite> faces;
     std::vector<Engine::Sprite> blurs;
     Engine::Sprite glow = Engine::Sprite::Named("art/ui/glow");
-    std::vector<std::pair<int, int>> winCells; // (reel, row)
-    float winLeft = 0;
-    float winElapsed = 0;
+    float idleLeft = 0;
+    float elapsed = 0;
 };
 
 } // namespace Vantor

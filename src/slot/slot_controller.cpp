@@ -6,10 +6,13 @@
 #include "engine/debug.h"
 #include "engine/random.h"
 #include "slot/gui_controller.h"
+#include "slot/payment_spawners.h"
 #include "slot/reel_cylinder_view.h"
 #include "slot/slot_events.h"
-#include "slot/spin_history_store.h"
 #include "slot/slot_player.h"
+#include "slot/spin_history_store.h"
+#include "slot/victory_effect.h"
+#include "slot/win_controller.h"
 #include "ui/popup_factory.h"
 
 #include <algorithm>
@@ -107,7 +110,13 @@ void SlotController::RunSlots()
         Engine::Debug::LogWarning("SlotController: no machine to spin");
         return;
     }
-    if (view) view->WinShowCancel();
+    if (winController) {
+        winController->WinEffectsShow(false, false);
+        winController->WinShowCancel();
+        winController->ResetLineWinning();
+        // The lines the step above lit for the last win go too, even when no spin follows.
+        winController->HideAllLines();
+    }
     if (!controls.AnyLineSelected()) {
         if (SlotGuiController* gui = SlotGuiController::Instance())
             gui->ShowMessage("", "Please select a any line.", 1.5f);
@@ -131,6 +140,7 @@ void SlotController::RunSlots()
         freeSpin = true;
     }
     current = this;
+    ++spinsStarted;
     StartCoroutine(RunSlotsAsync());
 }
 
@@ -147,6 +157,7 @@ void SlotController::RotateSlots(std::function<void()> i_rotCallBack)
 
 Engine::Routine SlotController::RunSlotsAsync()
 {
+    const int thisSpin = spinsStarted;
     StartSpinEvent.Invoke();
     if (GameSettings* settings = GameSettings::instance()) settings->SetIsSpinning(true);
     running = true;
@@ -156,6 +167,7 @@ Engine::Routine SlotController::RunSlotsAsync()
         player->SetWinDollarsCount(0);
     }
     SetInputActivity(false);
+    if (winController) winController->HideAllLines();
 
     rotationComplete = false;
     RotateSlots([this] { rotationComplete = true; });
@@ -176,7 +188,8 @@ Engine::Routine SlotController::RunSlotsAsync()
     math->Spin(spinStops, controls.selectedLines, ftueDollars, result);
     coinsPaid = 0;
 
-    if (!result.HasAnyWin()) {
+    const bool won = result.HasAnyWin();
+    if (!won) {
         playFreeSpins = controls.autoPlayFreeSpins && controls.HasFreeSpin();
         running = false;
         SetInputActivity(true);
@@ -189,8 +202,13 @@ Engine::Routine SlotController::RunSlotsAsync()
         // A series can end on a losing spin as well as on a winning one.
         if (freeSpin && !playFreeSpins) EndFreeGamesEvent.Invoke();
     } else {
+        if (winController) {
+            winController->SearchWinSymbols(result, bet, ftueDollars);
+            if (winLineFlashing != WinLineFlashing::None)
+                winController->WinEffectsShow(controls.Auto(), winSymbolParticles);
+        }
         PayWin(bet);
-        if (view) view->ShowWinningCells(WinningCells());
+        if (winController) winController->TriggerWinningAnimation();
         running = false;
         SetInputActivity(!playFreeSpins);
     }
@@ -202,6 +220,19 @@ Engine::Routine SlotController::RunSlotsAsync()
     // What comes next waits for the popups the spin opened (a level-up) and for a mini game.
     while (!SlotGuiController::NoPopUp() || SlotEvents::AnyMiniGameStarted())
         co_await Engine::WaitForSeconds(0.1);
+    // The player may spin again while a popup is open or the show runs: that spin carries on from there.
+    if (LaterSpinStarted(thisSpin)) co_return;
+    if (won && winController && winLineFlashing != WinLineFlashing::None) {
+        winLineFlashing = controls.Auto() ? WinLineFlashing::All : WinLineFlashing::Sequenced;
+        symbolShowEnded = false;
+        winController->WinSymbolShow(winLineFlashing == WinLineFlashing::Sequenced, nullptr, nullptr, nullptr,
+                                     [this] { symbolShowEnded = true; });
+        while (!symbolShowEnded && !LaterSpinStarted(thisSpin))
+            co_await Engine::WaitForSeconds(0.2);
+        if (LaterSpinStarted(thisSpin)) co_return;
+        while (!SlotGuiController::NoPopUp())
+            co_await Engine::WaitForSeconds(0.1);
+    }
     if (playFreeSpins) {
         RunSlots();
     } else if (!machine->isMainController || interstitialEveryXSpins <= 0 ||
@@ -221,11 +252,27 @@ Engine::Routine SlotController::RunSlotsAsync()
 void SlotController::PayWin(int64_t i_bet)
 {
     coinsPaid = math->CoinsPaid(result, i_bet);
-    if (SlotPlayer* player = SlotPlayer::Instance()) {
-        player->SetWinCoinsCount(coinsPaid);
-        player->AddCoins(coinsPaid);
-        player->SetWinDollarsCount(static_cast<float>(result.dollars));
-        player->AddDollars(static_cast<float>(result.dollars));
+    const int coins = static_cast<int>(std::min<int64_t>(coinsPaid, INT_MAX));
+    const float dollars = static_cast<float>(result.dollars);
+    SlotPlayer* player = SlotPlayer::Instance();
+    // Paid exactly once: through the payment effects when the scene has them, else straight into the purse.
+    if (coins > 0) {
+        if (CoinSpawner* spawner = CoinSpawner::instance()) {
+            spawner->SpawnCoins(coins);
+        } else if (player) {
+            player->SetWinCoinsCount(coins);
+            player->AddCoins(coins);
+        }
+    }
+    if (dollars > 0) {
+        if (CashSpawner* spawner = CashSpawner::instance()) {
+            spawner->SpawnCoins(dollars);
+        } else if (player) {
+            player->SetWinDollarsCount(dollars);
+            player->AddDollars(dollars);
+        }
+    }
+    if (player) {
         // Relative to the first bet step: the bet itself (100 and up) would fill the 0-100 bar many
         // times over on every win.
         const float betFactor = useLineBetProgressMultiplier && controls.minLineBet > 0
@@ -233,31 +280,16 @@ void SlotController::PayWin(int64_t i_bet)
                                     : 1.0f;
         player->AddLevelProgress(winSpinLevelProgress * static_cast<float>(result.winLinesCount) * betFactor);
     }
+    if (VictoryEffectController* victory = VictoryEffectController::instance();
+        victory &&
+        (victory->CoinsCallForVictory(coinsPaid) || victory->DollarsCallForVictory(result.dollars)))
+        victory->ShowVictoryEffectAnimation();
     if (coinsPaid > 0) OnGlobalCoinsAwarded.Invoke(static_cast<int>(std::min<int64_t>(coinsPaid, INT_MAX)));
     if (result.dollars > 0) OnGlobalDollarsAwarded.Invoke(static_cast<float>(result.dollars));
     controls.AddFreeSpins(result.freeSpins);
     playFreeSpins = controls.autoPlayFreeSpins && controls.HasFreeSpin();
     if (freeSpin && !playFreeSpins) EndFreeGamesEvent.Invoke();
     EndWinCalcEvent.Invoke();
-}
-
-std::vector<std::pair<int, int>> SlotController::WinningCells() const
-{
-    std::vector<std::pair<int, int>> cells;
-    const auto add = [&cells](std::pair<int, int> i_cell) {
-        if (std::find(cells.begin(), cells.end(), i_cell) == cells.end()) cells.push_back(i_cell);
-    };
-    for (int k = 0; k < result.winLinesCount; ++k) {
-        const LineWin& win = result.winningLines[static_cast<size_t>(k)];
-        for (const auto& cell : math->evaluator().WinningCells(win.line, win.payLine))
-            add(cell);
-    }
-    if (result.HasScatterWin())
-        for (size_t reel = 0; reel < slotGroupsBeh.size(); ++reel)
-            for (int row = 0; row < slotGroupsBeh[reel]->windowSize(); ++row)
-                if (slotGroupsBeh[reel]->SymbolInRow(row) == machine->scatter_id)
-                    add({static_cast<int>(reel), row});
-    return cells;
 }
 
 void SlotController::PlayVisibleSymbolsAnimationOnce()

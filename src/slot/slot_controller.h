@@ -8,15 +8,26 @@
 #include "slot/rng.h"
 #include "slot/slot_controls.h"
 #include "slot/slot_group_behavior.h"
+#include "slot/slot_symbol.h"
 #include "slot/spin_record.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace Vantor {
 
 class ReelCylinderView;
+class WinController;
+
+// How the spin cycle lights a win's lines: all at once (automatic mode), one line after the other, or not.
+enum class WinLineFlashing
+{
+    All = 0,
+    Sequenced = 1,
+    None = 2,
+};
 
 // One machine on the screen: builds its math and reels from the sheets, draws the stops every frame and
 // runs the spin cycle. What a spin pays comes from MachineMath::Spin on the stops the reels stand at.
@@ -27,6 +38,7 @@ public:
     const MachineDefinition* machine = &MachineDefinition::Machine1();
     std::vector<SlotGroupBehavior*> slotGroupsBeh; // one per reel, in reel order
     ReelCylinderView* view = nullptr;
+    WinController* winController = nullptr; // none: wins are paid but not shown
     ReelRotation rotation;
     int slotTilesCount = 30;
     int interstitialEveryXSpins = 7;
@@ -35,6 +47,15 @@ public:
     bool useLineBetProgressMultiplier = true;
     float loseSpinLevelProgress = 0.5f;
     float winSpinLevelProgress = 2;
+    WinLineFlashing winLineFlashing = WinLineFlashing::Sequenced;
+    bool winSymbolParticles = true;
+    // Win effects every symbol may play, the ones of single symbols (by id, looked at first), the
+    // sparkles of winning symbols and where a jumping symbol goes (world units).
+    std::vector<WinSymbolBehaviorTemplate> winSymbolBehaviors;
+    std::map<int, std::vector<WinSymbolBehaviorTemplate>> iconWinBehaviors;
+    std::optional<ParticlesTemplate> particlesStars;
+    Engine::Vec3 topJumpTarget{0, 4, 0};
+    Engine::Vec3 bottomJumpTarget{0, -12, 0};
 
     static SlotController* CurrentSlot() { return current.get(); }
 
@@ -90,7 +111,8 @@ private:
     Engine::Routine RunSlotsAsync();
     bool Build();
     void PayWin(int64_t i_bet);
-    std::vector<std::pair<int, int>> WinningCells() const;
+    // A spin started after spin i_spin (the player spun during its popups or its win show).
+    bool LaterSpinStarted(int i_spin) const { return spinsStarted != i_spin; }
 
     std::optional<MachineMath> math;
     std::optional<RNG> rng;
@@ -102,6 +124,8 @@ private:
     int piggyPoints = 0;
     int paidSpins = 0;
     int reelsRotating = 0;
+    int spinsStarted = 0;
+    bool symbolShowEnded = false;
     bool rotationComplete = false;
     bool running = false;
     bool freeSpin = false;

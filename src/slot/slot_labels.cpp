@@ -4,8 +4,6 @@
 #include "slot/slot_controller.h"
 #include "slot/slot_player.h"
 
-#include <cstdio>
-
 namespace Vantor {
 
 std::string SlotLabels::Grouped(int64_t i_value)
@@ -26,23 +24,14 @@ void SlotLabels::Update()
             controls.HasFreeSpin() ? "FREE SPINS " + std::to_string(controls.FreeSpins()) : "";
     if (linesLabel) linesLabel->text = "LINES " + std::to_string(controls.SelectedLinesCount());
     if (autoSpinsLabel)
-        autoSpinsLabel->text = controls.Auto() ? "AUTO SPINS " + std::to_string(controls.AutoSpinsCounter()) : "";
+        autoSpinsLabel->text =
+            controls.Auto() ? "AUTO SPINS " + std::to_string(controls.AutoSpinsCounter()) : "";
     const SlotPlayer* player = SlotPlayer::Instance();
     if (!player) return;
     if (coinsLabel) coinsLabel->text = Grouped(player->Coins());
     if (levelLabel)
         levelLabel->text = "LEVEL " + std::to_string(player->Level()) + "  " +
                            std::to_string(static_cast<int>(player->LevelProgress())) + "%";
-    if (winLabel) {
-        std::string text = player->WinCoins() > 0 ? "WIN " + Grouped(player->WinCoins()) : "";
-        if (player->WinDollars() > 0) {
-            char dollars[32];
-            std::snprintf(dollars, sizeof dollars, "%s$%.2f", text.empty() ? "WIN " : " + ",
-                          static_cast<double>(player->WinDollars()));
-            text += dollars;
-        }
-        winLabel->text = text;
-    }
 }
 
 } // namespace Vantor

@@ -13,14 +13,14 @@ namespace Vantor {
 
 class SlotController;
 
-// The purse, the level, the bet and the last win as the player reads them, refreshed every frame.
+// The purse, the level and the bet as the player reads them, refreshed every frame (the win labels are
+// counted up by the purse itself, see WinCoinText).
 class SlotLabels : public Engine::Component
 {
 public:
     // Scene-set; any label may be missing.
     SlotController* controller = nullptr;
     Engine::Label* coinsLabel = nullptr;
-    Engine::Label* winLabel = nullptr;
     Engine::Label* betLabel = nullptr;
     Engine::Label* freeSpinsLabel = nullptr;
     Engine::Label* levelLabel = nullptr;

@@ -4,10 +4,14 @@
 
 #include "engine/game_object.h"
 #include "engine/player_prefs.h"
+#include "engine/ui/label.h"
+#include "slot/slot_labels.h"
+#include "slot/tween_int_value.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 namespace Vantor {
 
@@ -20,6 +24,9 @@ int ClampedInt(long long i_value)
 }
 
 } // namespace
+
+SlotPlayer::SlotPlayer() = default;
+SlotPlayer::~SlotPlayer() = default;
 
 void SlotPlayer::Awake()
 {
@@ -119,6 +126,7 @@ void SlotPlayer::SetWinCoinsCount(long long i_count)
     const int value = ClampedInt(i_count);
     if (value == winCoins) return;
     winCoins = value;
+    if (winCoinsCounter) winCoinsCounter->Tween(static_cast<float>(winCoins), 100);
     ChangeWinCoinsEvent.Invoke(winCoins);
 }
 
@@ -127,7 +135,51 @@ void SlotPlayer::SetWinDollarsCount(float i_count)
     const float value = std::isnan(i_count) ? 0.0f : std::max(0.0f, i_count);
     if (value == winDollars) return;
     winDollars = value;
+    if (winDollarsCounter) winDollarsCounter->Tween(winDollars, 0.05f);
     ChangeWinDollarsEvent.Invoke(winDollars);
+}
+
+void SlotPlayer::UpdateTextLinks()
+{
+    // A new win counts up from the last one; a smaller one (the 0 of a new spin) shows at once.
+    if (WinAmountText.exists() && !winCoinsCounter) {
+        winCoinsCounter =
+            std::make_unique<TweenIntValue>(gameObject(), static_cast<float>(winCoins), 0.5f, 2.0f, true,
+                                            [this](float i_value) { ShowWinCoinsText(i_value); });
+        ShowWinCoinsText(static_cast<float>(winCoins));
+    }
+    if (DollarWinAmountText.exists() && !winDollarsCounter) {
+        winDollarsCounter =
+            std::make_unique<TweenIntValue>(gameObject(), winDollars, 0.5f, 2.0f, true,
+                                            [this](float i_value) { ShowWinDollarsText(i_value); });
+        ShowWinDollarsText(winDollars);
+    }
+}
+
+void SlotPlayer::ShowWinCoinsText(float i_value)
+{
+    Engine::Label* label = WinAmountText.get();
+    if (!label) return;
+    const auto whole = static_cast<int64_t>(std::floor(i_value));
+    label->text = whole > 0 ? "WIN " + SlotLabels::Grouped(whole) : "";
+}
+
+void SlotPlayer::ShowWinDollarsText(float i_value)
+{
+    Engine::Label* label = DollarWinAmountText.get();
+    if (!label) return;
+    if (!(i_value > 0)) {
+        label->text = "";
+        return;
+    }
+    // Up to two decimals: 0.5 reads "$0.5", 1.25 reads "$1.25".
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(i_value));
+    std::string shown = text;
+    while (!shown.empty() && shown.back() == '0')
+        shown.pop_back();
+    if (!shown.empty() && shown.back() == '.') shown.pop_back();
+    label->text = "+$" + shown;
 }
 
 void SlotPlayer::AddWinCoins(long long i_coins)

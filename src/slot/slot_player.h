@@ -4,7 +4,15 @@
 #include "engine/object.h"
 #include "engine/ui/ui_event.h"
 
+#include <memory>
+
+namespace Engine {
+class Label;
+}
+
 namespace Vantor {
+
+class TweenIntValue;
 
 // The player's purse for the scene: coins, dollars, level and level progress, and the last win as shown.
 // With saveData every change is written to the preferences at once.
@@ -40,7 +48,15 @@ public:
     Engine::UiEvent<int> ChangeWinCoinsEvent;
     Engine::UiEvent<float> ChangeWinDollarsEvent;
 
+    SlotPlayer();
+    ~SlotPlayer() override;
+
     static SlotPlayer* Instance() { return instance.get(); }
+
+    // The win-amount labels, registered by the win-text components; counted up to each new win.
+    Engine::Handle<Engine::Label> WinAmountText;
+    Engine::Handle<Engine::Label> DollarWinAmountText;
+    void UpdateTextLinks();
 
     int Coins() const { return coins; }
     float Dollars() const { return dollars; }
@@ -73,6 +89,11 @@ protected:
     void OnDestroy() override;
 
 private:
+    void ShowWinCoinsText(float i_value);
+    void ShowWinDollarsText(float i_value);
+
+    std::unique_ptr<TweenIntValue> winCoinsCounter;
+    std::unique_ptr<TweenIntValue> winDollarsCounter;
     int coins = 0;
     float dollars = 0;
     int level = 0;

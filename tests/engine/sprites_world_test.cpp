@@ -117,6 +117,24 @@ TEST_F(SpritesWorld, ABurstFliesFallsFadesAndIsGone)
     EXPECT_LT(CenterPixel().r + CenterPixel().g, 0.1f);
 }
 
+TEST_F(SpritesWorld, ARepeatingBurstThrowsAgainUntilCleared)
+{
+    GameObject* object = GameObject::Create("Sparkle");
+    object->AddComponent<Transform>();
+    auto* burst = object->AddComponent<ParticleBurst>();
+    burst->count = 5;
+    burst->lifetimeMin = burst->lifetimeMax = 0.3f;
+    burst->repeatEvery = 0.5f;
+    burst->Play();
+    loop->RunFor(0.4);
+    EXPECT_FALSE(burst->isPlaying()) << "the first five are gone before the next throw";
+    loop->RunFor(0.2);
+    EXPECT_EQ(burst->aliveCount(), 5u) << "thrown again at 0.5 s";
+    burst->Clear();
+    loop->RunFor(1.0);
+    EXPECT_FALSE(burst->isPlaying()) << "Clear ends the repeats";
+}
+
 TEST_F(SpritesWorld, ATileModelPlaysItsWinTriggerAndSettlesBack)
 {
     GameObject* object = GameObject::Create("Tile");

@@ -24,7 +24,7 @@ void ParticleBurst::OnEnable()
 void ParticleBurst::OnDisable()
 {
     Screen::Unregister(static_cast<WorldDrawable*>(this));
-    particles.clear();
+    Clear();
 }
 
 float ParticleBurst::Uniform(float i_low, float i_high)
@@ -38,6 +38,8 @@ float ParticleBurst::Uniform(float i_low, float i_high)
 void ParticleBurst::Play()
 {
     Emit(count);
+    repeating = repeatEvery > 0;
+    untilRepeat = repeatEvery;
 }
 
 void ParticleBurst::Emit(int i_particles)
@@ -60,7 +62,15 @@ void ParticleBurst::Emit(int i_particles)
 void ParticleBurst::Update()
 {
     const float dt = Time::deltaTime();
-    if (dt <= 0 || particles.empty()) return;
+    if (dt <= 0) return;
+    if (repeating && repeatEvery > 0) {
+        untilRepeat -= dt;
+        if (untilRepeat <= 0) {
+            untilRepeat += repeatEvery;
+            Emit(count);
+        }
+    }
+    if (particles.empty()) return;
     for (Particle& p : particles) {
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;

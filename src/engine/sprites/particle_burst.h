@@ -28,13 +28,20 @@ public:
     Color endColor = Color::White();
     bool fade = true;
     bool playOnEnable = false;
+    // Above 0: while enabled, another count particles leave every repeatEvery seconds after a Play (a
+    // steady sparkle); Clear stops it.
+    float repeatEvery = 0;
     int sortingLayer = 0;
     int sortingOrder = 0;
 
     // Adds count particles (another burst while one is flying adds to it).
     void Play();
     void Emit(int i_particles);
-    void Clear() { particles.clear(); }
+    void Clear()
+    {
+        particles.clear();
+        repeating = false;
+    }
     bool isPlaying() const { return !particles.empty(); }
     size_t aliveCount() const { return particles.size(); }
 
@@ -62,6 +69,8 @@ private:
     float Uniform(float i_low, float i_high);
 
     std::vector<Particle> particles;
+    bool repeating = false;
+    float untilRepeat = 0;
     // Its own generator: effects must never draw from the source the reel stops come from.
     uint64_t state = 0;
 };

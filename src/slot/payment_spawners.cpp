@@ -1,0 +1,100 @@
+#include "slot/payment_spawners.h"
+
+#include "engine/game_object.h"
+#include "engine/sprites/particle_burst.h"
+#include "slot/slot_player.h"
+#include "slot/slot_sound_master.h"
+#include "slot/victory_effect.h"
+
+namespace Vantor {
+
+namespace {
+
+void ShowEffect(Engine::GameObject* i_effect, Engine::ParticleBurst* i_burst)
+{
+    if (i_effect) i_effect->SetActive(true);
+    if (i_burst) i_burst->Play();
+}
+
+void HideEffect(Engine::GameObject* i_effect, Engine::ParticleBurst* i_burst)
+{
+    if (i_effect) i_effect->SetActive(false);
+    if (i_burst) i_burst->Clear();
+}
+
+} // namespace
+
+// Coins -------------------------------------------------------------------------------------------------
+
+void CoinSpawner::Awake()
+{
+    current = this;
+}
+
+void CoinSpawner::OnDestroy()
+{
+    if (current.Is(this)) current = nullptr;
+}
+
+void CoinSpawner::SpawnCoins(int i_value)
+{
+    ShowEffect(coinEffect, _coinPS);
+    if (SlotPlayer* player = SlotPlayer::Instance()) {
+        player->SetWinCoinsCount(i_value);
+        player->AddCoins(i_value);
+    }
+    // Each payment keeps the effect up for the whole timer.
+    StopCoroutine(disableRoutine);
+    disableRoutine = StartCoroutine(DisableAfterTimer());
+    if (SlotSoundController* sound = SlotSoundController::Instance()) sound->SoundPlayCoinSFX();
+    if (VictoryEffectController* victory = VictoryEffectController::instance())
+        victory->SetWinAmount(i_value);
+}
+
+Engine::Routine CoinSpawner::DisableAfterTimer()
+{
+    co_await Engine::WaitForSeconds(disableTimer);
+    HideEffect(coinEffect, _coinPS);
+}
+
+bool CoinSpawner::effectShowing() const
+{
+    return coinEffect && coinEffect->activeSelf();
+}
+
+// Dollars -----------------------------------------------------------------------------------------------
+
+void CashSpawner::Awake()
+{
+    current = this;
+}
+
+void CashSpawner::OnDestroy()
+{
+    if (current.Is(this)) current = nullptr;
+}
+
+void CashSpawner::SpawnCoins(float i_value)
+{
+    ShowEffect(cashEffect, dollarPs);
+    if (SlotPlayer* player = SlotPlayer::Instance()) {
+        player->SetWinDollarsCount(i_value);
+        player->AddDollars(i_value);
+    }
+    StopCoroutine(disableRoutine);
+    disableRoutine = StartCoroutine(DisableAfterTimer());
+    if (SlotSoundController* sound = SlotSoundController::Instance()) sound->SoundPlayDollarSFX();
+}
+
+Engine::Routine CashSpawner::DisableAfterTimer()
+{
+    co_await Engine::WaitForSeconds(disableTimer);
+    HideEffect(cashEffect, dollarPs);
+}
+
+bool CashSpawner::effectShowing() const
+{
+    return cashEffect && cashEffect->activeSelf();
+}
+
+} // namespace Vantor
