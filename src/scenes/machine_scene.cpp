@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "online/api_keys.h"
 #include "scenes/scene_ui.h"
 #include "slot/gui_controller.h"
 #include "slot/pay_line_view.h"
@@ -21,6 +22,8 @@
 #include "slot/slot_sound_master.h"
 #include "slot/slot_spin_sounds.h"
 #include "slot/spin_history_panel.h"
+#include "ui/button_sound.h"
+#include "ui/settings_sub_menu_layout.h"
 
 #include <string>
 
@@ -31,7 +34,8 @@ using SceneUi::AddImage;
 using SceneUi::AddLabel;
 using SceneUi::UiObject;
 
-Vantor::SlotController* AddMachine(Scene& i_scene, const char* i_name, const Vantor::MachineDefinition& i_machine)
+Vantor::SlotController* AddMachine(Scene& i_scene, const char* i_name,
+                                   const Vantor::MachineDefinition& i_machine)
 {
     GameObject* slot = i_scene.CreateObject(i_name);
     auto* controller = slot->AddComponent<Vantor::SlotController>();
@@ -75,6 +79,20 @@ void BuildReelArea(const MachineScreen& i_screen)
     GameObject* lines = UiObject(scene, "PayLines", reelArea, &rect);
     rect->Stretch();
     lines->AddComponent<Vantor::PayLineView>()->controller = i_screen.controller;
+}
+
+// The menu waits, hidden, on the popup canvas until the top bar's settings button opens it.
+void AddSettingsMenu(GameObject* i_screenRoot, GameObject* i_popups)
+{
+    SettingsLinks links;
+    links.packageIdentifier = Online::ApiKeys::Default().packageName;
+    SettingsSubMenu* menu = BuildSettingsSubMenu(i_popups, links);
+    auto* canvas = i_popups->GetComponent<Canvas>();
+    if (GameObject* button = i_screenRoot->FindChild("SettingsButton"))
+        if (auto* settingsButton = button->GetComponent<Button>()) {
+            settingsButton->onClick.AddListener([menu, canvas] { menu->Open(canvas); });
+            button->AddComponent<ButtonSound>()->soundType = SoundType::TransitionClick;
+        }
 }
 
 } // namespace
@@ -134,4 +152,5 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     popups->AddComponent<Canvas>()->sortingOrder = 10;
     auto* gui = i_scene.CreateObject("SlotGui")->AddComponent<Vantor::SlotGuiController>();
     gui->popupParent = popups;
+    AddSettingsMenu(screen.root, popups);
 }
