@@ -87,6 +87,7 @@ void AddSettingsMenu(GameObject* i_screenRoot, GameObject* i_popups)
     SettingsLinks links;
     links.packageIdentifier = Online::ApiKeys::Default().packageName;
     SettingsSubMenu* menu = BuildSettingsSubMenu(i_popups, links);
+    AddDebugPanels(menu, i_popups);
     auto* canvas = i_popups->GetComponent<Canvas>();
     if (GameObject* button = i_screenRoot->FindChild("SettingsButton"))
         if (auto* settingsButton = button->GetComponent<Button>()) {

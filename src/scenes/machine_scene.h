@@ -41,3 +41,6 @@ struct MachineScreen
 void BuildTopBar(const MachineScreen& i_screen);
 void BuildControls(const MachineScreen& i_screen);
 void BuildBonusReel(const MachineScreen& i_screen);
+// The debug panels in the settings menu and on the popup canvas (debug_panels_scene.cpp).
+class SettingsSubMenu;
+void AddDebugPanels(SettingsSubMenu* i_settings, Engine::GameObject* i_popups);

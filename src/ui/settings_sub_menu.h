@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math.h"
 #include "ui/base_popup.h"
 
 #include <memory>
@@ -31,8 +32,13 @@ class SettingsSubMenu : public BasePopup
 public:
     static constexpr const char* kHidesPayTableIn = "MainMenu";
 
+    // The panel's own colour, for what must blend into it.
+    static constexpr Engine::Color kPanelColor{42 / 255.0f, 14 / 255.0f, 90 / 255.0f, 1};
+
     Engine::GameObject* payTableButton = nullptr; // scene-set
-    SettingsLinks links;                          // scene-set
+    // An empty strip at the bottom of the panel where a scene may put a panel of its own.
+    Engine::GameObject* debugArea = nullptr;
+    SettingsLinks links; // scene-set
     Engine::Toggle* soundToggle = nullptr;
     Engine::Toggle* musicToggle = nullptr;
     Engine::Slider* volumeSlider = nullptr;

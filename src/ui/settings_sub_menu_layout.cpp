@@ -25,6 +25,7 @@ const Color kTextColor = Color::FromBytes(245, 238, 255);
 constexpr float kPanelWidth = 940;
 constexpr float kFirstLink = 890; // from the panel's top
 constexpr float kLinkStep = 130;
+constexpr float kDebugAreaHeight = 150; // under the links, for the developers' hidden panel
 
 RectTransform* Element(const std::string& i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size)
 {
@@ -147,7 +148,8 @@ SettingsSubMenu* BuildSettingsSubMenu(GameObject* i_parent, const SettingsLinks&
     overlayButton->pressedColor = Color::White();
 
     const int links = i_onPayTable ? 4 : 3;
-    const Vec2 panelSize{kPanelWidth, kFirstLink + kLinkStep * static_cast<float>(links - 1) + 150};
+    const Vec2 panelSize{kPanelWidth,
+                         kFirstLink + kLinkStep * static_cast<float>(links - 1) + 150 + kDebugAreaHeight};
     RectTransform* panel = Element("Panel", menuObject, {0, 0}, panelSize);
     auto* panelImage = panel->gameObject()->AddComponent<Image>();
     panelImage->sprite = Sprite::Named("art/ui/panel");
@@ -194,7 +196,11 @@ SettingsSubMenu* BuildSettingsSubMenu(GameObject* i_parent, const SettingsLinks&
     Button* privacy =
         LinkButton("PrivacyButton", body, {0, linkY}, {620, 104}, "PRIVACY POLICY", "settings.privacy");
 
+    RectTransform* debugArea = Element("DebugArea", body, {}, {});
+    debugArea->Place({0.5f, 1.0f}, {0, -50}, {800, kDebugAreaHeight});
+
     auto* menu = menuObject->AddComponent<SettingsSubMenu>();
+    menu->debugArea = debugArea->gameObject();
     menu->mainPanel = panel;
     menu->overlay = overlayButton;
     menu->overlayDismissesPopUp = true;
