@@ -30,8 +30,9 @@ TEST_F(AnalyticsDemoTest, PostsATestEventEveryThirdFrame)
         return events;
     };
     ASSERT_TRUE(RunUntilWall([&] { return posted() >= 3; }));
-    for (const auto& request : server.ReceivedAt(AnalyticsTesting::EventsPath()))
-        for (const auto& event : nlohmann::json::parse(request.body)["events"]) {
+    for (const auto& request : server.ReceivedAt(AnalyticsTesting::EventsPath())) {
+        const nlohmann::json body = nlohmann::json::parse(request.body);
+        for (const auto& event : body["events"]) {
             EXPECT_EQ(event["event_name"], "test_event");
             EXPECT_EQ(event["event_type"], "test_event");
             EXPECT_EQ(event["event_data"]["map_id"], "Level_1");
@@ -39,6 +40,7 @@ TEST_F(AnalyticsDemoTest, PostsATestEventEveryThirdFrame)
             EXPECT_GE(xp, 1);
             EXPECT_LE(xp, 9);
         }
+    }
 }
 
 } // namespace
