@@ -24,6 +24,7 @@
 #include "slot/spin_history_panel.h"
 #include "ui/button_sound.h"
 #include "ui/settings_sub_menu_layout.h"
+#include "ui/settings_sub_menu_pay_table.h"
 
 #include <string>
 
@@ -82,14 +83,16 @@ void BuildReelArea(const MachineScreen& i_screen)
 }
 
 // The menu waits, hidden, on the popup canvas until the top bar's settings button opens it.
-void AddSettingsMenu(GameObject* i_screenRoot, GameObject* i_popups)
+void AddSettingsMenu(const MachineScreen& i_screen, GameObject* i_popups)
 {
     SettingsLinks links;
     links.packageIdentifier = Online::ApiKeys::Default().packageName;
-    SettingsSubMenu* menu = BuildSettingsSubMenu(i_popups, links);
-    AddDebugPanels(menu, i_popups);
     auto* canvas = i_popups->GetComponent<Canvas>();
-    if (GameObject* button = i_screenRoot->FindChild("SettingsButton"))
+    // The pay table fills itself from the machine's math when first opened, and opens over the menu.
+    PayTablePage* payTable = BuildPayTablePage(i_popups, i_screen.controller, i_screen.layout->symbolArt);
+    SettingsSubMenu* menu = BuildSettingsSubMenu(i_popups, links, [payTable, canvas] { payTable->Open(canvas); });
+    AddDebugPanels(menu, i_popups);
+    if (GameObject* button = i_screen.root->FindChild("SettingsButton"))
         if (auto* settingsButton = button->GetComponent<Button>()) {
             settingsButton->onClick.AddListener([menu, canvas] { menu->Open(canvas); });
             button->AddComponent<ButtonSound>()->soundType = SoundType::TransitionClick;
@@ -153,5 +156,5 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     popups->AddComponent<Canvas>()->sortingOrder = 10;
     auto* gui = i_scene.CreateObject("SlotGui")->AddComponent<Vantor::SlotGuiController>();
     gui->popupParent = popups;
-    AddSettingsMenu(screen.root, popups);
+    AddSettingsMenu(screen, popups);
 }

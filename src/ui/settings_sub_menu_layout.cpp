@@ -180,13 +180,6 @@ SettingsSubMenu* BuildSettingsSubMenu(GameObject* i_parent, const SettingsLinks&
 
     // The links, one under the other.
     float linkY = top + kFirstLink;
-    Button* payTable = nullptr;
-    if (i_onPayTable) {
-        payTable =
-            LinkButton("PayTableButton", body, {0, linkY}, {620, 104}, "PAY TABLE", "settings.pay_table");
-        payTable->onClick.AddListener(std::move(i_onPayTable));
-        linkY += kLinkStep;
-    }
     Button* contact =
         LinkButton("ContactUsButton", body, {0, linkY}, {620, 104}, "CONTACT US", "settings.contact_us");
     linkY += kLinkStep;
@@ -195,6 +188,14 @@ SettingsSubMenu* BuildSettingsSubMenu(GameObject* i_parent, const SettingsLinks&
     linkY += kLinkStep;
     Button* privacy =
         LinkButton("PrivacyButton", body, {0, linkY}, {620, 104}, "PRIVACY POLICY", "settings.privacy");
+    // Last, so that where it is hidden the other links keep their places.
+    Button* payTable = nullptr;
+    if (i_onPayTable) {
+        linkY += kLinkStep;
+        payTable =
+            LinkButton("PayTableButton", body, {0, linkY}, {620, 104}, "PAY TABLE", "settings.pay_table");
+        payTable->onClick.AddListener(std::move(i_onPayTable));
+    }
 
     RectTransform* debugArea = Element("DebugArea", body, {}, {});
     debugArea->Place({0.5f, 1.0f}, {0, -50}, {800, kDebugAreaHeight});

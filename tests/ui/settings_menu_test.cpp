@@ -2,6 +2,7 @@
 // the slot kit's stored settings, the pay-table link of each scene and where its links lead.
 #include "../core/boot_fixture.h"
 
+#include "core/scene_index.h"
 #include "engine/game_object.h"
 #include "engine/headless/headless_display.h"
 #include "engine/player_prefs.h"
@@ -14,9 +15,11 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "slot/pay_line.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_sound_master.h"
 #include "ui/settings_sub_menu_layout.h"
+#include "ui/settings_sub_menu_pay_table.h"
 
 #include <cstdlib>
 
@@ -189,6 +192,69 @@ TEST_F(SettingsMenuScenes, LinksLeadToTheConfiguredAddresses)
     menu->links.privacyPolicyAddress = "javascript:alert(1)";
     menu->PrivacyPolicy();
     EXPECT_TRUE(Engine::Debug::HasLine("Refused to open"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PayTablePage, RowsHoldThreeFourAndFiveOfEachSymbolOnly)
+{
+    const auto line = [](std::array<int, 5> i_cells, int i_pay) {
+        Vantor::PayLine payLine;
+        payLine.line = i_cells;
+        payLine.pay = i_pay;
+        return payLine;
+    };
+    const std::vector<Vantor::PayLine> table = {
+        line({0, 0, 0, 0, 0}, 100),  line({0, 0, 0, 0, -1}, 30),     line({0, 0, 0, -1, -1}, 10),
+        line({1, 1, 1, -1, -1}, 5),  line({10, 10, 10, -1, -1}, 50), // the scatter pays anywhere: not a line
+                                                                     // row
+        line({0, 6, 0, 0, 0}, 80),   // a wild in the middle is not five of a kind
+        line({2, 2, -1, -1, -1}, 2), // two of a kind has no column
+        line({3, 3, 3, -1, 3}, 9),   // a gap: not read left to right
+    };
+    const std::vector<PayTablePage::Row> rows = PayTablePage::RowsOf(table, 10);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].symbol, 0);
+    EXPECT_EQ((std::array<int, 3>{rows[0].pays[0], rows[0].pays[1], rows[0].pays[2]}),
+              (std::array<int, 3>{10, 30, 100}));
+    EXPECT_EQ(rows[1].symbol, 1);
+    EXPECT_EQ((std::array<int, 3>{rows[1].pays[0], rows[1].pays[1], rows[1].pays[2]}),
+              (std::array<int, 3>{5, 0, 0}));
+}
+
+TEST_F(SettingsMenuTest, Machine2OpensItsPayTableFromTheMenu)
+{
+    OpenMachine1();
+    Engine::SceneManager::LoadScene(static_cast<int>(SceneIndex::Gameplay));
+    ASSERT_TRUE(loop->RunUntil(
+        [] {
+            return Engine::SceneManager::GetActiveSceneName() == "Gameplay" &&
+                   Vantor::SlotController::CurrentSlot() && Vantor::SlotController::CurrentSlot()->ready();
+        },
+        5.0));
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Engine::Assets::SetRoot(std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets");
+    display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
+    ASSERT_TRUE(display->ready());
+    screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+
+    SettingsButton()->onClick.Invoke();
+    loop->RunFor(0.6);
+    SettingsSubMenu* menu = Menu();
+    ASSERT_NE(menu->payTableButton, nullptr);
+    ASSERT_TRUE(menu->payTableButton->activeSelf()) << "shown beside machine 2";
+    menu->payTableButton->GetComponent<Engine::Button>()->onClick.Invoke();
+    loop->RunFor(0.6);
+    PayTablePage* page = nullptr;
+    for (Engine::GameObject* root : runtime().RootObjects())
+        if (auto* found = root->GetComponentInChildren<PayTablePage>()) page = found;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->phase(), Phase::Shown);
+    EXPECT_EQ(page->rows->childCount(), 11u) << "every symbol but the scatter pays on a line";
+    EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" /
+                                                    "screens" / "pay-table.png"));
 }
 
 } // namespace
