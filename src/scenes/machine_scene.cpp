@@ -90,7 +90,8 @@ void AddSettingsMenu(const MachineScreen& i_screen, GameObject* i_popups)
     auto* canvas = i_popups->GetComponent<Canvas>();
     // The pay table fills itself from the machine's math when first opened, and opens over the menu.
     PayTablePage* payTable = BuildPayTablePage(i_popups, i_screen.controller, i_screen.layout->symbolArt);
-    SettingsSubMenu* menu = BuildSettingsSubMenu(i_popups, links, [payTable, canvas] { payTable->Open(canvas); });
+    SettingsSubMenu* menu =
+        BuildSettingsSubMenu(i_popups, links, [payTable, canvas] { payTable->Open(canvas); });
     AddDebugPanels(menu, i_popups);
     if (GameObject* button = i_screen.root->FindChild("SettingsButton"))
         if (auto* settingsButton = button->GetComponent<Button>()) {

@@ -206,13 +206,12 @@ TEST(PayTablePage, RowsHoldThreeFourAndFiveOfEachSymbolOnly)
         payLine.pay = i_pay;
         return payLine;
     };
+    // The scatter pays anywhere, a wild in the middle is not five of a kind, two of a kind has no column
+    // and a line with a gap is not read from the left: none of those makes a row.
     const std::vector<Vantor::PayLine> table = {
         line({0, 0, 0, 0, 0}, 100),  line({0, 0, 0, 0, -1}, 30),     line({0, 0, 0, -1, -1}, 10),
-        line({1, 1, 1, -1, -1}, 5),  line({10, 10, 10, -1, -1}, 50), // the scatter pays anywhere: not a line
-                                                                     // row
-        line({0, 6, 0, 0, 0}, 80),   // a wild in the middle is not five of a kind
-        line({2, 2, -1, -1, -1}, 2), // two of a kind has no column
-        line({3, 3, 3, -1, 3}, 9),   // a gap: not read left to right
+        line({1, 1, 1, -1, -1}, 5),  line({10, 10, 10, -1, -1}, 50), line({0, 6, 0, 0, 0}, 80),
+        line({2, 2, -1, -1, -1}, 2), line({3, 3, 3, -1, 3}, 9),
     };
     const std::vector<PayTablePage::Row> rows = PayTablePage::RowsOf(table, 10);
     ASSERT_EQ(rows.size(), 2u);
