@@ -183,6 +183,9 @@ int main(int argc, char** argv)
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     app.add_flag("--keep-running", capture.keepRunning, "Go on running after the capture");
+    bool developer = false;
+    app.add_flag("--developer", developer,
+                 "Developer run: the cheat panel behind the settings menu's debug panel");
     BotRequest bot;
     std::string spinLog;
     app.add_option("--bot", bot.spinsPerMachine,
@@ -253,6 +256,7 @@ int main(int argc, char** argv)
     }
 
     SetNoInternetCoverWanted(!bot.wanted());
+    SetDeveloperPanelsWanted(developer);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 

@@ -12,6 +12,8 @@
 #include "scenes/game_scenes.h"
 #include "ui/localization_manager.h"
 #include "ui/popup_layouts.h"
+#include "ui/setting_managers.h"
+#include "ui/sound_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +116,10 @@ void BuildBootScene(Engine::Scene& i_scene)
     i_scene.CreateObject("LocalizationManager")->AddComponent<LocalizationManager>();
     DataMaster* dataMaster = i_scene.CreateObject("DataMaster")->AddComponent<DataMaster>();
     dataMaster->mainMenuSceneToLoad = static_cast<int>(SceneIndex::MainMenu);
+    i_scene.CreateObject("SoundManager")->AddComponent<SoundManager>()->soundsData =
+        SoundsData::InterfaceSounds();
+    // Automatic spins run for minutes without a touch: the screen stays on.
+    i_scene.CreateObject("SettingManagers")->AddComponent<SettingManagers>()->turnOffSleep = true;
     BuildAnimationCurves(i_scene);
     BuildPopupFactory(i_scene);
     dataMaster->waitForOnlineServices = AddBootServices(i_scene);

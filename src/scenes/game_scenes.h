@@ -19,3 +19,7 @@ bool AddBootServices(Engine::Scene& i_scene);
 // Whether the boot scene puts up the no-internet cover when a service is configured (default yes). The bot
 // does not wait for the network, so its runs go without it until the boot waits for the services.
 void SetNoInternetCoverWanted(bool i_wanted);
+// Whether the machines hold the cheat panel (behind the settings menu's hidden debug panel): developer
+// runs only (--developer), off unless asked for.
+void SetDeveloperPanelsWanted(bool i_wanted);
+bool DeveloperPanelsWanted();

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "online/api_keys.h"
 #include "scenes/scene_ui.h"
 #include "slot/gui_controller.h"
 #include "slot/pay_line_view.h"
@@ -22,6 +23,9 @@
 #include "slot/slot_sound_master.h"
 #include "slot/slot_spin_sounds.h"
 #include "slot/spin_history_panel.h"
+#include "ui/button_sound.h"
+#include "ui/settings_sub_menu_layout.h"
+#include "ui/settings_sub_menu_pay_table.h"
 
 #include <string>
 
@@ -95,6 +99,24 @@ void WireInterstitials(Vantor::SlotController* i_controller)
     };
 }
 
+// The menu waits, hidden, on the popup canvas until the top bar's settings button opens it.
+void AddSettingsMenu(const MachineScreen& i_screen, GameObject* i_popups)
+{
+    SettingsLinks links;
+    links.packageIdentifier = Online::ApiKeys::Default().packageName;
+    auto* canvas = i_popups->GetComponent<Canvas>();
+    // The pay table fills itself from the machine's math when first opened, and opens over the menu.
+    PayTablePage* payTable = BuildPayTablePage(i_popups, i_screen.controller, i_screen.layout->symbolArt);
+    SettingsSubMenu* menu =
+        BuildSettingsSubMenu(i_popups, links, [payTable, canvas] { payTable->Open(canvas); });
+    AddDebugPanels(menu, i_popups);
+    if (GameObject* button = i_screen.root->FindChild("SettingsButton"))
+        if (auto* settingsButton = button->GetComponent<Button>()) {
+            settingsButton->onClick.AddListener([menu, canvas] { menu->Open(canvas); });
+            button->AddComponent<ButtonSound>()->soundType = SoundType::TransitionClick;
+        }
+}
+
 } // namespace
 
 void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
@@ -159,4 +181,5 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     popups->AddComponent<Canvas>()->sortingOrder = 10;
     auto* gui = i_scene.CreateObject("SlotGui")->AddComponent<Vantor::SlotGuiController>();
     gui->popupParent = popups;
+    AddSettingsMenu(screen, popups);
 }

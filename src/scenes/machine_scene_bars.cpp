@@ -119,18 +119,22 @@ void BuildTopBar(const MachineScreen& i_screen)
     UiObject(scene, "TopBar", root, &rect);
     rect->Place({0.5f, 0.0f}, {0, 0}, {1080, 170});
     AddImage(rect->gameObject(), "art/ui/topbar");
+    // The machine scene opens the settings menu from this button once the menu is built.
+    RoundButton(scene, "SettingsButton", root, {18, 36}, "art/ui/button_settings")
+        ->GetComponent<RectTransform>()
+        ->sizeDelta = {90, 99};
     // The coins open the watch-an-ad-for-coins offer.
     GameObject* coinIcon = UiObject(scene, "CoinIcon", root, &rect);
-    rect->Place({0.0f, 0.0f}, {30, 34}, {90, 90});
+    rect->Place({0.0f, 0.0f}, {120, 38}, {82, 82});
     AddImage(coinIcon, "art/icons/coin");
     auto* coinsButton = coinIcon->AddComponent<Button>();
     coinsButton->onClick.AddListener([] {
         if (PopupFactory* factory = PopupFactory::instance()) factory->LaunchAdsForCashPopup();
     });
     UiObject(scene, "CoinsPlus", coinIcon, &rect);
-    rect->Place({1.0f, 1.0f}, {8, 6}, {46, 50});
+    rect->Place({1.0f, 1.0f}, {8, 6}, {42, 46});
     AddImage(rect->gameObject(), "art/ui/button_plus")->raycastTarget = false;
-    Label* coins = AddLabel(scene, "CoinsLabel", root, {0.0f, 0.0f}, {132, 36}, {330, 86}, 58, kGold);
+    Label* coins = AddLabel(scene, "CoinsLabel", root, {0.0f, 0.0f}, {212, 36}, {256, 86}, 58, kGold);
     coins->alignment = HorizontalAlign::Left;
 
     Label* level = AddLabel(scene, "LevelLabel", root, {0.0f, 0.0f}, {478, 18}, {260, 60}, 42, kPale);

@@ -294,7 +294,9 @@ TEST_F(UiEvents, SliderToggleAndInputFieldReactToWhatReachesThem)
     runtime().EndConstruction();
 
     std::vector<float> values;
+    std::vector<float> releases;
     slider->onValueChanged.AddListener([&](float v) { values.push_back(v); });
+    slider->onRelease.AddListener([&](float v) { releases.push_back(v); });
     Press({500, 130}); // half way along
     EXPECT_FLOAT_EQ(slider->value(), 5);
     MoveTo({900, 130});
@@ -302,6 +304,7 @@ TEST_F(UiEvents, SliderToggleAndInputFieldReactToWhatReachesThem)
     Release({1000, 130});
     EXPECT_FLOAT_EQ(slider->value(), 10);
     EXPECT_EQ(values, (std::vector<float>{5, 10}));
+    EXPECT_EQ(releases, (std::vector<float>{10})); // once, where the drag ended off the slider
     EXPECT_FLOAT_EQ(slider->fillRect->anchorMax.x, 1);
 
     std::vector<bool> flips;

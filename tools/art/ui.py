@@ -84,7 +84,30 @@ def round_button(d, colors, pressed=False, glyph=None, rim_w=None):
     source(ctx, mix(dark, "#000000", 0.5))
     ctx.set_line_width(2)
     ctx.stroke()
-    if glyph:
+    if glyph == "gear":
+        # Eight teeth round a ring, with a hole: the settings button.
+        outer, inner, hole = fr * 0.62, fr * 0.44, fr * 0.2
+        for k in range(16):
+            a0 = (k - 0.5) * math.pi / 8
+            a1 = (k + 0.5) * math.pi / 8
+            rr = outer if k % 2 == 0 else inner
+            if k == 0:
+                ctx.move_to(cx + rr * math.cos(a0), cy + rr * math.sin(a0))
+            else:
+                ctx.line_to(cx + rr * math.cos(a0), cy + rr * math.sin(a0))
+            ctx.line_to(cx + rr * math.cos(a1), cy + rr * math.sin(a1))
+        ctx.close_path()
+        ctx.new_sub_path()
+        ctx.arc_negative(cx, cy, hole, 2 * math.pi, 0)
+        ctx.close_path()
+        ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+        ctx.set_line_width(fr * 0.08)
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        source(ctx, mix(dark, "#000000", 0.5))
+        ctx.stroke_preserve()
+        source(ctx, "#ffffff")
+        ctx.fill()
+    elif glyph:
         t = fr * 0.2
         L = fr * 0.55
         ctx.rectangle(cx - L, cy - t / 2, 2 * L, t)
@@ -391,6 +414,7 @@ def generate():
         ("button_small", push_button(240, 110, BLUE)),
         ("button_plus", round_button(120, BLUE, glyph="+")),
         ("button_minus", round_button(120, BLUE, glyph="-")),
+        ("button_settings", round_button(120, BLUE, glyph="gear")),
         ("panel", panel()),
         ("panel_dark", panel(dark=True)),
         ("topbar", topbar()),

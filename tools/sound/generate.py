@@ -409,6 +409,71 @@ def make_wheel_spin():
     return b
 
 
+# The interface's own sounds (the sound manager's clips): short, quieter than the wins.
+
+
+def make_ui_positive():
+    b = Buf(0.22)
+    bell(b, 0.0, note_freq("E6"), 0.4, decay=0.05, ratio=2.0, index=0.8, length=0.12)
+    bell(b, 0.06, note_freq("B6"), 0.45, decay=0.07, ratio=2.0, index=0.8, length=0.15)
+    fade_edges(b)
+    return b
+
+
+def make_ui_negative():
+    b = Buf(0.26)
+    sine_sweep(b, 0.0, 330.0, 240.0, 0.2, 0.5, attack=0.004, release=0.06, harm=0.5)
+    fade_edges(b)
+    return b
+
+
+def make_ui_double():
+    rng = random.Random(121)
+    b = Buf(0.18)
+    for t in (0.0, 0.08):
+        noise_burst(b, t, 0.004, 0.45, rng, lp=0.8, decay=0.0015, hp=1.0)
+        bell(b, t, 2100.0, 0.5, decay=0.012, ratio=1.0, index=0.6, length=0.05)
+    fade_edges(b)
+    return b
+
+
+def make_ui_purchase():
+    rng = random.Random(122)
+    b = Buf(0.9)
+    noise_burst(b, 0.0, 0.05, 0.35, rng, lp=0.6, decay=0.015, hp=1.0)
+    for k, name in enumerate(("C6", "E6", "G6", "C7")):
+        bell(b, 0.05 + k * 0.06, note_freq(name), 0.3, decay=0.2, ratio=2.0, index=1.2)
+    echo(b, 0.1, 0.25, taps=2)
+    fade_edges(b)
+    return b
+
+
+def make_ui_ding():
+    b = Buf(0.8)
+    bell(b, 0.0, note_freq("A6"), 0.55, decay=0.25, ratio=3.5, index=1.6)
+    fade_edges(b)
+    return b
+
+
+def make_ui_pop():
+    rng = random.Random(123)
+    b = Buf(0.2)
+    sine_sweep(b, 0.0, 260.0, 900.0, 0.07, 0.6, curve=0.6, attack=0.002, release=0.04)
+    noise_burst(b, 0.0, 0.01, 0.2, rng, lp=0.7, decay=0.004, hp=1.0)
+    fade_edges(b)
+    return b
+
+
+def make_scratch_loop():
+    """One second of a coin scraping card foil: bursts of bright noise at a hand's strokes."""
+    rng = random.Random(124)
+    b = Buf(1.0, loop=True)
+    for k in range(8):
+        t = k / 8.0 + rng.uniform(-0.01, 0.01)
+        noise_burst(b, t, 0.1, 0.3, rng, lp=0.9, decay=0.05, hp=1.0)
+    return b
+
+
 def make_music_loop():
     """16 s of light casino swing in C major (I-vi-ii-V, twice, the second with a new melody).
 
@@ -494,6 +559,13 @@ SOUNDS = [
     ("free_spin", make_free_spin),
     ("bonus", make_bonus),
     ("wheel_spin", make_wheel_spin),
+    ("ui_positive", make_ui_positive),
+    ("ui_negative", make_ui_negative),
+    ("ui_double", make_ui_double),
+    ("ui_purchase", make_ui_purchase),
+    ("ui_ding", make_ui_ding),
+    ("ui_pop", make_ui_pop),
+    ("scratch_loop", make_scratch_loop),
 ]
 
 

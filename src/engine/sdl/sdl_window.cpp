@@ -3,6 +3,7 @@
 #include "engine/debug.h"
 #include "engine/input.h"
 #include "engine/runtime.h"
+#include "engine/sdl/sdl_device_screen.h"
 #include "engine/sdl/sdl_render_device.h"
 #include "engine/ui/ui_input.h"
 
@@ -40,11 +41,14 @@ SdlWindow::SdlWindow(const WindowOptions& i_options)
         Debug::Log(std::string("Window ") + std::to_string(i_options.width) + " x " +
                    std::to_string(i_options.height) + ", renderer " + info.name);
     device = std::make_unique<SdlRenderDevice>(renderer);
+    deviceScreen = std::make_unique<SdlDeviceScreen>();
+    DeviceScreen::UseBackend(deviceScreen.get());
 }
 
 SdlWindow::~SdlWindow()
 {
     Detach();
+    if (deviceScreen) DeviceScreen::UseBackend(nullptr);
     if (textEntryOn) SDL_StopTextInput();
     device.reset();
     if (window) SDL_DestroyWindow(window);

@@ -12,6 +12,7 @@ namespace Engine {
 
 class RenderDevice;
 class Runtime;
+class SdlDeviceScreen;
 class SdlRenderDevice;
 
 struct WindowOptions
@@ -47,6 +48,7 @@ private:
 
     SDL_Window* window = nullptr;
     std::unique_ptr<SdlRenderDevice> device;
+    std::unique_ptr<SdlDeviceScreen> deviceScreen;
     Runtime* runtime = nullptr;
     int hook = 0;
     bool videoStarted = false;

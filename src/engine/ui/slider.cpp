@@ -52,6 +52,13 @@ void Slider::OnPointerDown(const PointerEventData& i_data)
     if (IsInteractable()) FollowPointer(i_data.position);
 }
 
+void Slider::OnPointerUp(const PointerEventData& i_data)
+{
+    const bool wasHeld = isPressed();
+    Selectable::OnPointerUp(i_data);
+    if (wasHeld) onRelease.Invoke(current);
+}
+
 void Slider::OnDrag(const PointerEventData& i_data)
 {
     if (IsInteractable()) FollowPointer(i_data.position);

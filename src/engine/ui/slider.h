@@ -27,6 +27,8 @@ public:
     RectTransform* fillRect = nullptr;
     RectTransform* handleRect = nullptr;
     UiEvent<float> onValueChanged;
+    // The value when the press that moved it ends (a drag may end off the element).
+    UiEvent<float> onRelease;
 
     float value() const { return current; }
     void SetValue(float i_value);
@@ -35,6 +37,7 @@ public:
     void SetNormalizedValue(float i_fraction);
 
     void OnPointerDown(const PointerEventData& i_data) override;
+    void OnPointerUp(const PointerEventData& i_data) override;
     bool AcceptsDrag() const override { return IsInteractable(); }
     void OnDrag(const PointerEventData& i_data) override;
 
