@@ -14,14 +14,7 @@ namespace {
 
 Config::AppSettings DefaultSettings()
 {
-    std::error_code error;
-    const std::filesystem::path file = Config::DefaultAppSettingsPath();
-    if (std::filesystem::exists(file, error)) {
-        Config::AppSettingsResult read = Config::LoadAppSettings(file);
-        if (read.settings) return *read.settings;
-        Engine::Debug::LogError(read.error);
-    }
-    return {};
+    return Config::LoadDefaultAppSettings().value_or(Config::AppSettings{});
 }
 
 bool OnlineManagerHasInternet()

@@ -1,5 +1,7 @@
 #include "config/app_settings.h"
 
+#include "engine/debug.h"
+
 #include "config/atomic_file.h"
 #include "platform/device_folders.h"
 
@@ -184,6 +186,16 @@ std::filesystem::path DefaultAppSettingsPath()
     const char* overridden = std::getenv("REELVAULT_CONFIG");
     if (overridden && *overridden) return overridden;
     return "reelvault.toml";
+}
+
+std::optional<AppSettings> LoadDefaultAppSettings()
+{
+    std::error_code error;
+    const std::filesystem::path file = DefaultAppSettingsPath();
+    if (!std::filesystem::exists(file, error)) return std::nullopt;
+    AppSettingsResult read = LoadAppSettings(file);
+    if (!read.settings) Engine::Debug::LogError(read.error);
+    return std::move(read.settings);
 }
 
 void ApplyDeviceFolders(const AppSettings& i_settings)

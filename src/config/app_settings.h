@@ -58,6 +58,9 @@ AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_s
 
 // Where reelvault.toml is looked for: $REELVAULT_CONFIG, else the working folder.
 std::filesystem::path DefaultAppSettingsPath();
+// The settings at DefaultAppSettingsPath(); none when there is no file, and none (the reason logged)
+// when it cannot be read.
+std::optional<AppSettings> LoadDefaultAppSettings();
 
 // Moves the device folders where the settings say (leaves the defaults otherwise).
 void ApplyDeviceFolders(const AppSettings& i_settings);

@@ -13,14 +13,8 @@ namespace {
 
 Ledra::ApiSettings SettingsFromFile()
 {
-    std::error_code error;
-    const std::filesystem::path file = Config::DefaultAppSettingsPath();
-    if (std::filesystem::exists(file, error)) {
-        Config::AppSettingsResult read = Config::LoadAppSettings(file);
-        if (read.settings) return Ledra::ApiSettings::FromSettings(*read.settings);
-        Engine::Debug::LogError(read.error);
-    }
-    return {};
+    const std::optional<Config::AppSettings> settings = Config::LoadDefaultAppSettings();
+    return settings ? Ledra::ApiSettings::FromSettings(*settings) : Ledra::ApiSettings{};
 }
 
 } // namespace

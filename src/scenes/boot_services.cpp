@@ -31,13 +31,7 @@ void SetNoInternetCoverWanted(bool i_wanted)
 
 bool AddBootServices(Engine::Scene& i_scene)
 {
-    std::error_code error;
-    std::optional<Config::AppSettings> settings;
-    if (const std::filesystem::path file = Config::DefaultAppSettingsPath();
-        std::filesystem::exists(file, error)) {
-        Config::AppSettingsResult read = Config::LoadAppSettings(file);
-        if (read.settings) settings = std::move(read.settings);
-    }
+    const std::optional<Config::AppSettings> settings = Config::LoadDefaultAppSettings();
     SaveManager* saves = i_scene.CreateObject("SaveManager")->AddComponent<SaveManager>();
     if (saves && settings) saves->SetCypher(settings->profilePassPhrase);
     TrackingManager* tracking = i_scene.CreateObject("TrackingManager")->AddComponent<TrackingManager>();
