@@ -1,66 +1,33 @@
 // The watch-an-ad-for-coins offer, the desktop's rewarded video and its banner over machine 1, drawn
 // headless and written to docs/screens/ to look at.
-#include "../core/boot_fixture.h"
+#include "../core/capture_fixture.h"
 
 #include "ads/ads_manager.h"
 #include "analytics/tracking_manager.h"
-#include "engine/headless/headless_display.h"
 #include "engine/player_prefs.h"
-#include "engine/render/assets.h"
-#include "engine/render/render_device.h"
-#include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "platform/sdk/desktop_ad_mediation_sdk.h"
-#include "slot/slot_controller.h"
 #include "slot/slot_player.h"
 #include "ui/popup_factory.h"
 
-#include <cstdlib>
-
 namespace {
 
-class AdCapture : public BootTest
+class AdCapture : public CaptureTest
 {
 protected:
     AdCapture() { Engine::PlayerPrefs::DeleteAll(); }
     ~AdCapture() override
     {
         loop.reset();
-        screen.reset();
         Engine::PlayerPrefs::DeleteAll();
     }
 
     void OpenMachine1()
     {
-        WriteShippedSheets();
-        StartBoot();
-        ASSERT_TRUE(loop->RunUntil(
-            [] {
-                return Vantor::SlotController::CurrentSlot() &&
-                       Vantor::SlotController::CurrentSlot()->ready();
-            },
-            5.0));
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-        Engine::Assets::SetRoot(std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets");
-        display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
-        ASSERT_TRUE(display->ready());
-        screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+        ASSERT_TRUE(EnterMachine1());
+        ASSERT_TRUE(StartDrawing());
         loop->RunFrames(2);
     }
-
-    Engine::FramePixels Frame()
-    {
-        return display->renderDevice()->ReadFrame().value_or(Engine::FramePixels{});
-    }
-    static float Brightness(Engine::Color i_color) { return (i_color.r + i_color.g + i_color.b) / 3; }
-    bool Capture(const char* i_name)
-    {
-        const auto file = std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" / "screens" / i_name;
-        return display->renderDevice()->CapturePng(file);
-    }
-
-    std::unique_ptr<Engine::HeadlessDisplay> display;
-    std::unique_ptr<Engine::Screen> screen;
 };
 
 TEST_F(AdCapture, TheOfferTheRewardedVideoAndTheBannerOverMachine1)

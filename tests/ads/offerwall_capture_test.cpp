@@ -1,46 +1,23 @@
 // The desktop offerwall's overlay and face check over machine 1, drawn headless and written to
 // docs/screens/ to look at.
-#include "../core/boot_fixture.h"
+#include "../core/capture_fixture.h"
 
-#include "engine/headless/headless_display.h"
-#include "engine/render/assets.h"
-#include "engine/render/render_device.h"
-#include "engine/render/screen.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "platform/sdk/desktop_offerwall_sdk.h"
 #include "platform/sdk/desktop_offerwall_sdk_overlay.h"
-#include "slot/slot_controller.h"
-
-#include <cstdlib>
 
 namespace {
 
-class OfferwallCapture : public BootTest
+class OfferwallCapture : public CaptureTest
 {
 protected:
-    ~OfferwallCapture() override
-    {
-        sdk.reset();
-        loop.reset();
-        screen.reset();
-    }
+    ~OfferwallCapture() override { sdk.reset(); }
 
     void OpenMachine1()
     {
-        WriteShippedSheets();
-        StartBoot();
-        ASSERT_TRUE(loop->RunUntil(
-            [] {
-                return Vantor::SlotController::CurrentSlot() &&
-                       Vantor::SlotController::CurrentSlot()->ready();
-            },
-            5.0));
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-        Engine::Assets::SetRoot(std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets");
-        display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
-        ASSERT_TRUE(display->ready());
-        screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+        ASSERT_TRUE(EnterMachine1());
+        ASSERT_TRUE(StartDrawing());
         Platform::DesktopOfferwallSettings settings;
         settings.serviceRootUrl = "http://127.0.0.1:1";
         settings.partnerSecret = "s";
@@ -50,21 +27,6 @@ protected:
         ASSERT_TRUE(sdk->IsInitialized());
     }
 
-    Engine::FramePixels Frame()
-    {
-        return display->renderDevice()->ReadFrame().value_or(Engine::FramePixels{});
-    }
-
-    static float Brightness(Engine::Color i_color) { return (i_color.r + i_color.g + i_color.b) / 3; }
-
-    bool Capture(const char* i_name)
-    {
-        const auto file = std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" / "screens" / i_name;
-        return display->renderDevice()->CapturePng(file);
-    }
-
-    std::unique_ptr<Engine::HeadlessDisplay> display;
-    std::unique_ptr<Engine::Screen> screen;
     std::unique_ptr<Platform::DesktopOfferwallSdk> sdk;
 };
 

@@ -1,48 +1,30 @@
 // The debug panel at the bottom of the settings menu over machine 1, uncovered, and the cheat panel of a
 // developer run, drawn headless and written to docs/screens/; a player's run has no cheat panel.
-#include "../core/boot_fixture.h"
+#include "../core/capture_fixture.h"
 
 #include "debug/cheat_menu.h"
 #include "debug/debug_menu.h"
 #include "engine/game_object.h"
-#include "engine/headless/headless_display.h"
-#include "engine/render/assets.h"
-#include "engine/render/render_device.h"
-#include "engine/render/screen.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "online/online_manager.h"
 #include "persistence/save_manager.h"
 #include "persistence/save_object.h"
-#include "slot/slot_controller.h"
 #include "ui/settings_sub_menu.h"
-
-#include <cstdlib>
 
 namespace {
 
-class DebugPanelsCapture : public BootTest
+class DebugPanelsCapture : public CaptureTest
 {
 protected:
     ~DebugPanelsCapture() override
     {
         loop.reset();
-        screen.reset();
         SetDeveloperPanelsWanted(false);
     }
 
-    void OpenMachine1()
-    {
-        WriteShippedSheets();
-        StartBoot();
-        ASSERT_TRUE(loop->RunUntil(
-            [] {
-                return Vantor::SlotController::CurrentSlot() &&
-                       Vantor::SlotController::CurrentSlot()->ready();
-            },
-            5.0));
-    }
+    void OpenMachine1() { ASSERT_TRUE(EnterMachine1()); }
 
     template <class T> static T* Find()
     {
@@ -56,26 +38,13 @@ protected:
         Engine::GameObject* object = Engine::Runtime::Current()->FindObject(i_name);
         return object ? object->GetComponent<Engine::Button>() : nullptr;
     }
-
-    bool Capture(const char* i_name)
-    {
-        return display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" /
-                                                   "screens" / i_name);
-    }
-
-    std::unique_ptr<Engine::HeadlessDisplay> display;
-    std::unique_ptr<Engine::Screen> screen;
 };
 
 TEST_F(DebugPanelsCapture, TenTapsUnderTheLinksUncoverTheIdAndTheCheats)
 {
     SetDeveloperPanelsWanted(true);
     OpenMachine1();
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    Engine::Assets::SetRoot(std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets");
-    display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
-    ASSERT_TRUE(display->ready());
-    screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+    ASSERT_TRUE(StartDrawing());
 
     // No service in the tests: the player is logged in by hand, as the online manager would.
     ASSERT_TRUE(OnlineManager::instance() && SaveManager::instance());

@@ -1,34 +1,21 @@
 // A coin flight from the reels to the top bar's coin icon over machine 1, drawn headless to a PNG.
-#include "../core/boot_fixture.h"
+#include "../core/capture_fixture.h"
 
 #include "effects/ab_curve_tween.h"
 #include "effects/effect_placement.h"
-#include "engine/headless/headless_display.h"
-#include "engine/render/assets.h"
-#include "engine/render/render_device.h"
-#include "engine/render/screen.h"
 #include "engine/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "slot/slot_controller.h"
-
-#include <cstdlib>
 
 namespace {
 
 using Engine::GameObject;
 using Engine::RectTransform;
 
-class CoinFlightCapture : public BootTest
+class CoinFlightCapture : public CaptureTest
 {
 protected:
-    ~CoinFlightCapture() override
-    {
-        loop.reset();
-        screen.reset();
-    }
-
     static GameObject* UiElement(const std::string& i_name, GameObject* i_parent, Engine::Vec2 i_at,
                                  Engine::Vec2 i_size)
     {
@@ -38,25 +25,12 @@ protected:
         rect->pivot = {0.5f, 0.5f};
         return object;
     }
-
-    std::unique_ptr<Engine::HeadlessDisplay> display;
-    std::unique_ptr<Engine::Screen> screen;
 };
 
 TEST_F(CoinFlightCapture, CoinsFlyFromTheReelsToTheCoinIconOverMachine1)
 {
-    WriteShippedSheets();
-    StartBoot();
-    ASSERT_TRUE(loop->RunUntil(
-        [] {
-            return Vantor::SlotController::CurrentSlot() && Vantor::SlotController::CurrentSlot()->ready();
-        },
-        5.0));
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    Engine::Assets::SetRoot(std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets");
-    display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
-    ASSERT_TRUE(display->ready());
-    screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+    ASSERT_TRUE(EnterMachine1());
+    ASSERT_TRUE(StartDrawing());
 
     GameObject* coinIcon = GameObject::Find("CoinIcon");
     ASSERT_TRUE(coinIcon);
@@ -89,15 +63,14 @@ TEST_F(CoinFlightCapture, CoinsFlyFromTheReelsToTheCoinIconOverMachine1)
     ASSERT_GE(client->childCount(), 4u) << "several coins in the air mid-way";
     // The leading coins are drawn where they fly: gold over the machine.
     int golden = 0;
-    const Engine::FramePixels frame = display->renderDevice()->ReadFrame().value_or(Engine::FramePixels{});
+    const Engine::FramePixels frame = Frame();
     for (size_t i = 0; i < client->childCount(); ++i) {
         const Engine::Vec3 at = Effects::WorldPosition(client->GetChild(i));
         const Engine::Color c = frame.At(static_cast<int>(at.x / 2), static_cast<int>(at.y / 2));
         if (c.r > 0.6f && c.r > c.b + 0.2f) ++golden;
     }
     EXPECT_GE(golden, 3);
-    EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" /
-                                                    "screens" / "coin-flight.png"));
+    EXPECT_TRUE(Capture("coin-flight.png"));
     ASSERT_TRUE(loop->RunUntil([&] { return landed >= 12 && client->childCount() == 0; }, 6.0));
     EXPECT_EQ(pool->childCount(), 50u);
 }
