@@ -17,6 +17,7 @@
 #include "online/paypal_login_behavior.h"
 #include "payout/payout_minimum.h"
 #include "payout/paypal_payout_flow.h"
+#include "payout/redeem_card.h"
 #include "payout/top_popup_buttons.h"
 #include "platform/sdk/desktop_offerwall_sdk.h"
 #include "platform/sdk/desktop_offerwall_sdk_overlay.h"
@@ -59,6 +60,29 @@ TEST(PayoutMinimumTest, ReadsTheSheetsMoneyAndRefusesWhatIsNoAmount)
 
     EXPECT_EQ(PayoutMinimum::NotEnoughText(5, "$"), "You need at least : 5$ to withdraw funds.");
     EXPECT_EQ(PayoutMinimum::NotEnoughText(2.5, "€"), "You need at least : 2.5€ to withdraw funds.");
+}
+
+class RedeemCardTest : public EngineTest
+{
+};
+
+TEST_F(RedeemCardTest, SaysWhichCurrencyIsShortWithItsIcon)
+{
+    Engine::Scene scene(runtime(), 0, "Empty");
+    runtime().BeginConstruction();
+    scene.CreateObject("GameScreen")->AddComponent<Engine::Canvas>();
+    BuildAnimationCurves(scene);
+    PopupFactory* factory = BuildPopupFactory(scene);
+    runtime().EndConstruction();
+    auto* card = Engine::GameObject::Create("Card")->AddComponent<RedeemCard>();
+    for (bool coins : {true, false}) {
+        card->OnClick(coins);
+        loop->RunFrames(1);
+        auto shown = factory->canvas->gameObject()->GetComponentsInChildren<SimplePopupBehaviour>();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back()->description->text, std::string("[string_redeem_card_not_enough] ") +
+                                                       (coins ? "<sprite index=1>!" : "<sprite index=0>!"));
+    }
 }
 
 class PayoutFlowTest : public OnlineManagerTest
