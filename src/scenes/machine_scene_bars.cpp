@@ -7,6 +7,7 @@
 #include "engine/ui/rect_transform.h"
 #include "payout/balance_labels.h"
 #include "payout/payouts_status_button.h"
+#include "payout/top_popup_buttons.h"
 #include "scenes/machine_scene.h"
 #include "scenes/scene_ui.h"
 #include "slot/bonus_spin_offer.h"
@@ -86,6 +87,10 @@ void BuildWalletRow(Scene& i_scene, GameObject* i_root)
     };
     Label* wallet = pill("WalletBalance", 24, 330, "art/icons/voucher");
     wallet->gameObject()->AddComponent<WalletBalance>()->dollarText = wallet;
+    // The wallet is the dollar button: a tap cashes out, or says how much is still needed.
+    auto* topButtons = i_root->AddComponent<TopPopupButtons>();
+    auto* cashOut = wallet->gameObject()->parent()->AddComponent<Button>();
+    cashOut->onClick.AddListener([topButtons] { topButtons->OnDollarButtonPress(); });
     Label* cash = pill("CashBalance", 370, 230, "art/icons/dollar");
     auto* cashBalance = cash->gameObject()->AddComponent<BalanceScreen>();
     cashBalance->_balanceText = cash;

@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
+#include "payout/paypal_payout_layout.h"
 #include "payout/transactions_list_layout.h"
 #include "ui/animation_curve_holder.h"
 #include "ui/canvas_control_for_factory.h"
@@ -351,6 +352,8 @@ void BuildResidents(PopupFactory* i_factory)
     i_factory->notEnoughMoneyPayoutPopup = ResidentFrame<NotEnoughMoneyPayoutPopup>(
         parent, "NotEnoughMoneyPayoutPopup", {"NOT ENOUGH YET", "Keep playing to reach the payout minimum."}, "OK",
         "CLOSE");
+    BuildPaypalPayoutPanel(i_factory->payoutPopup);
+    AttachNotEnoughMoneyText(i_factory->notEnoughMoneyPayoutPopup);
     i_factory->ratePopup = ResidentFrame<RatePopupNew>(
         parent, "RatePopupNew", {"ENJOYING REELVAULT?", "Tell us how you like it."}, "RATE", "LATER");
 }

@@ -12,9 +12,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
+#include "engine/ui/slider.h"
 #include "online/online_manager.h"
 #include "payout/balance_labels.h"
 #include "payout/debug_transactions.h"
+#include "payout/paypal_payout_flow.h"
 #include "platform/webview/web_view_factory.h"
 #include "slot/slot_controller.h"
 #include "ui/popup_factory.h"
@@ -162,6 +164,22 @@ TEST_F(PayoutCapture, TheWalletOnMachine1AndThePayoutList)
     EXPECT_EQ(list->transactions[1]->status->text, "Status - completed");
     EXPECT_EQ(list->transactions[0]->amount->text, "5.01$");
     EXPECT_TRUE(Capture("payout-list.png"));
+
+    // The wallet pressed: it holds more than the minimum, so the cash-out opens; its slider half way.
+    PopupFactory::instance()
+        ->canvas->gameObject()
+        ->GetComponentInChildren<TransactionsStatusPopupBehaviour>()
+        ->DisableObject();
+    loop->RunFor(0.5);
+    Engine::GameObject* walletPill = Engine::GameObject::Find("WalletBalance");
+    ASSERT_NE(walletPill, nullptr);
+    walletPill->GetComponent<Engine::Button>()->onClick.Invoke();
+    auto* flow = PopupFactory::instance()->payoutPopup->GetComponent<PaypalPayoutFlow>();
+    ASSERT_TRUE(flow->gameObject()->activeSelf());
+    flow->piggySlider->SetValue(0.5f);
+    loop->RunFor(1.0);
+    EXPECT_EQ(flow->payoutText->text, "6.24");
+    EXPECT_TRUE(Capture("payout-popup.png"));
 }
 
 } // namespace

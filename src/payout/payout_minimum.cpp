@@ -1,0 +1,66 @@
+#include "payout/payout_minimum.h"
+
+#include "config/csv_loader.h"
+#include "config/sheet_names.h"
+#include "core/data_master.h"
+#include "engine/debug.h"
+#include "payout/currency.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace PayoutMinimum {
+
+namespace {
+constexpr const char* kColumn = "MinValueForPPWithdrawal";
+}
+
+std::optional<double> Money()
+{
+    CSVLoader::Sheet rows;
+    if (const DataMaster* boot = DataMaster::instance()) rows = boot->generalData;
+    if (!rows) rows = CSVLoader::GetCsvSheet(SheetNames::general);
+    return MoneyIn(rows);
+}
+
+std::optional<double> MoneyIn(const CSVLoader::Sheet& i_rows)
+{
+    const CSVLoader::Sheet& rows = i_rows;
+    if (!rows || rows->empty()) {
+        Engine::Debug::LogError(std::string("[Payout] no General sheet to read ") + kColumn + " from");
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = rows->front().GetData(kColumn);
+    double value = 0;
+    const char* end = text ? text->data() + text->size() : nullptr;
+    // from_chars reads the invariant form whatever the device's language.
+    if (!text || text->empty() || std::from_chars(text->data(), end, value).ptr != end ||
+        !std::isfinite(value) || value < 0) {
+        Engine::Debug::LogError(std::string("[Payout] the General sheet's ") + kColumn + " is not an amount");
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int32_t> ToVouchers(double i_money)
+{
+    const double vouchers = std::floor(i_money * CurrencyValue::vouchersPerDollar);
+    if (!std::isfinite(vouchers) || vouchers < 0 || vouchers > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(vouchers);
+}
+
+std::optional<int32_t> Vouchers()
+{
+    const std::optional<double> money = Money();
+    return money ? ToVouchers(*money) : std::nullopt;
+}
+
+std::string NotEnoughText(double i_money, const std::string& i_currencySymbol)
+{
+    return "You need at least : " + CurrencyText::Shortest(i_money) + i_currencySymbol +
+           " to withdraw funds.";
+}
+
+} // namespace PayoutMinimum

@@ -1,0 +1,83 @@
+#include "payout/paypal_payout_layout.h"
+
+#include "engine/game_object.h"
+#include "engine/render/assets.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "payout/paypal_payout_flow.h"
+#include "payout/top_popup_buttons.h"
+#include "ui/localized_text.h"
+#include "ui/resident_popups.h"
+
+using namespace Engine;
+
+namespace {
+
+RectTransform* Element(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size)
+{
+    auto* rect = GameObject::Create(i_name, i_parent)->AddComponent<RectTransform>();
+    rect->Place({0.5f, 0.5f}, i_position, i_size);
+    return rect;
+}
+
+Slider* AmountSlider(GameObject* i_panel)
+{
+    RectTransform* rect = Element("PiggySlider", i_panel, {0, 95}, {640, 80});
+    rect->gameObject()->AddComponent<Image>()->color = Color(1, 1, 1, 0); // the slider's hit area
+    RectTransform* track = Element("Track", rect->gameObject(), {0, 0}, {640, 40});
+    auto* trackImage = track->gameObject()->AddComponent<Image>();
+    trackImage->sprite = Sprite::Named("art/ui/slider_track");
+    trackImage->raycastTarget = false;
+    auto* slider = rect->gameObject()->AddComponent<Slider>();
+    slider->pressedColor = Color(1, 1, 1, 0);
+    slider->normalColor = Color(1, 1, 1, 0);
+    slider->disabledColor = Color(1, 1, 1, 0);
+
+    auto* fill = GameObject::Create("Fill", track->gameObject())->AddComponent<RectTransform>();
+    fill->SetAnchors({0, 0}, {1, 1});
+    fill->sizeDelta = {0, -12};
+    auto* fillImage = fill->gameObject()->AddComponent<Image>();
+    fillImage->color = Color::FromBytes(120, 235, 140);
+    fillImage->raycastTarget = false;
+    slider->fillRect = fill;
+
+    auto* handle = GameObject::Create("Handle", rect->gameObject())->AddComponent<RectTransform>();
+    handle->SetAnchors({0, 0.5f}, {0, 0.5f});
+    handle->sizeDelta = {76, 80};
+    auto* knob = handle->gameObject()->AddComponent<Image>();
+    knob->sprite = Sprite::Named("art/ui/slider_knob");
+    knob->raycastTarget = false;
+    slider->handleRect = handle;
+    return slider;
+}
+
+} // namespace
+
+PaypalPayoutFlow* BuildPaypalPayoutPanel(PaypalPayoutPopup* i_popup)
+{
+    GameObject* panel = i_popup->mainPanel->gameObject();
+    auto* hint = i_popup->description->GetComponent<RectTransform>();
+    hint->anchoredPosition = {0, -125};
+    hint->sizeDelta = {780, 70};
+    i_popup->description->fontSize = 42;
+    i_popup->description->text = "Choose how much to cash out";
+    Localize(i_popup->description, "payout.choose_amount");
+
+    auto* amount = Element("PayoutText", panel, {0, -20}, {700, 120})->gameObject()->AddComponent<Label>();
+    amount->font = Assets::kDefaultFont;
+    amount->fontSize = 96;
+    amount->color = Color::FromBytes(255, 214, 90);
+    amount->overflow = Label::Overflow::Shrink;
+    amount->text = "0.00";
+
+    auto* flow = i_popup->gameObject()->AddComponent<PaypalPayoutFlow>();
+    flow->Attach(i_popup, amount, AmountSlider(panel));
+    return flow;
+}
+
+void AttachNotEnoughMoneyText(NotEnoughMoneyPayoutPopup* i_popup)
+{
+    i_popup->gameObject()->AddComponent<NotEnoughMoneyDescription>();
+}
