@@ -1,6 +1,7 @@
 // The catalogue of the features' events: payloads, the milestone counters in the save, the attribution's
 // events, and the play-time ticks.
 #include "../engine/engine_test_fixture.h"
+#include "../platform/private_device_folders.h"
 #include "analytics/tracking_manager.h"
 #include "analytics/tracking_master.h"
 #include "config/app_settings.h"
@@ -68,6 +69,10 @@ protected:
         loop->RunFrames(1);
     }
     ~TrackingCatalogueTest() override { loop.reset(); }
+
+    // Its own folders: another test's paused client leaves its events' backup in the shared cache folder,
+    // and this client would send them on.
+    Testing::PrivateDeviceFolders folders{"tracking-catalogue"};
 
     SaveManager* LoadProfile(const std::string& i_json = "{}")
     {
