@@ -166,7 +166,10 @@ void PiggyPopupView::Layout()
     } else {
         SetBreakAction(&PiggyPopupView::Close, "Get More Coins");
         SetShown(getMoreGoldBTN, true);
-        SetShown(vouchersFull ? fullVouchersInfo : getMoreVouchersBTN->gameObject(), true);
+        if (vouchersFull)
+            SetShown(fullVouchersInfo, true);
+        else
+            SetShown(getMoreVouchersBTN, true);
     }
 }
 
