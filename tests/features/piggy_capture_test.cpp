@@ -1,11 +1,14 @@
 // The piggy bank's popup over machine 1, drawn headless and written to docs/screens/ to look at.
 #include "../core/boot_fixture.h"
 
+#include "engine/game_object.h"
 #include "engine/headless/headless_display.h"
 #include "engine/render/assets.h"
 #include "engine/render/render_device.h"
 #include "engine/render/screen.h"
 #include "engine/runtime.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_input.h"
 #include "features/piggy_bank_new_controller.h"
 #include "persistence/save_manager.h"
 #include "persistence/save_object.h"
@@ -74,6 +77,22 @@ TEST_F(PiggyCapture, AFullGoldBarWaitingForVouchers)
     loop->RunFrames(60);
     ASSERT_TRUE(factory->piggybankMain->gameObject()->activeInHierarchy());
     EXPECT_TRUE(Capture("piggy-bank.png"));
+}
+
+TEST_F(PiggyCapture, TappingTheIconOnMachine1OpensTheOnboardingPopup)
+{
+    OpenMachine1();
+    SaveManager::instance()->LoadSaveFromServer(std::make_unique<SaveObject>());
+    PopupFactory* factory = PopupFactory::instance();
+    Engine::GameObject* icon = Engine::GameObject::Find("PiggyButton");
+    ASSERT_NE(icon, nullptr);
+    const Engine::RectF r = icon->GetComponent<Engine::RectTransform>()->CanvasRect();
+    const Engine::Vec2 center{r.x + r.w / 2, r.y + r.h / 2};
+    Engine::UiInput::PushPointer(Engine::PointerPhase::Down, center);
+    Engine::UiInput::PushPointer(Engine::PointerPhase::Up, center);
+    loop->RunFrames(2);
+    EXPECT_TRUE(factory->piggyBankFirstPopup->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(factory->piggybankMain->gameObject()->activeInHierarchy());
 }
 
 } // namespace
