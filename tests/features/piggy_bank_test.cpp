@@ -3,6 +3,7 @@
 #include "../engine/engine_test_fixture.h"
 #include "piggy_fixture.h"
 
+#include "ads/adjoe_manager.h"
 #include "engine/player_prefs.h"
 #include "slot/slot_controller.h"
 
@@ -195,6 +196,25 @@ TEST_F(PiggyBankTest, ATapOnTheIconWaitsForTheSpinButtonButAFullPiggyDoesNot)
     EXPECT_FALSE(PiggyWorld::Shown(world.factory->piggybankMain));
     SlotController::OnPiggyPointsForJustSpinningAwarded.Invoke(7);
     EXPECT_TRUE(PiggyWorld::Shown(world.factory->piggybankMain));
+}
+
+TEST_F(PiggyBankTest, OfferwallPayoutsRedrawTheIconWhileThePiggyIsActive)
+{
+    AdjoeManager* adjoe = Engine::GameObject::Create("AdjoeManager")->AddComponent<AdjoeManager>();
+    loop->RunFrames(1);
+    PiggyBankNewController* piggy = StartPiggy(true, 10);
+    EXPECT_FALSE(piggy->readyToBreak());
+    PiggyWorld::Record().axp = 150000;
+    adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(150000);
+    EXPECT_TRUE(piggy->readyToBreak());
+
+    piggy->gameObject()->SetActive(false);
+    PiggyWorld::Record().axp = 0;
+    adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(1);
+    EXPECT_TRUE(piggy->readyToBreak()) << "no longer listening";
+    piggy->gameObject()->SetActive(true);
+    adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(1);
+    EXPECT_FALSE(piggy->readyToBreak());
 }
 
 } // namespace
