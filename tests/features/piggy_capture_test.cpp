@@ -7,6 +7,7 @@
 #include "engine/render/render_device.h"
 #include "engine/render/screen.h"
 #include "engine/runtime.h"
+#include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
 #include "features/piggy_bank_new_controller.h"
@@ -77,6 +78,14 @@ TEST_F(PiggyCapture, AFullGoldBarWaitingForVouchers)
     loop->RunFrames(60);
     ASSERT_TRUE(factory->piggybankMain->gameObject()->activeInHierarchy());
     EXPECT_TRUE(Capture("piggy-bank.png"));
+
+    // With the vouchers in, the break; without a service the vault is unknown and only coins are paid.
+    record.axp = 100000;
+    factory->ShowPiggyBankMainMenu();
+    factory->piggybankMain->yesAction->onClick.Invoke();
+    loop->RunFrames(60);
+    ASSERT_TRUE(factory->piggyBreakMenu->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(Capture("piggy-break.png"));
 }
 
 TEST_F(PiggyCapture, TappingTheIconOnMachine1OpensTheOnboardingPopup)
