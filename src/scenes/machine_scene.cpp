@@ -164,6 +164,7 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     BuildTopBar(screen);
     BuildControls(screen);
     if (screen.bonus) BuildBonusReel(screen);
+    BuildPiggyBank(screen);
     BuildWinPresentation(screen);
 
     // On a canvas of its own in front of the world, so the history covers the machine and its win show.

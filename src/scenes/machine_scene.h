@@ -46,6 +46,8 @@ struct MachineScreen
 void BuildTopBar(const MachineScreen& i_screen);
 void BuildControls(const MachineScreen& i_screen);
 void BuildBonusReel(const MachineScreen& i_screen);
+// The points piggy above MAX BET (machine_scene_piggy.cpp).
+void BuildPiggyBank(const MachineScreen& i_screen);
 // How wins are shown (machine_scene_win.cpp): the window cells, pay lines, win effects, payment effects
 // and the big-win effect on its canvas.
 void BuildWinPresentation(const MachineScreen& i_screen);

@@ -39,6 +39,15 @@ public:
 
 class PiggyInfoMenu : public ResidentPopup
 {
+public:
+    // Called after the menu has closed, to show the popup it was opened from again.
+    std::function<void()> onClosed;
+
+    void Close() override
+    {
+        ResidentPopup::Close();
+        if (onClosed) onClosed();
+    }
 };
 
 class PiggyOnboarding : public ResidentPopup

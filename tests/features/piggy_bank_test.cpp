@@ -1,0 +1,220 @@
+// The points piggy on a headless engine: filling from coin wins and losing spins, the popup that opens
+// by itself, the popups' four layouts and a break that moves no vouchers.
+#include "../engine/engine_test_fixture.h"
+#include "piggy_fixture.h"
+
+#include "ads/adjoe_manager.h"
+#include "engine/player_prefs.h"
+#include "slot/slot_controller.h"
+
+namespace {
+
+using Testing::PiggyWorld;
+using Vantor::SlotController;
+
+class PiggyBankTest : public EngineTest
+{
+protected:
+    PiggyBankTest()
+    {
+        Engine::PlayerPrefs::DeleteAll();
+        world.Build(runtime(), true);
+        loop->RunFrames(1);
+    }
+    ~PiggyBankTest() override { Engine::PlayerPrefs::DeleteAll(); }
+
+    PiggyBankNewController* StartPiggy(bool i_onboarded, int i_points = 0, int i_vouchers = 0)
+    {
+        PiggyBankSave& record = PiggyWorld::Record();
+        record.od = i_onboarded;
+        record.pib = i_points;
+        record.axp = i_vouchers;
+        PiggyBankNewController* piggy = world.AddPiggy();
+        loop->RunFrames(1);
+        return piggy;
+    }
+
+    void CloseAll()
+    {
+        world.factory->piggybankMain->Close();
+        world.factory->piggyBankFirstPopup->Close();
+        loop->RunFrames(1);
+    }
+
+    PiggyWorld world;
+};
+
+TEST_F(PiggyBankTest, DuringOnboardingCoinsFillTheBarAndEverySecondAwardChecksIt)
+{
+    PiggyBankNewController* piggy = StartPiggy(false);
+    EXPECT_GT(PiggyWorld::Record().lst, 0); // stamped on the first start
+
+    SlotController::OnGlobalCoinsAwarded.Invoke(600);
+    EXPECT_EQ(piggy->coinsFilled, 600);
+    EXPECT_EQ(PiggyWorld::Record().oc, 0) << "the first award runs no check";
+    EXPECT_FALSE(PiggyWorld::Shown(world.factory->piggyBankFirstPopup));
+
+    // A losing spin's points count as coins at once, and keep the unchecked win's coins.
+    SlotController::OnPiggyPointsForJustSpinningAwarded.Invoke(1);
+    EXPECT_EQ(PiggyWorld::Record().oc, 601);
+    EXPECT_EQ(piggy->coinsFilled, 601);
+    EXPECT_FALSE(PiggyWorld::Shown(world.factory->piggyBankFirstPopup));
+
+    SlotController::OnGlobalCoinsAwarded.Invoke(600);
+    SlotController::OnGlobalCoinsAwarded.Invoke(600);
+    EXPECT_EQ(PiggyWorld::Record().oc, 1000) << "clamped to the target";
+    ASSERT_TRUE(PiggyWorld::Shown(world.factory->piggyBankFirstPopup));
+    PiggyPopupView* view = world.firstView();
+    EXPECT_TRUE(PiggyWorld::Shown(view->breakTheBankBTN));
+    EXPECT_FALSE(PiggyWorld::Shown(view->getMoreGoldBTN));
+    EXPECT_EQ(view->displayInfoText->text, "BREAK!");
+    EXPECT_EQ(view->coinsDetailText->text, "1000/1000");
+    EXPECT_FALSE(view->vouchersRow->activeSelf());
+}
+
+TEST_F(PiggyBankTest, AfterOnboardingWinsEarnTablePointsAndALosingSpinThatFillsOpensThePopup)
+{
+    PiggyBankNewController* piggy = StartPiggy(true);
+    SlotController::OnGlobalCoinsAwarded.Invoke(101); // 5 points, no check yet
+    EXPECT_EQ(piggy->pointsFilled, 5);
+    EXPECT_EQ(PiggyWorld::Record().pib, 0);
+    SlotController::OnGlobalCoinsAwarded.Invoke(50); // 2 points, checked
+    EXPECT_EQ(PiggyWorld::Record().pib, 7);
+    EXPECT_FALSE(PiggyWorld::Shown(world.factory->piggybankMain));
+
+    SlotController::OnPiggyPointsForJustSpinningAwarded.Invoke(4);
+    EXPECT_EQ(PiggyWorld::Record().pib, 10) << "never beyond the target";
+    EXPECT_TRUE(PiggyWorld::Shown(world.factory->piggybankMain));
+    EXPECT_TRUE(world.mainView()->resourceTracker() != nullptr);
+    CloseAll();
+    EXPECT_EQ(world.mainView()->resourceTracker(), nullptr);
+}
+
+TEST_F(PiggyBankTest, AFullPiggyOpensByItselfOnTheSecondAndThenEveryFourthCheck)
+{
+    StartPiggy(true, 10); // the start is the first check
+    std::vector<int> openedAt;
+    for (int check = 2; check <= 10; ++check) {
+        SlotController::OnGlobalCoinsAwarded.Invoke(5000);
+        SlotController::OnGlobalCoinsAwarded.Invoke(5000);
+        if (PiggyWorld::Shown(world.factory->piggybankMain)) openedAt.push_back(check);
+        CloseAll();
+    }
+    EXPECT_EQ(openedAt, (std::vector<int>{2, 6, 10}));
+    EXPECT_EQ(PiggyWorld::Record().pib, 10);
+}
+
+TEST_F(PiggyBankTest, ThePopupOffersWhatIsMissingAndTheIconGlowsOnlyAboveTheVoucherTarget)
+{
+    struct Case
+    {
+        int points, vouchers;
+        const char* label;
+        bool moreGold, moreVouchers, goldFull, vouchersFull, iconReady;
+        const char* vouchersText;
+    } const cases[] = {
+        {10, 100000, "BREAK!", false, false, true, true, false, "100000/100000"},
+        {10, 100001, "BREAK!", false, false, true, true, true, "100000/100000"},
+        {10, 99999, "Get more vouchers", false, true, true, false, false, "99999/100000"},
+        {4, 200000, "Get More Coins", true, false, false, true, false, "100000/100000"},
+        {4, 0, "Get More Coins", true, true, false, false, false, "0/100000"},
+    };
+    PiggyBankNewController* piggy = StartPiggy(true);
+    for (const Case& c : cases) {
+        PiggyWorld::Record().pib = c.points;
+        PiggyWorld::Record().axp = c.vouchers;
+        piggy->UpdateVisualsExternally();
+        world.factory->ShowPiggyBankMainMenu();
+        PiggyPopupView* view = world.mainView();
+        SCOPED_TRACE(std::to_string(c.points) + " points, " + std::to_string(c.vouchers) + " vouchers");
+        EXPECT_EQ(view->displayInfoText->text, c.label);
+        EXPECT_EQ(PiggyWorld::Shown(view->getMoreGoldBTN), c.moreGold);
+        EXPECT_EQ(PiggyWorld::Shown(view->getMoreVouchersBTN), c.moreVouchers);
+        EXPECT_EQ(view->fullCoinsInfo->activeSelf(), c.goldFull);
+        EXPECT_EQ(view->fullVouchersInfo->activeSelf(), c.vouchersFull);
+        EXPECT_EQ(view->vouchersDetailText->text, c.vouchersText);
+        EXPECT_EQ(piggy->readyToBreak(), c.iconReady);
+        EXPECT_FLOAT_EQ(piggy->iconAnimationSpeed(), c.iconReady ? 2.0f : 0.5f);
+        CloseAll();
+    }
+}
+
+TEST_F(PiggyBankTest, ABreakWithoutAKnownVaultPaysTheNoDollarCoinsAndEndsOnboarding)
+{
+    PiggyBankNewController* piggy = StartPiggy(false);
+    PiggyWorld::Record().oc = 1000;
+    piggy->UpdateVisualsExternally();
+    SlotController::OnGlobalCoinsAwarded.Invoke(1); // count 1: reset by the break menu
+    piggy->ClickOnPiggy();
+    ASSERT_TRUE(PiggyWorld::Shown(world.factory->piggyBankFirstPopup));
+    world.firstView()->breakTheBankBTN->onClick.Invoke();
+    EXPECT_FALSE(PiggyWorld::Shown(world.factory->piggyBankFirstPopup));
+    ASSERT_TRUE(PiggyWorld::Shown(world.factory->piggyBreakMenu));
+    EXPECT_EQ(piggy->count, 0);
+    PiggyBreakMenuView* menu = world.breakView();
+    EXPECT_EQ(menu->vaultTransferTarget, 0);
+    EXPECT_FALSE(menu->dollarGraphic->activeSelf());
+    EXPECT_EQ(menu->goldOutInfoText->text, "500COINS");
+
+    const int coins = world.player->Coins();
+    menu->Withdraw();
+    loop->RunFrames(2);
+    EXPECT_EQ(world.player->Coins(), coins + 500);
+    const PiggyBankSave& record = PiggyWorld::Record();
+    EXPECT_TRUE(record.od);
+    EXPECT_EQ(record.oc, 0);
+    EXPECT_EQ(record.pib, 0);
+    EXPECT_EQ(record.axp, 0);
+    EXPECT_FALSE(PiggyWorld::Shown(world.factory->piggyBreakMenu));
+    EXPECT_EQ(piggy->pointsFilled, 0);
+
+    // From now on the main popup, with its voucher bar.
+    piggy->ClickOnPiggy();
+    EXPECT_TRUE(PiggyWorld::Shown(world.factory->piggybankMain));
+    EXPECT_TRUE(world.mainView()->vouchersRow->activeSelf());
+}
+
+TEST_F(PiggyBankTest, TheInfoMenuLeadsBackToThePopupItCameFrom)
+{
+    StartPiggy(true);
+    world.factory->ShowPiggyBankMainMenu();
+    world.mainView()->infoBTN->onClick.Invoke();
+    EXPECT_FALSE(PiggyWorld::Shown(world.factory->piggybankMain));
+    ASSERT_TRUE(PiggyWorld::Shown(world.factory->piggyInfoMenu));
+    world.factory->piggyInfoMenu->yesAction->onClick.Invoke();
+    EXPECT_FALSE(PiggyWorld::Shown(world.factory->piggyInfoMenu));
+    EXPECT_TRUE(PiggyWorld::Shown(world.factory->piggybankMain));
+}
+
+TEST_F(PiggyBankTest, ATapOnTheIconWaitsForTheSpinButtonButAFullPiggyDoesNot)
+{
+    PiggyBankNewController* piggy = StartPiggy(true, 3);
+    auto* spin = Engine::GameObject::Create("Spin")->AddComponent<Engine::Button>();
+    spin->interactable = false;
+    piggy->SetupSpinButton(spin);
+    piggy->ClickOnPiggy();
+    EXPECT_FALSE(PiggyWorld::Shown(world.factory->piggybankMain));
+    SlotController::OnPiggyPointsForJustSpinningAwarded.Invoke(7);
+    EXPECT_TRUE(PiggyWorld::Shown(world.factory->piggybankMain));
+}
+
+TEST_F(PiggyBankTest, OfferwallPayoutsRedrawTheIconWhileThePiggyIsActive)
+{
+    AdjoeManager* adjoe = Engine::GameObject::Create("AdjoeManager")->AddComponent<AdjoeManager>();
+    loop->RunFrames(1);
+    PiggyBankNewController* piggy = StartPiggy(true, 10);
+    EXPECT_FALSE(piggy->readyToBreak());
+    PiggyWorld::Record().axp = 150000;
+    adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(150000);
+    EXPECT_TRUE(piggy->readyToBreak());
+
+    piggy->gameObject()->SetActive(false);
+    PiggyWorld::Record().axp = 0;
+    adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(1);
+    EXPECT_TRUE(piggy->readyToBreak()) << "no longer listening";
+    piggy->gameObject()->SetActive(true);
+    adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(1);
+    EXPECT_FALSE(piggy->readyToBreak());
+}
+
+} // namespace
