@@ -1,6 +1,6 @@
 // The process-wide service objects of the boot scene: the save manager, the tracking manager, the online
-// manager, the ads manager, the offerwall manager, the local notifications and the image cache, and the
-// no-internet cover when the settings name a service to be online with.
+// manager, the welcome bonus, the ads manager, the offerwall manager, the local notifications and the
+// image cache, and the no-internet cover when the settings name a service to be online with.
 #include "ads/adjoe_manager.h"
 #include "ads/ads_manager.h"
 #include "ads/iron_source_adapter_impl.h"
@@ -9,6 +9,7 @@
 #include "engine/debug.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
+#include "features/welcome_bonus_manager.h"
 #include "online/api_keys.h"
 #include "online/no_internet_listener.h"
 #include "online/online_manager.h"
@@ -47,6 +48,8 @@ bool AddBootServices(Engine::Scene& i_scene)
     }
     OnlineManager* online = i_scene.CreateObject("OnlineManager")->AddComponent<OnlineManager>();
     if (online && settings) online->UseApiKeys(Online::ApiKeys::FromSettings(*settings));
+    // Asks for the welcome bonus once the online manager is up and the profile is held.
+    i_scene.CreateObject("WelcomeBonusManager")->AddComponent<WelcomeBonusManager>();
     AdjoeManager* offerwall = i_scene.CreateObject("AdjoeManager")->AddComponent<AdjoeManager>();
     if (offerwall && settings) offerwall->UseSettings(*settings);
     // Hands the features' reminders to the device whenever the app goes to the background.

@@ -183,4 +183,5 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     auto* gui = i_scene.CreateObject("SlotGui")->AddComponent<Vantor::SlotGuiController>();
     gui->popupParent = popups;
     AddSettingsMenu(screen, popups);
+    BuildTimedBonus(screen, popups);
 }

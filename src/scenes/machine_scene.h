@@ -51,6 +51,8 @@ void BuildPiggyBank(const MachineScreen& i_screen);
 // How wins are shown (machine_scene_win.cpp): the window cells, pay lines, win effects, payment effects
 // and the big-win effect on its canvas.
 void BuildWinPresentation(const MachineScreen& i_screen);
+// The timed boost's icon beside the spin button and its offer on the popup canvas (machine_scene_boost.cpp).
+void BuildTimedBonus(const MachineScreen& i_screen, Engine::GameObject* i_popups);
 // The debug panels in the settings menu and on the popup canvas (debug_panels_scene.cpp).
 class SettingsSubMenu;
 void AddDebugPanels(SettingsSubMenu* i_settings, Engine::GameObject* i_popups);

@@ -187,6 +187,7 @@ Engine::Routine SlotController::RunSlotsAsync()
     const int64_t bet = controls.TotalBet();
     math->Spin(spinStops, controls.selectedLines, ftueDollars, result);
     coinsPaid = 0;
+    spinCoinFactor = coinWinFactor ? std::clamp(coinWinFactor(), 1, 2) : 1;
 
     const bool won = result.HasAnyWin();
     if (!won) {
@@ -213,7 +214,7 @@ Engine::Routine SlotController::RunSlotsAsync()
         SetInputActivity(!playFreeSpins);
     }
     SpinRecord record = SpinRecord::Of(*math, usedSheets, spinStops, bet, controls.selectedLines, freeSpin,
-                                       ftueDollars, result);
+                                       ftueDollars, result, spinCoinFactor);
     SpinHistoryStore::Shared().Add(record);
     spinHistory.Add(std::move(record));
 
@@ -251,7 +252,7 @@ Engine::Routine SlotController::RunSlotsAsync()
 
 void SlotController::PayWin(int64_t i_bet)
 {
-    coinsPaid = math->CoinsPaid(result, i_bet);
+    coinsPaid = math->CoinsPaid(result, i_bet) * spinCoinFactor;
     const int coins = static_cast<int>(std::min<int64_t>(coinsPaid, INT_MAX));
     const float dollars = static_cast<float>(result.dollars);
     SlotPlayer* player = SlotPlayer::Instance();

@@ -64,6 +64,8 @@ public:
 
     // Raised after a spin that paid coins (dollars), or with the piggy points of a spin that lost.
     static inline Engine::UiEvent<int> OnGlobalCoinsAwarded;
+    // What a spin's coin win is multiplied by (a running boost may double it); unset: 1.
+    static inline std::function<int()> coinWinFactor;
     static inline Engine::UiEvent<int> OnPiggyPointsForJustSpinningAwarded;
     static inline Engine::UiEvent<float> OnGlobalDollarsAwarded;
 
@@ -121,6 +123,7 @@ private:
     SpinResult result;
     SpinHistory spinHistory;
     int64_t coinsPaid = 0;
+    int spinCoinFactor = 1; // read once per spin, when it is evaluated
     int piggyPoints = 0;
     int paidSpins = 0;
     int reelsRotating = 0;

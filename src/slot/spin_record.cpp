@@ -27,7 +27,7 @@ std::string Describe(const SpinRecord::Paid& i_paid)
 
 SpinRecord SpinRecord::Of(const MachineMath& i_math, SheetSet i_set, std::span<const int> i_stops,
                           int64_t i_bet, std::span<const uint16_t> i_lines, bool i_freeSpin,
-                          bool i_ftueDollars, const SpinResult& i_result)
+                          bool i_ftueDollars, const SpinResult& i_result, int i_coinFactor)
 {
     SpinRecord record;
     record.machine = i_math.definition().key;
@@ -41,7 +41,8 @@ SpinRecord SpinRecord::Of(const MachineMath& i_math, SheetSet i_set, std::span<c
         record.lines.push_back(line + 1);
     record.freeSpin = i_freeSpin;
     record.ftueDollars = i_ftueDollars;
-    record.paid.coins = i_math.CoinsPaid(i_result, i_bet);
+    record.coinFactor = i_coinFactor;
+    record.paid.coins = i_math.CoinsPaid(i_result, i_bet) * i_coinFactor;
     record.paid.dollars = i_result.dollars;
     record.paid.freeSpins = i_result.freeSpins;
     record.paid.jackPot = i_result.jackPot;
@@ -50,20 +51,22 @@ SpinRecord SpinRecord::Of(const MachineMath& i_math, SheetSet i_set, std::span<c
 
 nlohmann::json SpinRecord::ToJson() const
 {
-    return nlohmann::json{{"machine", machine},
-                          {"sheetSet", SheetSetName(sheetSet)},
-                          {"sheetHash", sheetHash},
-                          {"strips", strips},
-                          {"stops", stops},
-                          {"bet", bet},
-                          {"lines", lines},
-                          {"freeSpin", freeSpin},
-                          {"ftueDollars", ftueDollars},
-                          {"paid",
-                           {{"coins", paid.coins},
-                            {"dollars", paid.dollars},
-                            {"freeSpins", paid.freeSpins},
-                            {"jackPot", JackPotTypeName(paid.jackPot)}}}};
+    nlohmann::json json{{"machine", machine},
+                        {"sheetSet", SheetSetName(sheetSet)},
+                        {"sheetHash", sheetHash},
+                        {"strips", strips},
+                        {"stops", stops},
+                        {"bet", bet},
+                        {"lines", lines},
+                        {"freeSpin", freeSpin},
+                        {"ftueDollars", ftueDollars},
+                        {"paid",
+                         {{"coins", paid.coins},
+                          {"dollars", paid.dollars},
+                          {"freeSpins", paid.freeSpins},
+                          {"jackPot", JackPotTypeName(paid.jackPot)}}}};
+    if (coinFactor != 1) json["coinFactor"] = coinFactor;
+    return json;
 }
 
 std::optional<SpinRecord> SpinRecord::FromJson(const nlohmann::json& i_json, std::string* o_error)
@@ -88,6 +91,9 @@ std::optional<SpinRecord> SpinRecord::FromJson(const nlohmann::json& i_json, std
         const std::optional<JackPotType> jackPot = JackPotFromName(paid.at("jackPot").get<std::string>());
         if (!jackPot) throw std::invalid_argument("unknown jackPot");
         record.paid.jackPot = *jackPot;
+        record.coinFactor = i_json.value("coinFactor", 1);
+        if (record.coinFactor < 1 || record.coinFactor > 2)
+            throw std::invalid_argument("coinFactor out of range");
         return record;
     } catch (const std::exception& e) {
         if (o_error) *o_error = std::string("not a spin record: ") + e.what();
@@ -237,7 +243,7 @@ SpinReplayer::Outcome SpinReplayer::Replay(const SpinRecord& i_record)
     }
     SpinResult result;
     math->second.Spin(i_record.stops, lines, i_record.ftueDollars, result);
-    outcome.replayed.coins = math->second.CoinsPaid(result, i_record.bet);
+    outcome.replayed.coins = math->second.CoinsPaid(result, i_record.bet) * i_record.coinFactor;
     outcome.replayed.dollars = result.dollars;
     outcome.replayed.freeSpins = result.freeSpins;
     outcome.replayed.jackPot = result.jackPot;

@@ -18,7 +18,8 @@ namespace Vantor {
 //   {"machine": "1", "sheetSet": "regular" | "ftue", "sheetHash": "<16 hex digits>",
 //    "strips": [[ids of reel 1 as the reels held them], ...], "stops": [stop per reel],
 //    "bet": 500, "lines": [selected line numbers from 1], "freeSpin": false, "ftueDollars": true,
-//    "paid": {"coins": 1500, "dollars": 0.05, "freeSpins": 0, "jackPot": "None"}}
+//    "paid": {"coins": 1500, "dollars": 0.05, "freeSpins": 0, "jackPot": "None"}, "coinFactor": 2}
+// coinFactor is written only for a spin whose coin win a boost multiplied (absent: 1).
 // sheetHash is MachineMath::SheetHash of those strips with the machine's pay lines and scene values.
 struct SpinRecord
 {
@@ -40,12 +41,14 @@ struct SpinRecord
     std::vector<int> lines; // line numbers from 1
     bool freeSpin = false;
     bool ftueDollars = false;
+    // What the evaluated coin win was multiplied by (the double-coins boost).
+    int coinFactor = 1;
     Paid paid;
 
     // The record of a spin just evaluated by i_math.
     static SpinRecord Of(const MachineMath& i_math, SheetSet i_set, std::span<const int> i_stops,
                          int64_t i_bet, std::span<const uint16_t> i_lines, bool i_freeSpin,
-                         bool i_ftueDollars, const SpinResult& i_result);
+                         bool i_ftueDollars, const SpinResult& i_result, int i_coinFactor = 1);
 
     nlohmann::json ToJson() const;
     // None, with the reason, for a record that is not one.
