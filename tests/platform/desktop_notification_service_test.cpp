@@ -217,8 +217,11 @@ TEST_F(DesktopNotificationServiceTest, HelperShowsOnTheSessionBusAtTheFireTimeEv
     EXPECT_EQ(shown.hints.at("image-path"), "large_icon");
     EXPECT_EQ(shown.hints.at("urgency"), "1");
 
-    // Shown ones leave the file; the later one still waits, and its helper with it.
-    std::this_thread::sleep_for(200ms);
+    // Shown ones leave the file; the later one still waits, and its helper with it. The helper writes the
+    // file back after the call, so give a loaded machine time for it.
+    const auto written = std::chrono::steady_clock::now() + 5s;
+    while (State().notifications.size() != 1u && std::chrono::steady_clock::now() < written)
+        std::this_thread::sleep_for(20ms);
     const Pending::State state = State();
     ASSERT_EQ(state.notifications.size(), 1u);
     EXPECT_EQ(state.notifications[0].title, "Win real money!");
