@@ -8,21 +8,21 @@
 
 namespace Vantor {
 
-namespace {
-
-void ShowEffect(Engine::GameObject* i_effect, Engine::ParticleBurst* i_burst)
+void PaymentEffect::ShowForTimer(Engine::GameObject* i_effect, Engine::ParticleBurst* i_burst)
 {
     if (i_effect) i_effect->SetActive(true);
     if (i_burst) i_burst->Play();
+    // Each payment keeps the effect up for the whole timer.
+    StopCoroutine(disableRoutine);
+    disableRoutine = StartCoroutine(HideAfterTimer(i_effect, i_burst));
 }
 
-void HideEffect(Engine::GameObject* i_effect, Engine::ParticleBurst* i_burst)
+Engine::Routine PaymentEffect::HideAfterTimer(Engine::GameObject* i_effect, Engine::ParticleBurst* i_burst)
 {
+    co_await Engine::WaitForSeconds(disableTimer);
     if (i_effect) i_effect->SetActive(false);
     if (i_burst) i_burst->Clear();
 }
-
-} // namespace
 
 // Coins -------------------------------------------------------------------------------------------------
 
@@ -38,23 +38,14 @@ void CoinSpawner::OnDestroy()
 
 void CoinSpawner::SpawnCoins(int i_value)
 {
-    ShowEffect(coinEffect, _coinPS);
+    ShowForTimer(coinEffect, _coinPS);
     if (SlotPlayer* player = SlotPlayer::Instance()) {
         player->SetWinCoinsCount(i_value);
         player->AddCoins(i_value);
     }
-    // Each payment keeps the effect up for the whole timer.
-    StopCoroutine(disableRoutine);
-    disableRoutine = StartCoroutine(DisableAfterTimer());
     if (SlotSoundController* sound = SlotSoundController::Instance()) sound->SoundPlayCoinSFX();
     if (VictoryEffectController* victory = VictoryEffectController::instance())
         victory->SetWinAmount(i_value);
-}
-
-Engine::Routine CoinSpawner::DisableAfterTimer()
-{
-    co_await Engine::WaitForSeconds(disableTimer);
-    HideEffect(coinEffect, _coinPS);
 }
 
 bool CoinSpawner::effectShowing() const
@@ -76,20 +67,12 @@ void CashSpawner::OnDestroy()
 
 void CashSpawner::SpawnCoins(float i_value)
 {
-    ShowEffect(cashEffect, dollarPs);
+    ShowForTimer(cashEffect, dollarPs);
     if (SlotPlayer* player = SlotPlayer::Instance()) {
         player->SetWinDollarsCount(i_value);
         player->AddDollars(i_value);
     }
-    StopCoroutine(disableRoutine);
-    disableRoutine = StartCoroutine(DisableAfterTimer());
     if (SlotSoundController* sound = SlotSoundController::Instance()) sound->SoundPlayDollarSFX();
-}
-
-Engine::Routine CashSpawner::DisableAfterTimer()
-{
-    co_await Engine::WaitForSeconds(disableTimer);
-    HideEffect(cashEffect, dollarPs);
 }
 
 bool CashSpawner::effectShowing() const

@@ -11,15 +11,29 @@ class ParticleBurst;
 
 namespace Vantor {
 
-// Pays coins into the purse with a fountain of coins over the win label, which stays visible for
-// disableTimer seconds after each payment.
-class CoinSpawner : public Engine::Component
+// What both payment effects share: the effect and its burst stay up for disableTimer seconds after
+// each payment.
+class PaymentEffect : public Engine::Component
+{
+public:
+    float disableTimer = 2.0f;
+
+protected:
+    void ShowForTimer(Engine::GameObject* i_effect, Engine::ParticleBurst* i_burst);
+
+private:
+    Engine::Routine HideAfterTimer(Engine::GameObject* i_effect, Engine::ParticleBurst* i_burst);
+
+    Engine::RoutineHandle disableRoutine;
+};
+
+// Pays coins into the purse with a fountain of coins over the win label.
+class CoinSpawner : public PaymentEffect
 {
 public:
     // Scene-set; a missing effect or burst is skipped.
     Engine::ParticleBurst* _coinPS = nullptr;
     Engine::GameObject* coinEffect = nullptr;
-    float disableTimer = 2.0f;
 
     static CoinSpawner* instance() { return current.get(); }
 
@@ -31,19 +45,15 @@ protected:
     void OnDestroy() override;
 
 private:
-    Engine::Routine DisableAfterTimer();
-
-    Engine::RoutineHandle disableRoutine;
     static inline Engine::Handle<CoinSpawner> current;
 };
 
 // The same for dollars; it leaves the big-win amount alone.
-class CashSpawner : public Engine::Component
+class CashSpawner : public PaymentEffect
 {
 public:
     Engine::ParticleBurst* dollarPs = nullptr;
     Engine::GameObject* cashEffect = nullptr;
-    float disableTimer = 2.0f;
 
     static CashSpawner* instance() { return current.get(); }
 
@@ -55,9 +65,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    Engine::Routine DisableAfterTimer();
-
-    Engine::RoutineHandle disableRoutine;
     static inline Engine::Handle<CashSpawner> current;
 };
 
