@@ -15,6 +15,22 @@ void Send(httplib::Response& o_response, const Answer& i_answer)
     o_response.set_content(i_answer.body, i_answer.contentType.c_str());
 }
 
+ServiceRequest ToServiceRequest(const httplib::Request& i_request)
+{
+    ServiceRequest request;
+    request.method = i_request.method;
+    request.path = i_request.path;
+    for (const auto& [name, value] : i_request.params)
+        request.params.emplace(name, value);
+    for (const auto& [name, value] : i_request.headers)
+        request.headers.emplace(name, value);
+    request.body = i_request.body;
+    request.remoteAddress = i_request.remote_addr;
+    for (const auto& match : i_request.matches)
+        request.matches.push_back(match.str());
+    return request;
+}
+
 } // namespace
 
 ApiServer::ApiServer(const ServerConfig& i_config, Storage& i_storage, Clock i_clock)
@@ -82,7 +98,7 @@ void ApiServer::Route()
 {
     auto on = [this](const char* i_method, const char* i_path, auto i_handler) {
         auto handler = [i_handler](const httplib::Request& i_request, httplib::Response& o_response) {
-            Send(o_response, i_handler(i_request));
+            Send(o_response, i_handler(ToServiceRequest(i_request)));
         };
         if (std::string_view(i_method) == "GET")
             http->Get(i_path, handler);

@@ -2,8 +2,6 @@
 
 #include "common/crypto.h"
 
-#include <httplib.h>
-
 namespace ReelvaultServer {
 namespace {
 
@@ -58,10 +56,10 @@ Result<AnalyticsEvent, std::string> ReadEvent(const nlohmann::ordered_json& i_ev
 
 } // namespace
 
-Answer AnalyticsService::PostEvents(const httplib::Request& i_request, const std::string& i_appId) const
+Answer AnalyticsService::PostEvents(const ServiceRequest& i_request, const std::string& i_appId) const
 {
     // The client sends the key itself, with no scheme word.
-    if (!ConstantTimeEquals(i_request.get_header_value("Authorization"), context.config.analytics.apiKey))
+    if (!ConstantTimeEquals(i_request.Header("Authorization"), context.config.analytics.apiKey))
         return ErrorAnswer(401, ErrorCode::Unauthorized, "missing or wrong analytics key");
     if (!ConstantTimeEquals(i_appId, context.config.analytics.appId))
         return ErrorAnswer(404, ErrorCode::NotFound, "no such application");

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "http/answer.h"
+#include "http/service_request.h"
 #include "services/service_context.h"
-
-namespace httplib {
-struct Request;
-}
 
 namespace ReelvaultServer {
 
@@ -19,7 +16,7 @@ public:
 
     explicit AnalyticsService(ServiceContext i_context) : context(i_context) {}
 
-    Answer PostEvents(const httplib::Request& i_request, const std::string& i_appId) const;
+    Answer PostEvents(const ServiceRequest& i_request, const std::string& i_appId) const;
 
 private:
     ServiceContext context;

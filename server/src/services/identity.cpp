@@ -2,8 +2,6 @@
 
 #include "common/crypto.h"
 
-#include <httplib.h>
-
 namespace ReelvaultServer {
 
 bool IsWellFormedUserId(std::string_view i_userId)
@@ -17,22 +15,21 @@ bool IsWellFormedUserId(std::string_view i_userId)
     return true;
 }
 
-std::optional<Answer> Identity::CheckApp(const httplib::Request& i_request) const
+std::optional<Answer> Identity::CheckApp(const ServiceRequest& i_request) const
 {
-    bool keyOk = ConstantTimeEquals(i_request.get_header_value("X-Api-Key"), context.config.auth.apiKey);
-    bool tokenOk =
-        ConstantTimeEquals(i_request.get_header_value("X-App-Token"), context.config.auth.appToken);
+    bool keyOk = ConstantTimeEquals(i_request.Header("X-Api-Key"), context.config.auth.apiKey);
+    bool tokenOk = ConstantTimeEquals(i_request.Header("X-App-Token"), context.config.auth.appToken);
     if (keyOk && tokenOk) return std::nullopt;
     return ErrorAnswer(401, ErrorCode::Unauthorized, "missing or wrong API key or app token");
 }
 
-Result<PlayerRecord, Answer> Identity::CheckPlayer(const httplib::Request& i_request) const
+Result<PlayerRecord, Answer> Identity::CheckPlayer(const ServiceRequest& i_request) const
 {
     if (auto refused = CheckApp(i_request)) return *refused;
-    auto userId = i_request.get_header_value("X-User-Id");
+    auto userId = i_request.Header("X-User-Id");
     if (!IsWellFormedUserId(userId))
         return ErrorAnswer(401, ErrorCode::Unauthorized, "missing or malformed X-User-Id");
-    auto secret = i_request.get_header_value(DeviceSecretHeader);
+    auto secret = i_request.Header(DeviceSecretHeader);
     if (secret.empty()) return ErrorAnswer(401, ErrorCode::Unauthorized, "missing device secret");
     auto player = context.storage.FindPlayer(userId);
     if (!player) return StorageFailureAnswer();

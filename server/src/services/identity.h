@@ -1,13 +1,10 @@
 #pragma once
 
 #include "http/answer.h"
+#include "http/service_request.h"
 #include "services/service_context.h"
 
 #include <string_view>
-
-namespace httplib {
-struct Request;
-}
 
 namespace ReelvaultServer {
 
@@ -23,9 +20,9 @@ public:
     explicit Identity(ServiceContext i_context) : context(i_context) {}
 
     // The configured API key and app token, nothing else: the install endpoint, before a player exists.
-    std::optional<Answer> CheckApp(const httplib::Request& i_request) const;
+    std::optional<Answer> CheckApp(const ServiceRequest& i_request) const;
     // The app, a well-formed user id and that user's device secret; the player on success.
-    Result<PlayerRecord, Answer> CheckPlayer(const httplib::Request& i_request) const;
+    Result<PlayerRecord, Answer> CheckPlayer(const ServiceRequest& i_request) const;
 
 private:
     ServiceContext context;

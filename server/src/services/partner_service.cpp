@@ -4,14 +4,12 @@
 #include "services/identity.h"
 #include "services/json_body.h"
 
-#include <httplib.h>
-
 namespace ReelvaultServer {
 
-Answer PartnerService::OfferwallPlaytime(const httplib::Request& i_request) const
+Answer PartnerService::OfferwallPlaytime(const ServiceRequest& i_request) const
 {
     auto expected = HmacSha256Hex(context.config.auth.partnerSecret, i_request.body);
-    if (!ConstantTimeEquals(i_request.get_header_value(SignatureHeader), expected))
+    if (!ConstantTimeEquals(i_request.Header(SignatureHeader), expected))
         return ErrorAnswer(401, ErrorCode::BadSignature, "missing or wrong signature");
     auto body = ParseObjectBody(i_request.body);
     if (!body) return body.Error();

@@ -5,8 +5,6 @@
 #include "services/json_body.h"
 #include "services/paypal_login_pages.h"
 
-#include <httplib.h>
-
 namespace ReelvaultServer {
 namespace {
 
@@ -39,7 +37,7 @@ nlohmann::json PayoutService::WalletLogExtra(const PayoutRecord& i_payout) const
             {"amount", Money(i_payout.vouchers)}};
 }
 
-Answer PayoutService::Options(const httplib::Request& i_request) const
+Answer PayoutService::Options(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
@@ -67,7 +65,7 @@ Answer PayoutService::Options(const httplib::Request& i_request) const
                                               {"options", options}}}));
 }
 
-Answer PayoutService::PaypalAuth(const httplib::Request& i_request) const
+Answer PayoutService::PaypalAuth(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
@@ -85,7 +83,7 @@ Answer PayoutService::PaypalAuth(const httplib::Request& i_request) const
     return answer;
 }
 
-Answer PayoutService::Open(const PlayerRecord& i_player, const httplib::Request& i_request,
+Answer PayoutService::Open(const PlayerRecord& i_player, const ServiceRequest& i_request,
                            const std::string& i_type, int64_t i_optionId, int64_t i_vouchers) const
 {
     MoveRequest move;
@@ -116,7 +114,7 @@ Answer PayoutService::Open(const PlayerRecord& i_player, const httplib::Request&
     }
 }
 
-Answer PayoutService::Request(const httplib::Request& i_request) const
+Answer PayoutService::Request(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
@@ -134,7 +132,7 @@ Answer PayoutService::Request(const httplib::Request& i_request) const
     return Open(*player, i_request, option->first, option->second, tiers[static_cast<std::size_t>(index)]);
 }
 
-Answer PayoutService::RequestDynamic(const httplib::Request& i_request) const
+Answer PayoutService::RequestDynamic(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
@@ -158,7 +156,7 @@ Answer PayoutService::RequestDynamic(const httplib::Request& i_request) const
     return Open(*player, i_request, option->first, option->second, *amount);
 }
 
-Answer PayoutService::Payouts(const httplib::Request& i_request) const
+Answer PayoutService::Payouts(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();

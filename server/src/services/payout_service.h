@@ -17,18 +17,18 @@ public:
 
     explicit PayoutService(ServiceContext i_context) : context(i_context), identity(i_context) {}
 
-    Answer Options(const httplib::Request& i_request) const;
-    Answer PaypalAuth(const httplib::Request& i_request) const;
-    Answer Request(const httplib::Request& i_request) const;
-    Answer RequestDynamic(const httplib::Request& i_request) const;
-    Answer Payouts(const httplib::Request& i_request) const;
+    Answer Options(const ServiceRequest& i_request) const;
+    Answer PaypalAuth(const ServiceRequest& i_request) const;
+    Answer Request(const ServiceRequest& i_request) const;
+    Answer RequestDynamic(const ServiceRequest& i_request) const;
+    Answer Payouts(const ServiceRequest& i_request) const;
 
     // The money a number of vouchers is worth, as the game's float fields carry it.
     double Money(int64_t i_vouchers) const;
     nlohmann::json WalletLogExtra(const PayoutRecord& i_payout) const;
 
 private:
-    Answer Open(const PlayerRecord& i_player, const httplib::Request& i_request, const std::string& i_type,
+    Answer Open(const PlayerRecord& i_player, const ServiceRequest& i_request, const std::string& i_type,
                 int64_t i_optionId, int64_t i_vouchers) const;
 
     ServiceContext context;

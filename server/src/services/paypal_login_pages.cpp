@@ -2,17 +2,15 @@
 
 #include "common/crypto.h"
 
-#include <httplib.h>
-
 namespace ReelvaultServer {
 namespace {
 
 constexpr std::size_t EmailMax = 254;
 constexpr std::size_t PasswordMax = 256;
 
-bool WantsHtml(const httplib::Request& i_request)
+bool WantsHtml(const ServiceRequest& i_request)
 {
-    return i_request.get_header_value("Accept").find("text/html") != std::string::npos;
+    return i_request.Header("Accept").find("text/html") != std::string::npos;
 }
 
 // The address carries the login's token, so no page may be cached, framed or named in a Referer.
@@ -78,7 +76,7 @@ std::string LoginPagePath(const std::string& i_token)
     return LoginPagePrefix + i_token;
 }
 
-Answer PaypalLoginPages::Show(const httplib::Request& i_request, const std::string& i_token) const
+Answer PaypalLoginPages::Show(const ServiceRequest& i_request, const std::string& i_token) const
 {
     auto login = context.storage.FindLogin(Sha256Hex(i_token), context.clock());
     if (!login) return StorageFailureAnswer();
@@ -103,10 +101,10 @@ Answer PaypalLoginPages::Show(const httplib::Request& i_request, const std::stri
                     path + "/cancel\">Cancel and return to Reelvault</a></p>");
 }
 
-Answer PaypalLoginPages::Submit(const httplib::Request& i_request, const std::string& i_token) const
+Answer PaypalLoginPages::Submit(const ServiceRequest& i_request, const std::string& i_token) const
 {
-    auto email = i_request.get_param_value("email");
-    auto password = i_request.get_param_value("password");
+    auto email = i_request.Param("email");
+    auto password = i_request.Param("password");
     // The stand-in takes any well-formed account; the password is checked for presence only and never kept.
     bool accepted = IsPlausibleEmail(email) && !password.empty() && password.size() <= PasswordMax;
     auto login = context.storage.FinishLogin(Sha256Hex(i_token), context.clock(), accepted ? email : "");
@@ -115,7 +113,7 @@ Answer PaypalLoginPages::Submit(const httplib::Request& i_request, const std::st
     return FinishWith(accepted ? "success" : "failed");
 }
 
-Answer PaypalLoginPages::Cancel(const httplib::Request&, const std::string& i_token) const
+Answer PaypalLoginPages::Cancel(const ServiceRequest&, const std::string& i_token) const
 {
     auto login = context.storage.FinishLogin(Sha256Hex(i_token), context.clock(), "");
     if (!login) return StorageFailureAnswer();
@@ -123,11 +121,11 @@ Answer PaypalLoginPages::Cancel(const httplib::Request&, const std::string& i_to
     return FinishWith("cancelled");
 }
 
-Answer PaypalLoginPages::Finished(const httplib::Request& i_request) const
+Answer PaypalLoginPages::Finished(const ServiceRequest& i_request) const
 {
     if (!WantsHtml(i_request)) return {200, "{}"};
     // Only known statuses are echoed: the query is the visitor's to change.
-    auto status = i_request.get_param_value("status");
+    auto status = i_request.Param("status");
     const char* text = status == "success" ? "You are logged in. Return to Reelvault to finish your payout."
                        : status == "cancelled" ? "The login was cancelled."
                        : status == "expired"   ? "This login link has expired. Start the payout again."

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "http/answer.h"
+#include "http/service_request.h"
 #include "services/service_context.h"
-
-namespace httplib {
-struct Request;
-}
 
 namespace ReelvaultServer {
 
@@ -22,10 +19,10 @@ class PaypalLoginPages
 public:
     explicit PaypalLoginPages(ServiceContext i_context) : context(i_context) {}
 
-    Answer Show(const httplib::Request& i_request, const std::string& i_token) const;
-    Answer Submit(const httplib::Request& i_request, const std::string& i_token) const;
-    Answer Cancel(const httplib::Request& i_request, const std::string& i_token) const;
-    Answer Finished(const httplib::Request& i_request) const;
+    Answer Show(const ServiceRequest& i_request, const std::string& i_token) const;
+    Answer Submit(const ServiceRequest& i_request, const std::string& i_token) const;
+    Answer Cancel(const ServiceRequest& i_request, const std::string& i_token) const;
+    Answer Finished(const ServiceRequest& i_request) const;
 
 private:
     ServiceContext context;

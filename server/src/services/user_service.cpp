@@ -4,11 +4,9 @@
 #include "common/time_text.h"
 #include "services/json_body.h"
 
-#include <httplib.h>
-
 namespace ReelvaultServer {
 
-Answer UserService::Install(const httplib::Request& i_request) const
+Answer UserService::Install(const ServiceRequest& i_request) const
 {
     if (auto refused = identity.CheckApp(i_request)) return *refused;
     auto userId = RandomHex(16);
@@ -20,7 +18,7 @@ Answer UserService::Install(const httplib::Request& i_request) const
     return JsonAnswer({{"userId", *userId}, {"deviceSecret", *secret}});
 }
 
-Answer UserService::Time(const httplib::Request& i_request) const
+Answer UserService::Time(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
@@ -28,7 +26,7 @@ Answer UserService::Time(const httplib::Request& i_request) const
     return JsonAnswer({{"time", FormatUtc(context.clock())}});
 }
 
-Answer UserService::Profile(const httplib::Request& i_request) const
+Answer UserService::Profile(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
@@ -39,7 +37,7 @@ Answer UserService::Profile(const httplib::Request& i_request) const
     return JsonAnswer(nlohmann::ordered_json{{"countryIso", player->countryIso}});
 }
 
-Answer UserService::EditProfile(const httplib::Request& i_request) const
+Answer UserService::EditProfile(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();

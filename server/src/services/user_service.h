@@ -11,10 +11,10 @@ class UserService
 public:
     explicit UserService(ServiceContext i_context) : context(i_context), identity(i_context) {}
 
-    Answer Install(const httplib::Request& i_request) const;
-    Answer Time(const httplib::Request& i_request) const;
-    Answer Profile(const httplib::Request& i_request) const;
-    Answer EditProfile(const httplib::Request& i_request) const;
+    Answer Install(const ServiceRequest& i_request) const;
+    Answer Time(const ServiceRequest& i_request) const;
+    Answer Profile(const ServiceRequest& i_request) const;
+    Answer EditProfile(const ServiceRequest& i_request) const;
 
 private:
     ServiceContext context;

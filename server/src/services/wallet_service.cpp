@@ -5,8 +5,6 @@
 #include "services/json_body.h"
 #include "services/payout_service.h"
 
-#include <httplib.h>
-
 #include <map>
 
 namespace ReelvaultServer {
@@ -16,13 +14,13 @@ constexpr int64_t Int32Max = 2147483647;
 constexpr std::size_t TransferReasonMax = 64;
 constexpr int64_t PayoutLogLimit = 100000;
 
-MoveRequest::Repeat RepeatKey(const httplib::Request& i_request, int64_t i_window)
+MoveRequest::Repeat RepeatKey(const ServiceRequest& i_request, int64_t i_window)
 {
     return {i_request.path, Sha256Hex(i_request.body), i_window};
 }
 
 // Empty bodies of the game are "{}"; anything else must at least be a JSON object.
-std::optional<Answer> RequireObject(const httplib::Request& i_request)
+std::optional<Answer> RequireObject(const ServiceRequest& i_request)
 {
     if (i_request.body.empty()) return std::nullopt;
     auto body = ParseObjectBody(i_request.body);
@@ -37,7 +35,7 @@ nlohmann::json WalletService::BalanceJson(int64_t i_amount) const
     return {{"amount", i_amount}, {"currency", context.config.rewards.currency}};
 }
 
-MoveRequest WalletService::Credit(const PlayerRecord& i_player, const httplib::Request& i_request,
+MoveRequest WalletService::Credit(const PlayerRecord& i_player, const ServiceRequest& i_request,
                                   const char* i_reason, int64_t i_amount) const
 {
     MoveRequest move;
@@ -72,7 +70,7 @@ Answer WalletService::AnswerFor(const MoveOutcome& i_outcome) const
     return ErrorAnswer(500, ErrorCode::Internal, "the move was refused by the ledger");
 }
 
-Answer WalletService::WalletBalance(const httplib::Request& i_request) const
+Answer WalletService::WalletBalance(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
@@ -81,7 +79,7 @@ Answer WalletService::WalletBalance(const httplib::Request& i_request) const
     return JsonAnswer(BalanceJson(balances->wallet));
 }
 
-Answer WalletService::VaultBalance(const httplib::Request& i_request) const
+Answer WalletService::VaultBalance(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
@@ -90,7 +88,7 @@ Answer WalletService::VaultBalance(const httplib::Request& i_request) const
     return JsonAnswer(BalanceJson(balances->vault));
 }
 
-Answer WalletService::Transfer(const httplib::Request& i_request) const
+Answer WalletService::Transfer(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
@@ -133,7 +131,7 @@ Answer WalletService::Transfer(const httplib::Request& i_request) const
     return AnswerFor(*outcome);
 }
 
-Answer WalletService::Impression(const httplib::Request& i_request) const
+Answer WalletService::Impression(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
@@ -150,7 +148,7 @@ Answer WalletService::Impression(const httplib::Request& i_request) const
     return AnswerFor(*outcome);
 }
 
-Answer WalletService::WelcomeBonus(const httplib::Request& i_request) const
+Answer WalletService::WelcomeBonus(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
@@ -164,11 +162,11 @@ Answer WalletService::WelcomeBonus(const httplib::Request& i_request) const
     return AnswerFor(*outcome);
 }
 
-Answer WalletService::PendingOfferwall(const httplib::Request& i_request) const
+Answer WalletService::PendingOfferwall(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
-    bool markSeen = i_request.get_param_value("acknowledge") == "true";
+    bool markSeen = i_request.Param("acknowledge") == "true";
     auto aggregate = context.storage.ReadOfferwall(player->userId, markSeen, context.clock());
     if (!aggregate) return StorageFailureAnswer();
     return JsonAnswer(
@@ -179,7 +177,7 @@ Answer WalletService::PendingOfferwall(const httplib::Request& i_request) const
            {"currency", context.config.rewards.currency}}}});
 }
 
-Answer WalletService::AcknowledgeOfferwall(const httplib::Request& i_request) const
+Answer WalletService::AcknowledgeOfferwall(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
@@ -187,7 +185,7 @@ Answer WalletService::AcknowledgeOfferwall(const httplib::Request& i_request) co
     return {200, "{}"};
 }
 
-Answer WalletService::WalletLog(const httplib::Request& i_request) const
+Answer WalletService::WalletLog(const ServiceRequest& i_request) const
 {
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();

@@ -11,18 +11,18 @@ class WalletService
 public:
     explicit WalletService(ServiceContext i_context) : context(i_context), identity(i_context) {}
 
-    Answer WalletBalance(const httplib::Request& i_request) const;
-    Answer VaultBalance(const httplib::Request& i_request) const;
-    Answer Transfer(const httplib::Request& i_request) const;
-    Answer Impression(const httplib::Request& i_request) const;
-    Answer WelcomeBonus(const httplib::Request& i_request) const;
-    Answer PendingOfferwall(const httplib::Request& i_request) const;
-    Answer AcknowledgeOfferwall(const httplib::Request& i_request) const;
-    Answer WalletLog(const httplib::Request& i_request) const;
+    Answer WalletBalance(const ServiceRequest& i_request) const;
+    Answer VaultBalance(const ServiceRequest& i_request) const;
+    Answer Transfer(const ServiceRequest& i_request) const;
+    Answer Impression(const ServiceRequest& i_request) const;
+    Answer WelcomeBonus(const ServiceRequest& i_request) const;
+    Answer PendingOfferwall(const ServiceRequest& i_request) const;
+    Answer AcknowledgeOfferwall(const ServiceRequest& i_request) const;
+    Answer WalletLog(const ServiceRequest& i_request) const;
 
 private:
     nlohmann::json BalanceJson(int64_t i_amount) const;
-    MoveRequest Credit(const PlayerRecord& i_player, const httplib::Request& i_request, const char* i_reason,
+    MoveRequest Credit(const PlayerRecord& i_player, const ServiceRequest& i_request, const char* i_reason,
                        int64_t i_amount) const;
     Answer AnswerFor(const MoveOutcome& i_outcome) const;
 
