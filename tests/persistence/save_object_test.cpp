@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -16,7 +19,52 @@ std::vector<std::string> KeysOf(const std::string& i_json)
     return keys;
 }
 
+// The server stores only the profiles this reader takes; its tests upload these files.
+std::string ServerTestData(const char* i_name)
+{
+    std::ifstream file(std::filesystem::path(REELVAULT_SOURCE_DIR) / "server" / "tests" / "data" / i_name);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 } // namespace
+
+TEST(SaveObject, WritesTheProfileTheServerTestsUploadAsTheGames)
+{
+    SaveObject save;
+    save.countryIso = "DE";
+    save.welcomeBonusDelivered() = true;
+    save.disz = std::make_unique<DailyIncentiveSave>(DailyIncentiveSave{1714521600});
+    save.DailyRewardSave().nextRewardTime = 1714608000;
+    save.soundOn() = true;
+    save.AgeVerified() = true;
+    save.RateSave().userAskLater = true;
+    save.RateSave().userLastSeen = ProtectedLong(1714550000);
+    save.PiggyBankSave() = {1250, 48000, 1714560000, 1714563600, 5000, true};
+    save.trackingSave() = {10, 3, true, false, true, true, 2, 1};
+    save.PuzzleSave() = {2, 1714562000};
+    save.TimedBonusSave() = {1714563000, 1714562400, 3};
+    EXPECT_EQ(save.ToJson() + "\n", ServerTestData("game_profile.json"))
+        << "the record changed: write the new form to server/tests/data/game_profile.json and the field "
+           "types to server/src/services/profile_schema.cpp";
+}
+
+TEST(SaveObject, ReadsExactlyTheProfilesTheServerStores)
+{
+    const auto cases = nlohmann::ordered_json::parse(ServerTestData("profile_cases.json"), nullptr, false);
+    ASSERT_TRUE(cases.is_array() && !cases.empty());
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one["case"].get<std::string>());
+        std::string error;
+        const auto read = SaveObject::FromJson(one["profile"].dump(), &error);
+        EXPECT_EQ(read.has_value(), one["readable"].get<bool>()) << one["profile"].dump() << " " << error;
+        if (!read) {
+            EXPECT_EQ(error.rfind("profile JSON: " + one["field"].get<std::string>() + " is not", 0), 0u)
+                << error;
+        }
+    }
+}
 
 TEST(SaveObject, WritesEveryKeyInOrderWithSubRecordsNeverNull)
 {

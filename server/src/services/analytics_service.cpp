@@ -1,6 +1,7 @@
 #include "services/analytics_service.h"
 
 #include "common/crypto.h"
+#include "services/json_body.h"
 
 namespace ReelvaultServer {
 namespace {
@@ -63,10 +64,12 @@ Answer AnalyticsService::PostEvents(const ServiceRequest& i_request, const std::
         return ErrorAnswer(401, ErrorCode::Unauthorized, "missing or wrong analytics key");
     if (!ConstantTimeEquals(i_appId, context.config.analytics.appId))
         return ErrorAnswer(404, ErrorCode::NotFound, "no such application");
-    auto body = nlohmann::ordered_json::parse(i_request.body, nullptr, false);
-    if (body.is_discarded()) return ErrorAnswer(400, ErrorCode::MalformedJson, "body is not valid JSON");
-    auto events = body.is_object() ? body.find("events") : body.end();
-    if (events == body.end() || !events->is_array())
+    // A key given twice anywhere refuses the whole batch: the game never writes one, so such a batch is
+    // not the game's.
+    auto body = ParseObjectBody(i_request.body, static_cast<std::size_t>(context.config.listen.maxBodyBytes));
+    if (!body) return body.Error();
+    auto events = body->find("events");
+    if (events == body->end() || !events->is_array())
         return ErrorAnswer(400, ErrorCode::WrongShape, "body must be {\"events\": [...]}");
     if (events->size() > MaxEvents)
         return ErrorAnswer(400, ErrorCode::TooManyEvents,
