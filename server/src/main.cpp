@@ -88,6 +88,12 @@ int main(int argc, char** argv)
     auto events = admin->add_subcommand("events", "a player's latest analytics events");
     events->add_option("user", userId, "user id")->required();
     events->add_option("--limit", limit, "events to show");
+    std::string newUserId;
+    auto relink =
+        admin->add_subcommand("relink", "move a lost install's account to the player's new install");
+    relink->add_option("old", userId, "the lost install's user id")->required();
+    relink->add_option("new", newUserId, "the new install's user id")->required();
+    relink->add_option("--note", note, "why, kept in the journal");
 
     CLI11_PARSE(app, argc, argv);
 
@@ -117,5 +123,6 @@ int main(int argc, char** argv)
     if (pay->parsed()) return commands.SettlePayout(payoutId, PayoutState::Completed);
     if (reject->parsed()) return commands.SettlePayout(payoutId, PayoutState::Rejected);
     if (events->parsed()) return commands.ListEvents(userId, limit);
+    if (relink->parsed()) return commands.Relink(userId, newUserId, note);
     return 1;
 }

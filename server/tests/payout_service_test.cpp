@@ -223,9 +223,6 @@ TEST_F(PayoutServiceTest, LoginAddressIsBoundSingleUseAndExpires)
         }
     }
     auto path = StartPaypalLogin(client, player);
-    EXPECT_EQ(SubmitLogin(client, path, "not-an-address", "secret"),
-              "/payout/v1/paypal/finished?status=failed");
-    path = StartPaypalLogin(client, player);
     auto cancel = client.Get((path + "/cancel").c_str(), {{"Accept", "text/html"}});
     EXPECT_EQ(cancel->get_header_value("Location"), "/payout/v1/paypal/finished?status=cancelled");
     EXPECT_EQ(client.Get("/payout/v1/paypal/login/" + std::string(64, 'a'), {{"Accept", "text/html"}})

@@ -134,6 +134,24 @@ public:
 
     void Click(const std::string& i_element) { SessionCommand("POST", "/element/" + i_element + "/click"); }
 
+    void Clear(const std::string& i_element) { SessionCommand("POST", "/element/" + i_element + "/clear"); }
+
+    std::string Value(const std::string& i_element)
+    {
+        auto value = SessionCommand("GET", "/element/" + i_element + "/property/value");
+        return value["value"].is_string() ? value["value"].get<std::string>() : value.dump();
+    }
+
+    // The element once the page has it, or empty when it never came within a few seconds.
+    std::string WaitFor(const std::string& i_css)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::string element;
+        while ((element = Find(i_css)).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return element;
+    }
+
     std::string CurrentUrl()
     {
         auto url = SessionCommand("GET", "/url");
@@ -161,16 +179,26 @@ private:
     std::string session;
 };
 
+enum class LoginWay
+{
+    LogIn,            // fill the form and submit it
+    MistypeThenLogIn, // submit an address the server refuses, then the good one on the form it gives back
+    Cancel            // follow the cancel link
+};
+
 struct BrowserCase
 {
     const char* name;
-    bool logIn; // fill the form and submit it; otherwise follow the cancel link
+    LoginWay way;
     const char* finalPath;
     int payoutCode; // what a payout then answers with an empty wallet: the login linked, or not
 };
 
 // Names the case in test listings instead of its bytes.
-void PrintTo(const BrowserCase& i_case, std::ostream* o_out) { *o_out << i_case.name; }
+void PrintTo(const BrowserCase& i_case, std::ostream* o_out)
+{
+    *o_out << i_case.name;
+}
 
 class PaypalLoginBrowser : public testing::TestWithParam<BrowserCase>
 {
@@ -194,18 +222,31 @@ TEST_P(PaypalLoginBrowser, EndsOnTheStatusTheGameWatchesFor)
     auto started = browser.StartSession();
     ASSERT_EQ(started, "");
     browser.Navigate(origin + loginPath);
-    if (param.logIn) {
+    auto submit = [&](const std::string& i_email) {
         auto email = browser.Find("#email");
         auto password = browser.Find("#password");
-        auto submit = browser.Find("#login");
-        ASSERT_FALSE(email.empty() || password.empty() || submit.empty()) << browser.CurrentUrl();
-        browser.Type(email, "player@example.com");
+        auto login = browser.Find("#login");
+        ASSERT_FALSE(email.empty() || password.empty() || login.empty()) << browser.CurrentUrl();
+        browser.Clear(email);
+        browser.Type(email, i_email);
         browser.Type(password, "correct horse");
-        browser.Click(submit);
-    } else {
+        browser.Click(login);
+    };
+    if (param.way == LoginWay::Cancel) {
         auto cancel = browser.Find("#cancel");
         ASSERT_FALSE(cancel.empty()) << browser.CurrentUrl();
         browser.Click(cancel);
+    } else {
+        if (param.way == LoginWay::MistypeThenLogIn) {
+            // The browser's own check of type="email" lets this through; the server wants a dot in the
+            // domain.
+            submit("player@localhost");
+            ASSERT_FALSE(browser.WaitFor("#error").empty()) << browser.CurrentUrl();
+            EXPECT_EQ(browser.CurrentUrl(), origin + loginPath);
+            EXPECT_EQ(browser.Value(browser.Find("#email")), "player@localhost");
+            EXPECT_EQ(browser.Value(browser.Find("#password")), "");
+        }
+        submit("player@example.com");
     }
     EXPECT_EQ(browser.WaitForUrlWith("/finished?"), origin + param.finalPath);
 
@@ -215,10 +256,13 @@ TEST_P(PaypalLoginBrowser, EndsOnTheStatusTheGameWatchesFor)
     EXPECT_EQ(Json(payout)["code"], param.payoutCode) << (payout ? payout->body : "no answer");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chromium, PaypalLoginBrowser,
-    testing::Values(BrowserCase{"LogIn", true, "/payout/v1/paypal/finished?status=success", 144},
-                    BrowserCase{"Cancel", false, "/payout/v1/paypal/finished?status=cancelled", 140}),
-    [](const testing::TestParamInfo<BrowserCase>& i_info) { return i_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Chromium, PaypalLoginBrowser,
+                         testing::Values(BrowserCase{"LogIn", LoginWay::LogIn,
+                                                     "/payout/v1/paypal/finished?status=success", 144},
+                                         BrowserCase{"MistypeThenLogIn", LoginWay::MistypeThenLogIn,
+                                                     "/payout/v1/paypal/finished?status=success", 144},
+                                         BrowserCase{"Cancel", LoginWay::Cancel,
+                                                     "/payout/v1/paypal/finished?status=cancelled", 140}),
+                         [](const testing::TestParamInfo<BrowserCase>& i_info) { return i_info.param.name; });
 
 } // namespace

@@ -311,9 +311,13 @@ TEST_F(PaypalLoginBackendTest, LoggingInThroughTheStandInPagesSucceeds)
 
 TEST_F(PaypalLoginBackendTest, ARefusedLoginOrTheBackActionFails)
 {
-    // The stand-in refuses an account that is no e-mail address, and ends on status=failed.
+    // The stand-in gives a refused form back at the same address for another try; the walker types only
+    // once, so the login stays open on the form until the player goes back.
     PaypalLoginBehavior* refused = StartLogin(Platform::LoginCredentials{"not an address", "pw"});
-    ASSERT_TRUE(RunUntil([&] { return refused->loginState != State::Loaded; }));
+    ASSERT_TRUE(RunUntil([&] { return Walker(refused)->visited().size() >= 2; }));
+    ASSERT_EQ(refused->loginState, State::Loaded);
+    EXPECT_NE(Walker(refused)->currentPage().find("/payout/v1/paypal/login/"), std::string::npos);
+    refused->webView->Back();
     EXPECT_EQ(refused->loginState, State::Completed_Failed);
 
     // No credentials: the walker stays on the login page until the player goes back.

@@ -25,6 +25,9 @@ public:
     int ListPayouts(const std::string& i_userId, int64_t i_limit);
     int SettlePayout(int64_t i_payoutId, PayoutState i_to);
     int ListEvents(const std::string& i_userId, int64_t i_limit);
+    // Support's recovery after a lost install: i_from's balances and PayPal login go to i_to, i_from is
+    // barred.
+    int Relink(const std::string& i_from, const std::string& i_to, const std::string& i_note);
 
 private:
     Storage& storage;

@@ -7,6 +7,8 @@ namespace {
 
 constexpr std::size_t EmailMax = 254;
 constexpr std::size_t PasswordMax = 256;
+// Refused forms one address takes; the last one ends the login as failed.
+constexpr int64_t LoginTriesMax = 5;
 
 bool WantsHtml(const ServiceRequest& i_request)
 {
@@ -23,6 +25,7 @@ Answer Page(int i_status, const std::string& i_title, const std::string& i_conte
                       i_title +
                       "</title><style>body{font-family:sans-serif;max-width:24em;margin:2em auto;padding:0 "
                       "1em}input,button{display:block;width:100%;margin:.5em 0;padding:.6em;font-size:1em}"
+                      "#error{color:#b00020}"
                       "</style></head><body><h1>" +
                       i_title + "</h1>" + i_content + "</body></html>\n",
                   "text/html; charset=utf-8"};
@@ -69,6 +72,55 @@ bool IsPlausibleEmail(const std::string& i_email)
     return true;
 }
 
+// The visitor's own text, made inert inside an element or a quoted attribute.
+std::string HtmlEscaped(const std::string& i_text)
+{
+    std::string escaped;
+    for (char c : i_text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&#39;";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) >= ' ' && c != 0x7f) escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// The form; i_email is what the visitor typed before (never the password), i_error why it came back.
+Answer FormPage(const std::string& i_path, const std::string& i_email, const std::string& i_error)
+{
+    auto echoed = i_email.size() <= EmailMax ? HtmlEscaped(i_email) : std::string();
+    return Page(
+        200, "Log in to PayPal",
+        "<p>Reelvault will pay out to this account.</p>" +
+            (i_error.empty() ? std::string()
+                             : "<p id=\"error\" role=\"alert\">" + HtmlEscaped(i_error) + "</p>") +
+            "<form method=\"post\" action=\"" + i_path +
+            "\"><label for=\"email\">Email</label>"
+            "<input id=\"email\" name=\"email\" type=\"email\" autocomplete=\"username\" required value=\"" +
+            echoed +
+            "\"><label for=\"password\">Password</label>"
+            "<input id=\"password\" name=\"password\" type=\"password\" "
+            "autocomplete=\"current-password\" required>"
+            "<button id=\"login\" type=\"submit\">Log in</button></form>"
+            "<p><a id=\"cancel\" href=\"" +
+            i_path + "/cancel\">Cancel and return to Reelvault</a></p>");
+}
+
 } // namespace
 
 std::string LoginPagePath(const std::string& i_token)
@@ -86,19 +138,7 @@ Answer PaypalLoginPages::Show(const ServiceRequest& i_request, const std::string
         return ErrorAnswer(404, ErrorCode::LoginGone, "login address unknown, used or expired");
     }
     if (login->state != LoginState::Open) return FinishWith(RefusalStatus(login->state));
-    auto path = LoginPagePath(i_token);
-    return Page(200, "Log in to PayPal",
-                "<p>Reelvault will pay out to this account.</p>"
-                "<form method=\"post\" action=\"" +
-                    path +
-                    "\"><label for=\"email\">Email</label>"
-                    "<input id=\"email\" name=\"email\" type=\"email\" autocomplete=\"username\" required>"
-                    "<label for=\"password\">Password</label>"
-                    "<input id=\"password\" name=\"password\" type=\"password\" "
-                    "autocomplete=\"current-password\" required>"
-                    "<button id=\"login\" type=\"submit\">Log in</button></form>"
-                    "<p><a id=\"cancel\" href=\"" +
-                    path + "/cancel\">Cancel and return to Reelvault</a></p>");
+    return FormPage(LoginPagePath(i_token), "", "");
 }
 
 Answer PaypalLoginPages::Submit(const ServiceRequest& i_request, const std::string& i_token) const
@@ -107,10 +147,18 @@ Answer PaypalLoginPages::Submit(const ServiceRequest& i_request, const std::stri
     auto password = i_request.Param("password");
     // The stand-in takes any well-formed account; the password is checked for presence only and never kept.
     bool accepted = IsPlausibleEmail(email) && !password.empty() && password.size() <= PasswordMax;
-    auto login = context.storage.FinishLogin(Sha256Hex(i_token), context.clock(), accepted ? email : "");
-    if (!login) return StorageFailureAnswer();
-    if (login->state != LoginState::Open) return FinishWith(RefusalStatus(login->state));
-    return FinishWith(accepted ? "success" : "failed");
+    if (accepted) {
+        auto login = context.storage.FinishLogin(Sha256Hex(i_token), context.clock(), email);
+        if (!login) return StorageFailureAnswer();
+        if (login->state != LoginState::Open) return FinishWith(RefusalStatus(login->state));
+        return FinishWith("success");
+    }
+    // A mistyped form comes back at the same address; only the last try allowed ends the login.
+    auto attempt = context.storage.RefuseLogin(Sha256Hex(i_token), context.clock(), LoginTriesMax);
+    if (!attempt) return StorageFailureAnswer();
+    if (attempt->state != LoginState::Open) return FinishWith(RefusalStatus(attempt->state));
+    if (attempt->triesLeft == 0) return FinishWith("failed");
+    return FormPage(LoginPagePath(i_token), email, "Enter a valid e-mail address and your password.");
 }
 
 Answer PaypalLoginPages::Cancel(const ServiceRequest&, const std::string& i_token) const

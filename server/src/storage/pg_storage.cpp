@@ -93,7 +93,22 @@ const char* const Migrations[] = {
     CREATE INDEX events_by_user ON events(user_id, seq);
     INSERT INTO accounts(owner, kind, balance) VALUES ('', 'issuance', 0), ('', 'payouts', 0);
     )sql",
+    R"sql(
+    ALTER TABLE paypal_logins ADD COLUMN tries BIGINT NOT NULL DEFAULT 0;
+    CREATE TABLE relinks(
+        from_user_id TEXT PRIMARY KEY,
+        to_user_id TEXT NOT NULL,
+        created_at BIGINT NOT NULL,
+        entry_id BIGINT REFERENCES journal(id),
+        vault BIGINT NOT NULL,
+        wallet BIGINT NOT NULL,
+        paypal_carried BOOLEAN NOT NULL,
+        note TEXT NOT NULL);
+    CREATE INDEX relinks_by_to ON relinks(to_user_id);
+    )sql",
 };
+static_assert(std::size(Migrations) == PgStorage::SchemaVersion,
+              "append a migration and raise SchemaVersion together");
 
 Balances ReadBalances(PgConnection& i_db, const std::string& i_userId)
 {

@@ -12,7 +12,7 @@ namespace ReelvaultServer {
 class PgStorage final : public Storage
 {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     static Result<std::unique_ptr<PgStorage>> Open(const std::string& i_url, int i_connections);
     ~PgStorage() override;
@@ -39,6 +39,10 @@ public:
                                           const std::vector<AnalyticsEvent>& i_events) override;
     Result<std::vector<AnalyticsEvent>> ListEvents(const std::string& i_userId, int64_t i_limit) override;
     Result<InvariantReport> CheckInvariants() override;
+    // pg_storage_support.cpp: login tries and support's relink.
+    Result<LoginTry> RefuseLogin(const std::string& i_tokenHash, int64_t i_now, int64_t i_maxTries) override;
+    Result<RelinkOutcome> Relink(const RelinkRequest& i_request) override;
+    Result<std::vector<RelinkRecord>> ListRelinks(const std::string& i_userId) override;
 
     struct Impl;
 

@@ -94,7 +94,22 @@ const char* const Migrations[] = {
         UNIQUE(app_id, event_id));
     CREATE INDEX events_by_user ON events(user_id, seq);
     )sql",
+    R"sql(
+    ALTER TABLE paypal_logins ADD COLUMN tries INTEGER NOT NULL DEFAULT 0;
+    CREATE TABLE relinks(
+        from_user_id TEXT PRIMARY KEY,
+        to_user_id TEXT NOT NULL,
+        created_at INTEGER NOT NULL,
+        entry_id INTEGER REFERENCES journal(id),
+        vault INTEGER NOT NULL,
+        wallet INTEGER NOT NULL,
+        paypal_carried INTEGER NOT NULL,
+        note TEXT NOT NULL);
+    CREATE INDEX relinks_by_to ON relinks(to_user_id);
+    )sql",
 };
+static_assert(std::size(Migrations) == SqliteStorage::SchemaVersion,
+              "append a migration and raise SchemaVersion together");
 
 Result<Done> Migrate(SqliteConnection& i_db)
 {

@@ -195,6 +195,58 @@ struct LoginLookup
     std::string userId;
 };
 
+// A refused login form: the try is counted, and the last one allowed uses the address up.
+struct LoginTry
+{
+    LoginState state = LoginState::Unknown; // Open when the try was counted
+    std::string userId;
+    int64_t triesLeft = 0; // 0: this try used the address up
+};
+
+// Support's recovery of an account after a lost install: the old id's vault and wallet move to the new
+// install's id in one journal entry, the old id is barred, and the link old -> new is kept for good.
+inline constexpr const char* RelinkReason = "relink";
+
+struct RelinkRequest
+{
+    std::string fromUserId;
+    std::string toUserId;
+    std::string note;
+    int64_t now = 0;
+};
+
+enum class RelinkStatus
+{
+    Relinked,
+    SamePlayer,
+    UnknownFrom,
+    UnknownTo,
+    AlreadyRelinked, // the old id was relinked before; the outcome's record is that link
+    ToBarred,
+    PayoutPending,  // the old id's pending payout would be lost or paid twice
+    PaypalConflict, // the two ids are linked to different PayPal accounts
+    BalanceLimit    // a balance of the new id would pass the 32-bit limit
+};
+
+struct RelinkRecord
+{
+    std::string fromUserId;
+    std::string toUserId;
+    int64_t createdAt = 0;
+    int64_t entryId = 0; // 0 when the old id held nothing
+    Balances moved;
+    bool paypalCarried = false;
+    std::string note;
+};
+
+struct RelinkOutcome
+{
+    RelinkStatus status = RelinkStatus::UnknownFrom;
+    RelinkRecord record;
+    Balances balances;    // the new id's, after the move
+    int64_t payoutId = 0; // PayoutPending: the payout in the way
+};
+
 struct AnalyticsEvent
 {
     std::string eventId;
@@ -260,6 +312,15 @@ public:
     virtual Result<std::vector<AnalyticsEvent>> ListEvents(const std::string& i_userId, int64_t i_limit) = 0;
 
     virtual Result<InvariantReport> CheckInvariants() = 0;
+
+    // A refused form at the login address: counts the try unless the address is no longer open.
+    virtual Result<LoginTry> RefuseLogin(const std::string& i_tokenHash, int64_t i_now,
+                                         int64_t i_maxTries) = 0;
+
+    // Moves, bars and links in one transaction, or changes nothing when refused.
+    virtual Result<RelinkOutcome> Relink(const RelinkRequest& i_request) = 0;
+    // The links from and to the player, oldest first.
+    virtual Result<std::vector<RelinkRecord>> ListRelinks(const std::string& i_userId) = 0;
 };
 
 } // namespace ReelvaultServer
