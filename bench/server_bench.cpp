@@ -69,7 +69,9 @@ std::string Script(const nlohmann::json& i_players, const ServerConfig& i_config
         lua << "  return wrk.format(\"GET\", \"/wallet/v1/vault/balance\", headers)\n";
         break;
     case Load::Transfer:
-        lua << "  local body = '{\"reason\":\"bench-' .. tid .. '-' .. counter .. "
+        // Each transfer is its own action of the player: its own request key.
+        lua << "  headers[\"Idempotency-Key\"] = string.format(\"bench-%04d-%012d\", tid, counter)\n"
+            << "  local body = '{\"reason\":\"bench-' .. tid .. '-' .. counter .. "
                "'\",\"value\":{\"amount\":1,\"currency\":\"coins\"}}'\n"
             << "  return wrk.format(\"POST\", \"/wallet/v1/vault/transfer\", headers, body)\n";
         break;
@@ -140,7 +142,7 @@ ServerConfig BenchConfig()
     config.listen.port = 0;
     config.listen.plainHttp = true;
     config.listen.threads = Connections + 32;
-    config.auth = {*RandomHex(16), *RandomHex(32), *RandomHex(16)};
+    config.auth = {*RandomHex(16), *RandomHex(32), *RandomHex(16), *RandomHex(16)};
     config.rewards = {"coins", 100, 1000, 0, 1000000};
     config.players = {"US", 65536};
     config.analytics = {*RandomHex(16), *RandomHex(32)};

@@ -33,7 +33,23 @@ struct Acknowledged
     std::set<std::string> reportIds;
     std::map<std::string, int64_t> credited;
     std::map<std::string, int64_t> transferred;
+    std::atomic<int> retried = 0; // actions sent more than once before they were answered
 };
+
+// Sends one action until the server answers it below 500, as the game retries: the same body and the same
+// key each time, also across a kill and restart of the server. The status, or none when it gave up.
+std::optional<int> SendUntilAnswered(httplib::Client& i_client, const char* i_path,
+                                     const httplib::Headers& i_headers, const std::string& i_body,
+                                     std::atomic<int>& o_retried)
+{
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        if (attempt == 1) ++o_retried;
+        auto result = i_client.Post(i_path, i_headers, i_body, "application/json");
+        if (result && result->status < 500) return result->status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
+}
 
 // One client's loop: transfer, credit (through the partner endpoint) and read, until i_stop.
 void ClientLoop(int i_client, std::atomic<int>& i_port, const std::vector<Player>& i_players,
@@ -56,18 +72,24 @@ void ClientLoop(int i_client, std::atomic<int>& i_port, const std::vector<Player
         if (op == 0) {
             int64_t amount = 1 + static_cast<int64_t>(random() % 40);
             auto body =
-                nlohmann::json{{"reason", tag}, {"value", {{"amount", amount}, {"currency", "coins"}}}};
-            auto result = client->Post("/wallet/v1/vault/transfer", PlayerHeaders(player), body.dump(),
-                                       "application/json");
-            if (result && result->status == 200) {
+                nlohmann::json{{"reason", tag}, {"value", {{"amount", amount}, {"currency", "coins"}}}}
+                    .dump();
+            auto status = SendUntilAnswered(*client, "/wallet/v1/vault/transfer", KeyedHeaders(player), body,
+                                            o_acknowledged.retried);
+            if (status == 200) {
                 std::lock_guard lock(o_acknowledged.mutex);
                 o_acknowledged.transferReasons.insert(tag);
                 o_acknowledged.transferred[player.userId] += amount;
             }
         } else if (op == 1) {
             int64_t vouchers = 1 + static_cast<int64_t>(random() % 50);
-            auto result = PostReport(*client, tag, player.userId, vouchers);
-            if (result && result->status == 200) {
+            nlohmann::json report{
+                {"reportId", tag}, {"userId", player.userId}, {"vouchers", vouchers}, {"playSeconds", 60}};
+            auto body = report.dump();
+            auto status =
+                SendUntilAnswered(*client, "/partner/v1/offerwall/playtime",
+                                  {{"X-Signature", SignedReport(body)}}, body, o_acknowledged.retried);
+            if (status == 200) {
                 std::lock_guard lock(o_acknowledged.mutex);
                 o_acknowledged.reportIds.insert(tag);
                 o_acknowledged.credited[player.userId] += vouchers;
@@ -177,7 +199,7 @@ TEST(Durability, KilledTwentyTimesUnderLoadLosesNoAcknowledgedMove)
         client.join();
     EXPECT_EQ(process.Stop(), 0);
 
-    std::set<std::string> transfers, reports;
+    std::multiset<std::string> transfers, reports;
     for (const auto& player : players) {
         ExpectBalancesEqualJournal(**checker, player);
         auto journal = (*checker)->Journal(player.userId, std::nullopt, 1'000'000);
@@ -191,10 +213,16 @@ TEST(Durability, KilledTwentyTimesUnderLoadLosesNoAcknowledgedMove)
         }
     }
     EXPECT_GT(acknowledged.transferReasons.size() + acknowledged.reportIds.size(), 50u);
+    EXPECT_GT(acknowledged.retried.load(), 0) << "no action was cut off by a kill and sent again";
     for (const auto& reason : acknowledged.transferReasons)
         EXPECT_TRUE(transfers.count(reason)) << "acknowledged transfer " << reason << " was lost";
     for (const auto& reportId : acknowledged.reportIds)
         EXPECT_TRUE(reports.count(reportId)) << "acknowledged credit " << reportId << " was lost";
+    // Retries sent across the kills carried their first key: no action moved twice.
+    for (const auto& reason : transfers)
+        EXPECT_EQ(transfers.count(reason), 1u) << "transfer " << reason << " applied twice";
+    for (const auto& reportId : reports)
+        EXPECT_EQ(reports.count(reportId), 1u) << "report " << reportId << " credited twice";
 }
 
 TEST(Durability, BinaryRefusesAConfigWithoutKeysAndRunsAdminCommands)

@@ -59,7 +59,14 @@ protected:
 
     httplib::Result PostAsPlayer(const char* i_path, const std::string& i_body)
     {
-        return client.Post(i_path, PlayerHeaders(player), i_body, "application/json");
+        return client.Post(i_path, KeyedHeaders(player), i_body, "application/json");
+    }
+
+    // The vault's first vouchers: one rewarded ad, reported by the ad network and then claimed.
+    void CreditOneAd()
+    {
+        ASSERT_EQ(PostAdReport(client, "seed-" + NewRequestKey(), player.userId)->status, 200);
+        ASSERT_EQ(PostAsPlayer("/reward/v1/impression", "{}")->status, 200);
     }
 
     std::vector<Endpoint> Endpoints()
@@ -116,7 +123,7 @@ protected:
 
 TEST_F(JsonLimitsTest, HundredThousandLevelsAreRefusedAndTheServerKeepsAnswering)
 {
-    ASSERT_EQ(PostAsPlayer("/reward/v1/impression", "{}")->status, 200);
+    CreditOneAd();
     int serial = 0;
     for (const auto& endpoint : Endpoints()) {
         for (bool objects : {false, true}) {
@@ -142,7 +149,7 @@ TEST_F(JsonLimitsTest, HundredThousandLevelsAreRefusedAndTheServerKeepsAnswering
 
 TEST_F(JsonLimitsTest, SixtyFourLevelsAreReadAndSixtyFiveRefused)
 {
-    ASSERT_EQ(PostAsPlayer("/reward/v1/impression", "{}")->status, 200);
+    CreditOneAd();
     // What each endpoint does with a body it could read: its own answer, not a parse error.
     const std::map<std::string, std::function<void(const httplib::Result&, const std::string&)>> read = {
         {"transfer",
@@ -188,7 +195,7 @@ TEST_F(JsonLimitsTest, SixtyFourLevelsAreReadAndSixtyFiveRefused)
 
 TEST_F(JsonLimitsTest, KeysGivenTwiceAreRefusedAndMoveNothing)
 {
-    ASSERT_EQ(PostAsPlayer("/reward/v1/impression", "{}")->status, 200);
+    CreditOneAd();
     auto report = [&](const std::string& i_members) {
         return R"({"reportId":"r-1","userId":")" + player.userId + R"(",)" + i_members + "}";
     };

@@ -87,37 +87,69 @@ TEST_F(LedgerTest, RefusedMovesChangeNothing)
     EXPECT_EQ(report->held, 100);
 }
 
-TEST_F(LedgerTest, AnswersPastTheRetryWindowArePruned)
+TEST_F(LedgerTest, AnswersUnderRequestKeysAreKeptForTheirKeepTimeThenPruned)
 {
     AddPlayer("p");
-    auto credit = [&](const char* i_bodyHash, int64_t i_now) {
+    auto credit = [&](const char* i_key, int64_t i_now, const char* i_bodyHash = "body") {
         MoveRequest move;
         move.userId = "p";
         move.reason = "impression";
         move.legs = {Issuance(-10), Vault("p", 10)};
         move.now = i_now;
-        move.repeat = MoveRequest::Repeat{"/reward/v1/impression", i_bodyHash, 60};
+        move.requestKey = RequestKey{"/reward/v1/impression", i_key, i_bodyHash, 900};
         return storage->Move(move)->status;
     };
-    auto storedAnswers = [&]() -> int64_t {
+    auto storedKeys = [&]() -> int64_t {
         if (UsingPostgres())
             return (*PgConnection::Open(TestConfig(path).storage.url))
-                ->Exec("SELECT COUNT(*) FROM answers")
+                ->Exec("SELECT COUNT(*) FROM request_keys")
                 .Int(0, 0);
         auto db = SqliteConnection::Open(path.string(), 1000, false);
-        auto count = (*db)->Prepare("SELECT COUNT(*) FROM answers");
+        auto count = (*db)->Prepare("SELECT COUNT(*) FROM request_keys");
         count.Step();
         return count.Int(0);
     };
     EXPECT_EQ(credit("a", 100), MoveStatus::Applied);
-    EXPECT_EQ(credit("b", 130), MoveStatus::Applied);
-    EXPECT_EQ(credit("a", 150), MoveStatus::Repeat);
-    EXPECT_EQ(storedAnswers(), 2);
-    // At 200 the window reaches back to 140: both earlier answers are past repeating and go.
-    EXPECT_EQ(credit("c", 200), MoveStatus::Applied);
-    EXPECT_EQ(storedAnswers(), 1);
-    EXPECT_EQ(credit("c", 230), MoveStatus::Repeat);
+    EXPECT_EQ(credit("b", 500), MoveStatus::Applied);
+    EXPECT_EQ(credit("a", 1000), MoveStatus::Repeat) << "900 s after the first: still the same action";
+    EXPECT_EQ(credit("a", 1000, "other"), MoveStatus::KeyReused);
+    EXPECT_EQ(storedKeys(), 2);
+    // At 1450 the keep time reaches back to 550: both earlier answers are past repeating and go.
+    EXPECT_EQ(credit("c", 1450), MoveStatus::Applied);
+    EXPECT_EQ(storedKeys(), 1);
+    EXPECT_EQ(credit("c", 1460), MoveStatus::Repeat);
     EXPECT_EQ(storage->GetBalances("p")->vault, 30);
+}
+
+TEST_F(LedgerTest, ConcurrentMovesUnderOneKeyApplyOnce)
+{
+    AddPlayer("p");
+    constexpr int Threads = 16;
+    std::atomic<int> applied = 0, repeats = 0, failed = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&] {
+            MoveRequest move;
+            move.userId = "p";
+            move.reason = "impression";
+            move.legs = {Issuance(-10), Vault("p", 10)};
+            move.now = 100;
+            move.requestKey = RequestKey{"/reward/v1/impression", "one-action", "body", 900};
+            auto outcome = storage->Move(move);
+            if (!outcome)
+                ++failed;
+            else if (outcome->status == MoveStatus::Applied)
+                ++applied;
+            else if (outcome->status == MoveStatus::Repeat)
+                ++repeats;
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(applied.load(), 1);
+    EXPECT_EQ(repeats.load(), Threads - 1);
+    EXPECT_EQ(storage->GetBalances("p")->vault, 10);
+    EXPECT_TRUE(storage->CheckInvariants()->Ok());
 }
 
 TEST_F(LedgerTest, CheckFindsATamperedDatabase)
@@ -184,10 +216,11 @@ TEST(ServerConfig, RefusesAFileWithoutKeysAmountsOrCertificate)
     const auto& text = refused.Error().message;
     for (const char* expected :
          {"missing setting auth.api_key", "missing setting auth.app_token",
-          "missing setting auth.partner_secret", "missing setting rewards.welcome_bonus_vouchers",
-          "missing setting players.country_iso", "missing setting storage.path",
-          "missing setting payouts.exchange_rate", "missing setting payouts.tier_vouchers",
-          "missing setting analytics.api_key", "listen.port must be a whole number from 0 to 65535",
+          "missing setting auth.partner_secret", "missing setting auth.ad_network_secret",
+          "missing setting rewards.welcome_bonus_vouchers", "missing setting players.country_iso",
+          "missing setting storage.path", "missing setting payouts.exchange_rate",
+          "missing setting payouts.tier_vouchers", "missing setting analytics.api_key",
+          "listen.port must be a whole number from 0 to 65535",
           "rewards.impression_vouchers must be a whole number",
           "listen.tls_cert and listen.tls_key are required"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
@@ -195,12 +228,22 @@ TEST(ServerConfig, RefusesAFileWithoutKeysAmountsOrCertificate)
 
     EXPECT_FALSE(ParseServerConfig("[auth\n", ""));
 
-    auto config =
-        ParseServerConfig(ConfigText("data/db.sqlite") + "[ledger]\nrepeat_window_seconds = 60\n", "/srv/rv");
+    auto config = ParseServerConfig(
+        ConfigText("data/db.sqlite") + "[ledger]\nidempotency_keep_seconds = 900\n", "/srv/rv");
     ASSERT_TRUE(config) << config.Error().message;
     if (!UsingPostgres()) {
         EXPECT_EQ(config->storage.path, "/srv/rv/data/db.sqlite");
     }
-    EXPECT_EQ(config->ledger.repeatWindowSeconds, 60);
+    EXPECT_EQ(config->ledger.idempotencyKeepSeconds, 900);
     EXPECT_EQ(config->auth.apiKey, ApiKey);
+    EXPECT_EQ(config->auth.adNetworkSecret, AdNetworkSecret);
+    EXPECT_EQ(ParseServerConfig(ConfigText("db.sqlite"), "")->ledger.idempotencyKeepSeconds, 86400);
+    // Shorter than the game's retry ladder, a late retry would move again.
+    auto tooShort =
+        ParseServerConfig(ConfigText("db.sqlite") + "[ledger]\nidempotency_keep_seconds = 899\n", "");
+    ASSERT_FALSE(tooShort);
+    EXPECT_NE(
+        tooShort.Error().message.find("ledger.idempotency_keep_seconds must be a whole number from 900"),
+        std::string::npos)
+        << tooShort.Error().message;
 }

@@ -23,14 +23,16 @@ protected:
     {
         return client.Get(i_path.c_str(), PlayerHeaders(player));
     }
-    httplib::Result Post(const std::string& i_path, const nlohmann::json& i_body)
+    // A new action of the player unless given the key of an earlier one.
+    httplib::Result Post(const std::string& i_path, const nlohmann::json& i_body,
+                         const std::string& i_key = NewRequestKey())
     {
-        return client.Post(i_path.c_str(), PlayerHeaders(player), i_body.dump(), "application/json");
+        return client.Post(i_path.c_str(), KeyedHeaders(player, i_key), i_body.dump(), "application/json");
     }
-    httplib::Result Dynamic(const nlohmann::json& i_amount)
+    httplib::Result Dynamic(const nlohmann::json& i_amount, const std::string& i_key = NewRequestKey())
     {
         return Post("/payout/v1/request/dynamic",
-                    {{"option", {{"type", "paypalDynamic"}, {"id", 1}}}, {"amount", i_amount}});
+                    {{"option", {{"type", "paypalDynamic"}, {"id", 1}}}, {"amount", i_amount}}, i_key);
     }
     void FillWallet(int64_t i_vouchers)
     {
@@ -142,11 +144,14 @@ TEST_F(PayoutServiceTest, PayoutDebitsAtOnceIsListedLoggedAndRejectionRefunds)
 {
     FillWallet(3000000);
     LogInToPaypal(client, player);
-    ASSERT_EQ(Dynamic(1200000.0)->status, 200); // the game's float field with no fraction
+    const auto key = NewRequestKey();
+    ASSERT_EQ(Dynamic(1200000.0, key)->status, 200); // the game's float field with no fraction
     EXPECT_EQ(Wallet(), 1800000);
-    // One open payout: the same request again answers as the first, another one is refused.
-    EXPECT_EQ(Dynamic(1200000.0)->status, 200);
+    // One open payout: its retry (the same key) answers as the first; another payout is refused, also one
+    // of the same amount, which the player asked for anew.
+    EXPECT_EQ(Dynamic(1200000.0, key)->status, 200);
     EXPECT_EQ(Wallet(), 1800000);
+    ExpectError(Dynamic(1200000.0), 409, 143);
     ExpectError(Dynamic(600000), 409, 143);
 
     auto payouts = Json(Get("/payout/v1/payouts"));

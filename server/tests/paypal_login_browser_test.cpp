@@ -251,7 +251,7 @@ TEST_P(PaypalLoginBrowser, EndsOnTheStatusTheGameWatchesFor)
     EXPECT_EQ(browser.WaitForUrlWith("/finished?"), origin + param.finalPath);
 
     auto payout =
-        client.Post("/payout/v1/request/dynamic", PlayerHeaders(player),
+        client.Post("/payout/v1/request/dynamic", KeyedHeaders(player),
                     R"({"option":{"type":"paypalDynamic","id":1},"amount":500000})", "application/json");
     EXPECT_EQ(Json(payout)["code"], param.payoutCode) << (payout ? payout->body : "no answer");
 }

@@ -17,7 +17,7 @@ public:
         auto forward = [this](const httplib::Request& i_request, httplib::Response& o_response) {
             httplib::Headers headers;
             for (const auto& [name, value] : i_request.headers)
-                if (name.rfind("X-", 0) == 0) headers.emplace(name, value);
+                if (name.rfind("X-", 0) == 0 || name == "Idempotency-Key") headers.emplace(name, value);
             auto path = i_request.target;
             auto answer = i_request.method == "GET"
                               ? upstream.Get(path, headers)
@@ -62,7 +62,7 @@ TEST(LostAnswer, RepeatAfterA502IsAppliedOnce)
     DroppingProxy proxy(server.Port());
     httplib::Client client("127.0.0.1", proxy.port);
     Player player = Install(client);
-    auto headers = PlayerHeaders(player);
+    ASSERT_EQ(Json(PostAdReport(client, "ad-1", player.userId))["status"], "recorded");
 
     struct Case
     {
@@ -78,6 +78,8 @@ TEST(LostAnswer, RepeatAfterA502IsAppliedOnce)
          49250, 1000},
     };
     for (const auto& move : cases) {
+        // One action of the game: its retry carries the same key.
+        auto headers = KeyedHeaders(player);
         proxy.dropNext = true;
         auto lost = client.Post(move.path, headers, move.body, "application/json");
         ASSERT_TRUE(lost);
@@ -89,6 +91,10 @@ TEST(LostAnswer, RepeatAfterA502IsAppliedOnce)
         auto balances = server.Store().GetBalances(player.userId);
         EXPECT_EQ(balances->vault, move.vault) << move.path;
         EXPECT_EQ(balances->wallet, move.wallet) << move.path;
+        if (std::string(move.path) == "/wallet/v1/vault/transfer") {
+            EXPECT_EQ(Json(repeat)["vaultBalance"]["amount"], move.vault)
+                << "the answer the lost one carried";
+        }
     }
     EXPECT_EQ(proxy.committed, 3);
     EXPECT_EQ(server.Store().Journal(player.userId, std::nullopt, 100)->size(), 3u);
@@ -113,18 +119,21 @@ TEST(LostAnswer, PayoutRepeatedAfterA502IsPaidOnceEvenWhenSettledMeanwhile)
     ASSERT_EQ(server.Store().Move(credit)->status, MoveStatus::Applied);
 
     const std::string body = R"({"option":{"type":"paypalDynamic","id":1},"amount":600000})";
+    const auto headers = KeyedHeaders(player);
     proxy.dropNext = true;
-    EXPECT_EQ(
-        client.Post("/payout/v1/request/dynamic", PlayerHeaders(player), body, "application/json")->status,
-        502);
+    EXPECT_EQ(client.Post("/payout/v1/request/dynamic", headers, body, "application/json")->status, 502);
     auto payouts = server.Store().ListPayouts(player.userId, 10);
     ASSERT_EQ(payouts->size(), 1u);
     ASSERT_EQ(server.Store().SettlePayout(payouts->front().id, PayoutState::Completed, server.now)->status,
               SettleStatus::Settled);
     server.now += 25 + 125; // two back-offs later the payout is no longer open, the answer is still kept
-    auto repeat = client.Post("/payout/v1/request/dynamic", PlayerHeaders(player), body, "application/json");
+    auto repeat = client.Post("/payout/v1/request/dynamic", headers, body, "application/json");
     EXPECT_EQ(repeat->status, 200) << repeat->body;
     EXPECT_EQ(server.Store().ListPayouts(player.userId, 10)->size(), 1u);
     EXPECT_EQ(server.Store().GetBalances(player.userId)->wallet, 900'000);
+    // The player's next payout of the same amount is a new action: it applies.
+    auto next = client.Post("/payout/v1/request/dynamic", KeyedHeaders(player), body, "application/json");
+    EXPECT_EQ(next->status, 200) << next->body;
+    EXPECT_EQ(server.Store().GetBalances(player.userId)->wallet, 300'000);
     EXPECT_TRUE(server.Store().CheckInvariants()->Ok());
 }

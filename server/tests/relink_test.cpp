@@ -27,7 +27,7 @@ protected:
 
     httplib::Result Post(const Player& i_player, const std::string& i_path, const nlohmann::json& i_body)
     {
-        return client.Post(i_path.c_str(), PlayerHeaders(i_player), i_body.dump(), "application/json");
+        return client.Post(i_path.c_str(), KeyedHeaders(i_player), i_body.dump(), "application/json");
     }
     // i_vault stays in the vault, i_wallet goes on through a transfer.
     void Fill(const Player& i_player, int64_t i_vault, int64_t i_wallet)

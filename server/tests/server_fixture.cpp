@@ -63,6 +63,7 @@ std::string ConfigText(const std::filesystem::path& i_database, int i_port)
     return "[listen]\naddress = \"127.0.0.1\"\nport = " + std::to_string(i_port) +
            "\nthreads = 48\nplain_http = true\n" + storage + "[auth]\napi_key = \"" + ApiKey +
            "\"\napp_token = \"" + AppToken + "\"\npartner_secret = \"" + PartnerSecret +
+           "\"\nad_network_secret = \"" + AdNetworkSecret +
            "\"\n"
            "[rewards]\nimpression_vouchers = 250\nwelcome_bonus_vouchers = 50000\nimpression_daily_cap = 40\n"
            "offerwall_report_max_vouchers = 1000000\n"
@@ -91,6 +92,18 @@ httplib::Headers PlayerHeaders(const Player& i_player)
     headers.emplace("X-User-Id", i_player.userId);
     headers.emplace("X-User-Uuid", i_player.userId);
     headers.emplace("X-Device-Secret", i_player.secret);
+    return headers;
+}
+
+std::string NewRequestKey()
+{
+    return RandomHex(16).value_or("");
+}
+
+httplib::Headers KeyedHeaders(const Player& i_player, const std::string& i_key)
+{
+    auto headers = PlayerHeaders(i_player);
+    headers.emplace("Idempotency-Key", i_key);
     return headers;
 }
 
@@ -123,10 +136,29 @@ httplib::Result PostReport(httplib::Client& i_client, const std::string& i_repor
                          "application/json");
 }
 
+httplib::Result PostAdReport(httplib::Client& i_client, const std::string& i_reportId,
+                             const std::string& i_userId, const std::string& i_secret)
+{
+    auto body = nlohmann::json{{"reportId", i_reportId},
+                               {"userId", i_userId},
+                               {"placement", "DefaultRewardedVideo"},
+                               {"timestamp", 1'700'000'000}}
+                    .dump();
+    return i_client.Post("/partner/v1/ads/rewarded", {{"X-Signature", HmacSha256Hex(i_secret, body)}}, body,
+                         "application/json");
+}
+
 nlohmann::json Json(const httplib::Result& i_result)
 {
     if (!i_result) return nullptr;
     return nlohmann::json::parse(i_result->body, nullptr, false);
+}
+
+void ExpectLedgerSound(Storage& i_storage)
+{
+    auto report = i_storage.CheckInvariants();
+    ASSERT_TRUE(report) << report.Error().message;
+    EXPECT_TRUE(report->Ok()) << (report->problems.empty() ? "" : report->problems.front());
 }
 
 std::string StartPaypalLogin(httplib::Client& i_client, const Player& i_player)

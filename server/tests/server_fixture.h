@@ -20,6 +20,7 @@ namespace ReelvaultServer::Testing {
 inline constexpr const char* ApiKey = "0f6c1d2e-3a4b-4c5d-8e9f-a0b1c2d3e4f5";
 inline constexpr const char* AppToken = "8d3c0b7e4f1a9c2d5e8f0a3b6c9d2e5f8a1b4c7d0e3f6a9b2c5d8e1f4a7b0c3d";
 inline constexpr const char* PartnerSecret = "partner-secret-for-tests";
+inline constexpr const char* AdNetworkSecret = "ad-network-secret-for-tests";
 inline constexpr const char* AnalyticsAppId = "5b0e8c1a-2f3d-4e6a-9b7c-0d1e2f3a4b5c";
 inline constexpr const char* AnalyticsKey =
     "dGVzdC1hbmFseXRpY3Mta2V5LWZvci1yZWVsdmF1bHQtc2VydmVyLXRlc3RzLW9ubHktNjQtYnl0ZXMtbG9uZw==";
@@ -52,6 +53,10 @@ struct Player
 };
 
 httplib::Headers PlayerHeaders(const Player& i_player);
+// A new request key, as the game draws one per action: 32 hexadecimal digits.
+std::string NewRequestKey();
+// The player's headers with an Idempotency-Key (a new one unless given).
+httplib::Headers KeyedHeaders(const Player& i_player, const std::string& i_key = NewRequestKey());
 httplib::Headers AppHeaders();
 // A new player from the install endpoint; fails the test when the server refuses.
 Player Install(httplib::Client& i_client);
@@ -59,7 +64,12 @@ std::string SignedReport(const std::string& i_body);
 // POSTs a signed offerwall report crediting i_vouchers to i_userId.
 httplib::Result PostReport(httplib::Client& i_client, const std::string& i_reportId,
                            const std::string& i_userId, int64_t i_vouchers);
+// POSTs the ad network's signed report of one rewarded ad shown to i_userId; i_secret signs it.
+httplib::Result PostAdReport(httplib::Client& i_client, const std::string& i_reportId,
+                             const std::string& i_userId, const std::string& i_secret = AdNetworkSecret);
 nlohmann::json Json(const httplib::Result& i_result);
+// What `admin check` checks: fails the test with the first problem found.
+void ExpectLedgerSound(Storage& i_storage);
 
 // The path of a new PayPal login address, read as the game does: from where /paypal/auth leads.
 std::string StartPaypalLogin(httplib::Client& i_client, const Player& i_player);

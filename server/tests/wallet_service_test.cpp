@@ -16,9 +16,10 @@ protected:
     Player player = Install(client);
 
     httplib::Result Get(const char* i_path) { return client.Get(i_path, PlayerHeaders(player)); }
+    // Each call is a new action of the player: a new request key.
     httplib::Result Post(const char* i_path, const std::string& i_body = "{}")
     {
-        return client.Post(i_path, PlayerHeaders(player), i_body, "application/json");
+        return client.Post(i_path, KeyedHeaders(player), i_body, "application/json");
     }
     httplib::Result Transfer(int64_t i_amount, const std::string& i_reason = "transfer")
     {
@@ -26,6 +27,12 @@ protected:
             "/wallet/v1/vault/transfer",
             nlohmann::json{{"reason", i_reason}, {"value", {{"amount", i_amount}, {"currency", "coins"}}}}
                 .dump());
+    }
+    // A rewarded ad the network reports, then the game's impression of it.
+    httplib::Result WatchAd()
+    {
+        EXPECT_EQ(Json(PostAdReport(client, "ad-" + NewRequestKey(), player.userId))["status"], "recorded");
+        return Post("/reward/v1/impression");
     }
     void ExpectBalances(int64_t i_vault, int64_t i_wallet)
     {
@@ -47,7 +54,7 @@ protected:
 TEST_F(WalletServiceTest, ImpressionCreditsTheVaultAndTransferMovesItToTheWallet)
 {
     ExpectBalances(0, 0);
-    auto impression = Post("/reward/v1/impression");
+    auto impression = WatchAd();
     ASSERT_TRUE(impression);
     EXPECT_EQ(impression->status, 200);
     EXPECT_EQ(Json(impression), nlohmann::json({{"amount", 250}, {"currency", "coins"}}));
@@ -70,7 +77,7 @@ TEST_F(WalletServiceTest, ImpressionCreditsTheVaultAndTransferMovesItToTheWallet
 
 TEST_F(WalletServiceTest, TransferRefusesMoreThanTheVaultAndMalformedRequests)
 {
-    ASSERT_EQ(Post("/reward/v1/impression")->status, 200);
+    ASSERT_EQ(WatchAd()->status, 200);
     auto tooMuch = Transfer(251);
     EXPECT_EQ(tooMuch->status, 409);
     EXPECT_EQ(Json(tooMuch)["code"], 110);
@@ -109,48 +116,87 @@ TEST_F(WalletServiceTest, WelcomeBonusOnceThenCode120)
     ASSERT_EQ(first->status, 200);
     EXPECT_EQ(first->body, "{}");
     ExpectBalances(50000, 0);
-    // Later than any retry of the first: a new request, refused.
-    server.now += server.Config().ledger.repeatWindowSeconds + 1;
+    // A new action of the player (a new key), however soon: refused.
+    server.now += 1;
     auto again = Post("/reward/v1/welcome-bonus");
     EXPECT_EQ(again->status, 409);
     EXPECT_EQ(Json(again), nlohmann::json({{"err", "welcome bonus already claimed"}, {"code", 120}}));
     ExpectBalances(50000, 0);
 }
 
-TEST_F(WalletServiceTest, RepeatInsideTheRetryWindowGetsTheFirstAnswerAndLaterOnesApply)
+TEST_F(WalletServiceTest, RetriesWithTheSameKeyGetTheFirstAnswerAndEachNewKeyApplies)
 {
-    ASSERT_EQ(Post("/reward/v1/impression")->status, 200);
-    server.now += 5; // the game's first back-off
-    auto repeat = Post("/reward/v1/impression");
-    EXPECT_EQ(Json(repeat)["amount"], 250);
-    auto transfer = Transfer(50);
-    server.now += 30;
-    auto transferRepeat = Transfer(50);
-    EXPECT_EQ(transferRepeat->body, transfer->body);
-    ExpectBalances(200, 50);
-
-    server.now += server.Config().ledger.repeatWindowSeconds;
-    EXPECT_EQ(Json(Post("/reward/v1/impression"))["amount"], 450);
-    EXPECT_EQ(Json(Transfer(50))["walletBalance"]["amount"], 100);
+    MoveRequest fill;
+    fill.userId = player.userId;
+    fill.reason = "admin-credit";
+    fill.legs = {{{"", AccountKind::Issuance}, -1000}, {{player.userId, AccountKind::Vault}, 1000}};
+    fill.now = server.now;
+    ASSERT_EQ(server.Store().Move(fill)->status, MoveStatus::Applied);
+    struct Case
+    {
+        const char* path;
+        std::string body;
+        bool adShown; // the network reports an ad before each new action
+        int64_t vaultChange;
+        int64_t walletChange;
+    };
+    const Case cases[] = {
+        {"/wallet/v1/vault/transfer", R"({"reason":"piggy","value":{"amount":100,"currency":"coins"}})",
+         false, -100, 100},
+        {"/reward/v1/impression", "{}", true, 250, 0},
+    };
+    for (const auto& move : cases) {
+        SCOPED_TRACE(move.path);
+        auto before = *server.Store().GetBalances(player.userId);
+        auto expect = [&](int64_t i_times) {
+            auto now = *server.Store().GetBalances(player.userId);
+            EXPECT_EQ(now.vault, before.vault + i_times * move.vaultChange);
+            EXPECT_EQ(now.wallet, before.wallet + i_times * move.walletChange);
+        };
+        auto send = [&](const std::string& i_key) {
+            if (move.adShown) PostAdReport(client, "ad-" + NewRequestKey(), player.userId);
+            return client.Post(move.path, KeyedHeaders(player, i_key), move.body, "application/json");
+        };
+        const std::string key = NewRequestKey();
+        auto first = send(key);
+        ASSERT_EQ(first->status, 200) << first->body;
+        expect(1);
+        // The game's ladder: 5, 25, 125 and 625 s later, the same key and body.
+        for (int64_t wait : {5, 25, 125, 625}) {
+            server.now += wait;
+            auto retry = client.Post(move.path, KeyedHeaders(player, key), move.body, "application/json");
+            ASSERT_EQ(retry->status, 200);
+            EXPECT_EQ(retry->body, first->body) << "after " << wait << " s";
+        }
+        expect(1);
+        // The same action again a second later, as two piggy breaks or two ads: a new key, a new move.
+        server.now += 1;
+        auto second = send(NewRequestKey());
+        ASSERT_EQ(second->status, 200) << second->body;
+        EXPECT_NE(second->body, first->body);
+        expect(2);
+    }
     ExpectLedgerSound();
 }
 
 TEST_F(WalletServiceTest, ImpressionsStopAtTheDailyCap)
 {
     int64_t cap = server.Config().rewards.impressionDailyCap;
-    int64_t apart = server.Config().ledger.repeatWindowSeconds + 1;
-    ASSERT_LT(cap * apart, 86400);
     server.now = (server.now / 86400) * 86400; // a UTC midnight
     for (int64_t i = 0; i < cap; ++i) {
-        ASSERT_EQ(Post("/reward/v1/impression")->status, 200);
-        server.now += apart;
+        ASSERT_EQ(WatchAd()->status, 200);
+        server.now += 60;
     }
-    auto capped = Post("/reward/v1/impression");
+    auto capped = WatchAd();
     EXPECT_EQ(capped->status, 429);
     EXPECT_EQ(Json(capped)["code"], 111);
     ExpectBalances(cap * 250, 0);
+    // The capped ad's report stays for the next day's first impression.
     server.now = (server.now / 86400 + 1) * 86400;
     EXPECT_EQ(Post("/reward/v1/impression")->status, 200);
+    EXPECT_EQ(Post("/reward/v1/impression")->status, 409);
+    ExpectBalances((cap + 1) * 250, 0);
+    ExpectLedgerSound();
 }
 
 TEST_F(WalletServiceTest, OfferwallAggregateAndAcknowledgement)

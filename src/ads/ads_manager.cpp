@@ -40,6 +40,9 @@ void AdsManager::Initialize()
         Engine::Debug::LogError("[Ads] the ad SDK is initialised but the ads manager was given none: no ads");
         return;
     }
+    // The attribution has answered by now: the network's reports of rewarded ads name this player.
+    if (TrackingManager* tracking = TrackingManager::instance(); tracking && tracking->userId)
+        sdk->setUserId(*tracking->userId);
     rewarded->RegisterCallbacks();
     bannerAd->RegisterCallbacks();
     interstitalVideos->RegisterCallbacks();

@@ -106,6 +106,7 @@ std::string AppSettings::Describe() const
            ", profile pass phrase " + Masked(profilePassPhrase) + ", package " + packageIdentifier + " " +
            version +
            (analyticsApiKey.empty() ? std::string() : ", analytics api key " + Masked(analyticsApiKey)) +
+           (adsNetworkSecret.empty() ? std::string() : ", ad network secret " + Masked(adsNetworkSecret)) +
            (offerwallPartnerSecret.empty() ? std::string()
                                            : ", offerwall partner secret " + Masked(offerwallPartnerSecret));
 }
@@ -146,6 +147,13 @@ AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_s
         if (!node->is_string() || !PrintableAscii(*node->value<std::string>()))
             return Fail(Where(i_sourceName, node->source()) + ": ads.app_key must be a printable string");
         settings.adsAppKey = *node->value<std::string>();
+    }
+    if (const toml::node* node = root["ads"]["network_secret"].node()) {
+        const auto value = node->value<std::string>();
+        if (!node->is_string() || !value || value->empty() || !PrintableAscii(*value))
+            return Fail(Where(i_sourceName, node->source()) +
+                        ": ads.network_secret must be a printable string");
+        settings.adsNetworkSecret = *value;
     }
 
     if (root.contains("offerwall")) {

@@ -14,7 +14,8 @@ namespace Config {
 //   [app]      package_identifier, version
 //   [folders]  data, cache          (optional; move the device folders)
 //   [analytics] url_template, url_id, app_id, api_key   (optional as a whole; the events endpoint)
-//   [ads]      app_key              (optional; the key the attribution initialises the ad SDK with)
+//   [ads]      app_key, network_secret (optional; the key the attribution initialises the ad SDK with,
+//              and the key the desktop ad network's stand-in signs its rewarded-ad reports with)
 //   [offerwall] partner_secret      (optional; the desktop offerwall's stand-in vendor signs with it)
 //
 // Every key, token and pass phrase lives here, none in the code. Describe() masks the secrets; nothing
@@ -39,6 +40,9 @@ struct AppSettings
     std::string analyticsAppId;  // a GUID text, part of the path
     std::string analyticsApiKey; // sent as Authorization; a secret
     std::string adsAppKey;       // empty when the file has none
+    // The key the desktop ad SDK's stand-in network signs its reports of rewarded ads with; empty when
+    // the file has none (then no ad is reported and rewarded ads credit no vouchers). A secret.
+    std::string adsNetworkSecret;
     // The key the desktop offerwall's stand-in vendor signs its play-time reports with; empty without an
     // [offerwall] section. A secret.
     std::string offerwallPartnerSecret;

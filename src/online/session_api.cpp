@@ -2,6 +2,11 @@
 
 #include "engine/runtime.h"
 
+#include <sys/random.h>
+
+#include <array>
+#include <cstdio>
+
 namespace Online {
 namespace {
 
@@ -38,8 +43,25 @@ SessionApi::SessionApi(std::string i_playerId, std::string i_gaid, std::string i
     if (!http) http = std::make_shared<Platform::HttpClient>(Engine::Runtime::Get());
 }
 
+std::string SessionApi::NewIdempotencyKey()
+{
+    std::array<unsigned char, 16> bytes{};
+    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        // Sent without a key, a money move is refused by the back end: it cannot move twice.
+        Engine::Debug::LogError("[Online] No secure random source for an idempotency key");
+        return {};
+    }
+    std::string key;
+    char pair[3];
+    for (unsigned char byte : bytes) {
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        key += pair;
+    }
+    return key;
+}
+
 Platform::HttpRequest SessionApi::BuildRequest(const std::string& i_api, ApiMethodType i_requestType,
-                                               const std::string* i_body)
+                                               const std::string* i_body, const std::string& i_idempotencyKey)
 {
     const int32_t n = ++currentRequest;
     Platform::HttpRequest request;
@@ -81,6 +103,8 @@ Platform::HttpRequest SessionApi::BuildRequest(const std::string& i_api, ApiMeth
         {"X-User-Uuid", player},
         {"X-Device-Secret", deviceSecret},
     };
+    if (i_body && i_requestType == ApiMethodType::POST && !i_idempotencyKey.empty())
+        request.headers.push_back({IdempotencyKeyHeader, i_idempotencyKey});
     if (requestTimeoutSeconds > 0) request.timeoutSeconds = requestTimeoutSeconds;
     request.caFile = apiKeys.caFile;
     return request;

@@ -51,19 +51,27 @@ public:
     const std::string& ServerUrl() const { return baseUrl; }
     const std::string& playerId() const { return player; }
 
-    // The request for one attempt, not yet sent.
+    static constexpr const char* IdempotencyKeyHeader = "Idempotency-Key";
+
+    // The request for one attempt, not yet sent; a POST carries i_idempotencyKey unless it is empty.
     template <class TRequest>
     Platform::HttpRequest CreateWebRequest(const std::string& i_api, ApiMethodType i_requestType,
-                                           TRequest& i_request)
+                                           TRequest& i_request, const std::string& i_idempotencyKey = {})
     {
-        if (!CarriesBody(i_requestType)) return BuildRequest(i_api, i_requestType, nullptr);
+        if (!CarriesBody(i_requestType)) return BuildRequest(i_api, i_requestType, nullptr, {});
         const std::string body = MessageCodec<TRequest>::Write(i_request);
-        return BuildRequest(i_api, i_requestType, &body);
+        return BuildRequest(i_api, i_requestType, &body, i_idempotencyKey);
     }
+
+    // 32 hexadecimal digits (128 bits) from the operating system's secure random source, never from the
+    // game's generator, whose draws the reel stops and replays depend on; empty when the source fails.
+    static std::string NewIdempotencyKey();
 
     // Sends the request and calls exactly one of the callbacks once before the task finishes, unless the
     // task faults (UnreadableErrorAnswer). Answers of 500 and above are tried again from `attempt` up to
-    // attempt 5, after waits of 5^attempt seconds.
+    // attempt 5, after waits of 5^attempt seconds. A POST is one action of the player: every attempt of
+    // the call carries the same Idempotency-Key, and the next call a new one, so the back end applies it
+    // once however many attempts reach it.
     template <class TRequest, class TResult>
     Engine::Task<void> MakeApiCall(std::string i_api, std::shared_ptr<TRequest> i_request,
                                    std::function<void(std::optional<TResult>)> i_resultCallback,
@@ -81,7 +89,7 @@ private:
     }
 
     Platform::HttpRequest BuildRequest(const std::string& i_api, ApiMethodType i_requestType,
-                                       const std::string* i_body);
+                                       const std::string* i_body, const std::string& i_idempotencyKey);
     // The error a failed answer's body carries; none when there is no body or no error text. Throws
     // UnreadableErrorAnswer for a body that is not an error record.
     static std::optional<EndpointError> ErrorOfAnswer(const Platform::HttpResponse& i_response);
@@ -104,8 +112,10 @@ Engine::Task<void> SessionApi::MakeApiCall(std::string i_api, std::shared_ptr<TR
 {
     // The client outlives this call even if the session is let go meanwhile.
     const std::shared_ptr<Platform::HttpClient> client = http;
+    const std::string idempotencyKey =
+        i_requestType == ApiMethodType::POST ? NewIdempotencyKey() : std::string();
     for (int attempt = i_attempt;; ++attempt) {
-        Platform::HttpRequest request = CreateWebRequest(i_api, i_requestType, *i_request);
+        Platform::HttpRequest request = CreateWebRequest(i_api, i_requestType, *i_request, idempotencyKey);
         const std::string address = request.url;
         Engine::Task<Platform::HttpResponse> sending = client->Send(std::move(request));
         const Platform::HttpResponse response = co_await sending;

@@ -37,9 +37,16 @@ bool AddBootServices(Engine::Scene& i_scene)
     if (saves && settings) saves->SetCypher(settings->profilePassPhrase);
     TrackingManager* tracking = i_scene.CreateObject("TrackingManager")->AddComponent<TrackingManager>();
     if (tracking && settings) tracking->UseSettings(*settings);
-    // One ad SDK for the process: the attribution initialises it, the ads manager plays its ads, and the
-    // impression bridge hands its impressions to the attribution.
-    auto adSdk = std::make_shared<Platform::DesktopAdMediationSdk>();
+    // One ad SDK for the process: the attribution initialises it, the ads manager plays its ads, its
+    // stand-in network reports the rewarded ones to the service, and the impression bridge hands its
+    // impressions to the attribution.
+    Platform::DesktopAdMediationSettings adNetwork;
+    if (settings) {
+        adNetwork.serviceRootUrl = settings->serviceRootUrl;
+        adNetwork.networkSecret = settings->adsNetworkSecret;
+        adNetwork.caFile = settings->serviceCaFile.string();
+    }
+    auto adSdk = std::make_shared<Platform::DesktopAdMediationSdk>(adNetwork);
     if (tracking) tracking->UseAdSdk(adSdk, std::make_shared<IronSourceAdapterImpl>(adSdk));
     AdsManager* ads = i_scene.CreateObject("AdsManager")->AddComponent<AdsManager>();
     if (ads) {

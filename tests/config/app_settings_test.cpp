@@ -165,3 +165,23 @@ TEST(AppSettings, TheAdSdkAppKeyIsOptionalAndMustBePrintableText)
             << result.error;
     }
 }
+
+TEST(AppSettings, TheAdNetworkSecretIsOptionalAndNeverDescribedOrEchoed)
+{
+    EXPECT_TRUE(Config::ParseAppSettings(validToml, "reelvault.toml").settings->adsNetworkSecret.empty());
+    const auto with =
+        Config::ParseAppSettings(validToml + "[ads]\nnetwork_secret = \"ad-SECRET-7\"\n", "x.toml");
+    ASSERT_TRUE(with.settings) << with.error;
+    EXPECT_EQ(with.settings->adsNetworkSecret, "ad-SECRET-7");
+    EXPECT_EQ(with.settings->Describe().find("ad-SECRET-7"), std::string::npos);
+    EXPECT_NE(with.settings->Describe().find("ad network secret <11 characters>"), std::string::npos)
+        << with.settings->Describe();
+    for (const char* bad : {"[ads]\nnetwork_secret = 7\n", "[ads]\nnetwork_secret = \"\"\n",
+                            "[ads]\nnetwork_secret = \"ad-SECRET\\n7\"\n"}) {
+        const auto result = Config::ParseAppSettings(validToml + bad, "reelvault.toml");
+        EXPECT_FALSE(result.settings) << bad;
+        EXPECT_NE(result.error.find("ads.network_secret must be a printable string"), std::string::npos)
+            << result.error;
+        EXPECT_EQ(result.error.find("SECRET"), std::string::npos) << result.error;
+    }
+}

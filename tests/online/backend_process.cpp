@@ -77,11 +77,10 @@ BackendProcess::BackendProcess()
         << "[listen]\naddress = \"127.0.0.1\"\nport = 0\nthreads = 16\nplain_http = true\n"
         << "[storage]\npath = \"" << (folder / "db.sqlite").string() << "\"\n"
         << "[auth]\napi_key = \"" << ApiKey << "\"\napp_token = \"" << AppToken << "\"\npartner_secret = \""
-        << kPartnerSecret << "\"\n"
+        << kPartnerSecret << "\"\nad_network_secret = \"" << AdNetworkSecret << "\"\n"
         << "[rewards]\nimpression_vouchers = " << ImpressionVouchers
         << "\nwelcome_bonus_vouchers = " << WelcomeBonusVouchers
         << "\nimpression_daily_cap = 0\nofferwall_report_max_vouchers = 10000000\n"
-        << "[ledger]\nrepeat_window_seconds = " << RepeatWindowSeconds << "\n"
         << "[players]\ncountry_iso = \"DE\"\nprofile_max_bytes = 4096\n"
         << "[payouts]\ncurrency = \"USD\"\nexchange_rate = 100000\nmin_vouchers = " << MinPayoutVouchers
         << "\ntier_vouchers = [1000000, 2000000]\nlogin_ttl_seconds = 600\n"
@@ -167,6 +166,21 @@ bool BackendProcess::ReportPlaytime(const std::string& i_userId, const std::stri
         client.Post("/partner/v1/offerwall/playtime", {{"X-Signature", HmacSha256Hex(kPartnerSecret, body)}},
                     body, "application/json");
     return result && result->status == 200 && result->body.find("credited") != std::string::npos;
+}
+
+bool BackendProcess::ReportRewardedAd(const std::string& i_userId, const std::string& i_reportId) const
+{
+    const std::string body = nlohmann::json{
+        {"reportId", i_reportId},
+        {"userId", i_userId},
+        {"placement", "DefaultRewardedVideo"},
+        {"timestamp",
+         1700000000}}.dump();
+    httplib::Client client = ClientOf(RootUrl());
+    const auto result =
+        client.Post("/partner/v1/ads/rewarded", {{"X-Signature", HmacSha256Hex(AdNetworkSecret, body)}}, body,
+                    "application/json");
+    return result && result->status == 200 && result->body.find("recorded") != std::string::npos;
 }
 
 std::string BackendProcess::SubmitLogin(const std::string& i_loginUrl) const

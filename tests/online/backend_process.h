@@ -21,8 +21,8 @@ public:
     static constexpr int ImpressionVouchers = 250;
     static constexpr int WelcomeBonusVouchers = 50000;
     static constexpr int MinPayoutVouchers = 500000;
-    // A move sent again with the same body within this many seconds is answered as the first was.
-    static constexpr int RepeatWindowSeconds = 1;
+    // The rewarded-ad network's HMAC key (the desktop ad SDK signs its reports with it).
+    static constexpr const char* AdNetworkSecret = "ad-network-secret-for-online-tests";
 
     BackendProcess();
     ~BackendProcess();
@@ -46,6 +46,8 @@ public:
     std::string AdminOutput(std::initializer_list<std::string> i_args) const;
     // A signed offerwall vendor's report crediting the vault; true when credited.
     bool ReportPlaytime(const std::string& i_userId, const std::string& i_reportId, int i_vouchers) const;
+    // The ad network's signed report of one rewarded ad shown to the player; true when recorded.
+    bool ReportRewardedAd(const std::string& i_userId, const std::string& i_reportId) const;
     // Submits the login form at the address the game was given, as a person would; where it ended.
     std::string SubmitLogin(const std::string& i_loginUrl) const;
 

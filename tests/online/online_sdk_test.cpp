@@ -126,9 +126,15 @@ TEST_F(OnlineSdkTest, BalancesImpressionsAndTransfersNotifyInOrder)
     EXPECT_EQ(sdk->currency(), "coins");
 
     log.seen.clear();
+    ASSERT_TRUE(backend->ReportRewardedAd(player.userId, "ad-" + player.userId));
     EXPECT_TRUE(Run(sdk->PostImpressionCompleted()));
     EXPECT_EQ(sdk->VaultAmount(), BackendProcess::ImpressionVouchers);
     EXPECT_EQ(log.seen, std::vector<std::string>{"vault"});
+    // An impression of no ad the network reported: refused (409), the vault as it was, no notice.
+    log.seen.clear();
+    EXPECT_FALSE(Run(sdk->PostImpressionCompleted()));
+    EXPECT_EQ(sdk->VaultAmount(), BackendProcess::ImpressionVouchers);
+    EXPECT_TRUE(log.seen.empty());
 
     ASSERT_EQ(backend->Admin({"credit", player.userId, "1000"}), 0);
     EXPECT_TRUE(Run(sdk->RefreshVault()));
@@ -158,9 +164,7 @@ TEST_F(OnlineSdkTest, BalancesImpressionsAndTransfersNotifyInOrder)
 TEST_F(OnlineSdkTest, TheWelcomeBonusCountsOnceAndItsRepeatIsStillASuccess)
 {
     EXPECT_TRUE(Run(sdk->ConsumeWelcomeBonus()));
-    // Past the server's repeat window, so the second claim is not answered as a resend of the first.
-    std::this_thread::sleep_for(
-        std::chrono::milliseconds(1000 * (BackendProcess::RepeatWindowSeconds + 1) + 200));
+    // A second claim is a new action (a new key): refused, however soon it comes.
     EXPECT_TRUE(Run(sdk->ConsumeWelcomeBonus())) << "code 120: already claimed";
     EXPECT_TRUE(Engine::Debug::HasLine("[Online] Api call [Online.EmptyResponse]: 409"));
     EXPECT_TRUE(Run(sdk->RefreshVault()));

@@ -3,11 +3,14 @@
 #include "online/session_api.h"
 #include "online/wallet_messages.h"
 
+#include "engine/random.h"
+
 #include "fault_server.h"
 #include "online_test_fixture.h"
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -272,6 +275,43 @@ TEST_F(SessionApiTest, RequestsCarryTheIdentityHeadersAndTheJsonBodyAndLogNoSecr
         EXPECT_EQ(line.text.find(keys.appToken), std::string::npos) << line.text;
         EXPECT_EQ(line.text.find(kDeviceSecret), std::string::npos) << line.text;
     }
+}
+
+TEST_F(SessionApiTest, OneCallsRetriesCarryOneIdempotencyKeyAndEachNewCallANewOne)
+{
+    server.AnswerInTurn("/transfer", {FaultAnswer::ServerError(503), FaultAnswer::ServerError(502),
+                                      FaultAnswer::Json(200, "{}")});
+    AsyncRequest<VaultTransferRequest, EmptyResponse> transfer("/transfer", ApiMethodType::POST, false);
+    transfer.SetUserSession(session);
+    VaultTransferRequest request;
+    request.reason = "transfer";
+    request.value.amount = 5;
+    request.value.currency = "coins";
+    // The game's generator draws the reel stops: taking keys must leave its sequence as it was.
+    Engine::Random::InitState(20240501);
+    Engine::Xoshiro256 untouched = Engine::Random::Generator();
+    ASSERT_TRUE(Run(transfer.MakeApiCall(request), 60)); // two retries, 5 and 25 s of game time
+    ASSERT_TRUE(Run(transfer.MakeApiCall(request)));
+    ASSERT_TRUE(Run(transfer.MakeApiCall(request)));
+    EXPECT_EQ(Engine::Random::Generator().Next(), untouched.Next());
+
+    const auto seen = server.ReceivedAt("/transfer");
+    ASSERT_EQ(seen.size(), 5u) << "three attempts of the first call, one of each other";
+    const std::string first = seen[0].Header("Idempotency-Key");
+    ASSERT_EQ(first.size(), 32u);
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << first;
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(seen[i].Header("Idempotency-Key"), first) << "retry " << i;
+        EXPECT_EQ(seen[i].body, seen[0].body);
+    }
+    std::set<std::string> keys{first, seen[3].Header("Idempotency-Key"), seen[4].Header("Idempotency-Key")};
+    EXPECT_EQ(keys.size(), 3u) << "each call is its own action, even with the same body";
+    EXPECT_EQ(seen[3].Header("Idempotency-Key").size(), 32u);
+
+    // Reads carry none.
+    server.Answer("/vault", FaultAnswer::Json(200, R"({"amount":1,"currency":"coins"})"));
+    ASSERT_TRUE(CallOnce<Balance>("/vault"));
+    EXPECT_EQ(server.ReceivedAt("/vault").back().Header("Idempotency-Key"), "");
 }
 
 TEST_F(SessionApiTest, EachMethodIsSentAndLoggedAsItsKindAndEmptyRequestsGoAsAnEmptyObject)

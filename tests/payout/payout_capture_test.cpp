@@ -139,7 +139,7 @@ TEST_F(PayoutCapture, TheWalletOnMachine1AndThePayoutList)
         ASSERT_EQ(result, RequestPayoutResult::PayoutSuccessfull);
         if (amount == BackendProcess::MinPayoutVouchers && PendingPayoutId(userId) != "") {
             ASSERT_EQ(backend->Admin({"payout-pay", PendingPayoutId(userId)}), 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1100)); // past the repeat window
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100)); // their times differ
         }
     }
     EXPECT_EQ(online->WalletAmount(), 748000);

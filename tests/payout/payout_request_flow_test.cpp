@@ -21,6 +21,7 @@
 #include "payout/top_popup_buttons.h"
 #include "platform/sdk/desktop_offerwall_sdk.h"
 #include "platform/sdk/desktop_offerwall_sdk_overlay.h"
+#include "platform/webview/page_walker.h"
 #include "platform/webview/web_view_factory.h"
 #include "ui/animation_curve_holder.h"
 #include "ui/popup_factory.h"
@@ -296,11 +297,18 @@ TEST_F(PayoutFlowTest, TheWalletButtonOpensTheCashOutOnlyFromTheMinimumAndOncePe
 TEST_F(PayoutFlowTest, AFailedOrCancelledLoginSaysPaypalErrorAndSendsNothing)
 {
     FillWallet(BackendProcess::MinPayoutVouchers);
-    LogIn(Platform::LoginCredentials{"not an address", "a password"}); // the login form refuses it
+    // The login form refuses the address and comes back for another try; the player gives up.
+    LogIn(Platform::LoginCredentials{"not an address", "a password"});
     PressWallet();
     factory->payoutPopup->yesAction->onClick.Invoke();
     loop->RunFrames(6);
     PassFaceCheck();
+    ASSERT_TRUE(RunUntilWall([this] {
+        auto* login = online->GetComponent<Online::PaypalLoginBehavior>();
+        auto* walker = login ? dynamic_cast<Platform::PageWalker*>(login->webView.get()) : nullptr;
+        return walker && walker->visited().size() >= 2 && !walker->loading();
+    }));
+    online->GetComponent<Online::PaypalLoginBehavior>()->webView->Back();
     ASSERT_TRUE(RunUntilPayoutEnded());
     loop->RunFrames(1);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Paypal error."}));

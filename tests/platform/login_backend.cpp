@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sys/wait.h>
@@ -30,7 +31,8 @@ std::string ConfigText(const std::filesystem::path& i_folder)
            "\"\n"
            "[auth]\napi_key = \"" +
            ApiKey + "\"\napp_token = \"" + AppToken +
-           "\"\npartner_secret = \"web-view-test-partner\"\n"
+           "\"\npartner_secret = \"web-view-test-partner\"\nad_network_secret = "
+           "\"web-view-test-ad-network\"\n"
            "[rewards]\nimpression_vouchers = 250\nwelcome_bonus_vouchers = 50000\nimpression_daily_cap = 40\n"
            "offerwall_report_max_vouchers = 1000000\n"
            "[players]\ncountry_iso = \"DE\"\nprofile_max_bytes = 4096\n"
@@ -142,8 +144,13 @@ std::pair<int, std::string> LoginBackend::RequestMinimumPayout()
 {
     auto client = ClientFor(port);
     const std::string body = R"({"option":{"type":"paypalDynamic","id":1},"amount":500000})";
-    auto result = client->Post("/payout/v1/request/dynamic", PlayerHeaders(userId, deviceSecret), body,
-                               "application/json");
+    // Each call is a new action of the player: a new request key.
+    std::random_device random;
+    char key[33];
+    std::snprintf(key, sizeof key, "%08x%08x%08x%08x", random(), random(), random(), random());
+    auto headers = PlayerHeaders(userId, deviceSecret);
+    headers.emplace("Idempotency-Key", key);
+    auto result = client->Post("/payout/v1/request/dynamic", headers, body, "application/json");
     if (!result) return {0, "no answer"};
     return {result->status, result->body};
 }

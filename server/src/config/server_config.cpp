@@ -123,6 +123,7 @@ Result<ServerConfig> ParseServerConfig(const std::string& i_text, const std::str
     reader.Text("auth.api_key", config.auth.apiKey, true);
     reader.Text("auth.app_token", config.auth.appToken, true);
     reader.Text("auth.partner_secret", config.auth.partnerSecret, true);
+    reader.Text("auth.ad_network_secret", config.auth.adNetworkSecret, true);
     reader.Text("rewards.currency", config.rewards.currency, false);
     reader.Number("rewards.impression_vouchers", config.rewards.impressionVouchers, true, 1, int32Max);
     reader.Number("rewards.welcome_bonus_vouchers", config.rewards.welcomeBonusVouchers, true, 1, int32Max);
@@ -131,7 +132,8 @@ Result<ServerConfig> ParseServerConfig(const std::string& i_text, const std::str
                   int32Max);
     reader.Text("players.country_iso", config.players.countryIso, true);
     reader.Number("players.profile_max_bytes", config.players.profileMaxBytes, true, 2, int64_t{1} << 26);
-    reader.Number("ledger.repeat_window_seconds", config.ledger.repeatWindowSeconds, false, 0, 86400 * 7);
+    reader.Number("ledger.idempotency_keep_seconds", config.ledger.idempotencyKeepSeconds, false,
+                  ServerConfig::Ledger::MinIdempotencyKeepSeconds, 86400 * 30);
     reader.Number("ledger.wallet_log_limit", config.ledger.walletLogLimit, false, 1, 100000);
 
     reader.Text("payouts.provider_name", config.payouts.providerName, false);

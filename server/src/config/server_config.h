@@ -34,7 +34,8 @@ struct ServerConfig
     {
         std::string apiKey;
         std::string appToken;
-        std::string partnerSecret; // the offerwall vendor's HMAC key
+        std::string partnerSecret;   // the offerwall vendor's HMAC key
+        std::string adNetworkSecret; // the rewarded-ad network's HMAC key
     };
     struct Rewards
     {
@@ -51,8 +52,10 @@ struct ServerConfig
     };
     struct Ledger
     {
-        // Covers the game's whole retry ladder after a 5xx: waits of 5+25+125+625 s and five 15 s attempts.
-        int64_t repeatWindowSeconds = 900;
+        // How long the answer under a request key is kept; at least the game's whole retry ladder after a
+        // 5xx (waits of 5+25+125+625 s and five 15 s attempts).
+        static constexpr int64_t MinIdempotencyKeepSeconds = 900;
+        int64_t idempotencyKeepSeconds = 86400;
         int64_t walletLogLimit = 100;
     };
 

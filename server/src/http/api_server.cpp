@@ -128,6 +128,8 @@ void ApiServer::Route()
        [this](const auto& i_request) { return wallet.WalletLog(i_request); });
     on("POST", "/partner/v1/offerwall/playtime",
        [this](const auto& i_request) { return partner.OfferwallPlaytime(i_request); });
+    on("POST", "/partner/v1/ads/rewarded",
+       [this](const auto& i_request) { return partner.RewardedAdReport(i_request); });
     on("GET", "/payout/v1/options", [this](const auto& i_request) { return payouts.Options(i_request); });
     on("GET", "/payout/v1/paypal/auth",
        [this](const auto& i_request) { return payouts.PaypalAuth(i_request); });

@@ -5,6 +5,25 @@
 #include "services/json_body.h"
 
 namespace ReelvaultServer {
+namespace {
+
+constexpr std::size_t PlacementMax = 64;
+
+bool IsPlacement(const std::string& i_text)
+{
+    if (i_text.empty() || i_text.size() > PlacementMax) return false;
+    for (unsigned char c : i_text)
+        if (c < 0x20 || c > 0x7e) return false;
+    return true;
+}
+
+std::string TextMember(const nlohmann::ordered_json& i_body, const char* i_key)
+{
+    auto found = i_body.find(i_key);
+    return found != i_body.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+} // namespace
 
 Answer PartnerService::OfferwallPlaytime(const ServiceRequest& i_request) const
 {
@@ -13,12 +32,8 @@ Answer PartnerService::OfferwallPlaytime(const ServiceRequest& i_request) const
         return ErrorAnswer(401, ErrorCode::BadSignature, "missing or wrong signature");
     auto body = ParseObjectBody(i_request.body);
     if (!body) return body.Error();
-    auto text = [&](const char* i_key) -> std::string {
-        auto found = body->find(i_key);
-        return found != body->end() && found->is_string() ? found->get<std::string>() : std::string();
-    };
-    auto reportId = text("reportId");
-    auto userId = text("userId");
+    auto reportId = TextMember(*body, "reportId");
+    auto userId = TextMember(*body, "userId");
     if (!IsWellFormedUserId(reportId) || !IsWellFormedUserId(userId))
         return ErrorAnswer(400, ErrorCode::WrongShape,
                            "reportId and userId must be 1 to 128 letters, digits, - or _");
@@ -50,6 +65,39 @@ Answer PartnerService::OfferwallPlaytime(const ServiceRequest& i_request) const
     default:
         return ErrorAnswer(500, ErrorCode::Internal, "the report was refused by the ledger");
     }
+}
+
+Answer PartnerService::RewardedAdReport(const ServiceRequest& i_request) const
+{
+    auto expected = HmacSha256Hex(context.config.auth.adNetworkSecret, i_request.body);
+    if (!ConstantTimeEquals(i_request.Header(SignatureHeader), expected))
+        return ErrorAnswer(401, ErrorCode::BadSignature, "missing or wrong signature");
+    auto body = ParseObjectBody(i_request.body);
+    if (!body) return body.Error();
+    AdReport report;
+    report.reportId = TextMember(*body, "reportId");
+    report.userId = TextMember(*body, "userId");
+    report.placement = TextMember(*body, "placement");
+    if (!IsWellFormedUserId(report.reportId) || !IsWellFormedUserId(report.userId))
+        return ErrorAnswer(400, ErrorCode::WrongShape,
+                           "reportId and userId must be 1 to 128 letters, digits, - or _");
+    if (!IsPlacement(report.placement))
+        return ErrorAnswer(400, ErrorCode::WrongShape, "placement must be a text of 1 to 64 printable bytes");
+    auto shownAt = WholeNumber(*body, "timestamp", 0, int64_t{1} << 40);
+    if (!shownAt) return ErrorAnswer(400, ErrorCode::WrongShape, "timestamp must be whole Unix seconds");
+    report.shownAt = *shownAt;
+    report.receivedAt = context.clock();
+    auto stored = context.storage.StoreAdReport(report);
+    if (!stored) return StorageFailureAnswer();
+    switch (*stored) {
+    case AdReportStatus::Stored:
+        return JsonAnswer({{"status", "recorded"}});
+    case AdReportStatus::Duplicate:
+        return JsonAnswer({{"status", "duplicate"}});
+    case AdReportStatus::UnknownPlayer:
+        break;
+    }
+    return ErrorAnswer(404, ErrorCode::UnknownPlayer, "no such player");
 }
 
 } // namespace ReelvaultServer

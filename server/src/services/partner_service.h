@@ -6,9 +6,9 @@
 
 namespace ReelvaultServer {
 
-// Where the offerwall vendor's server reports play time it pays for. It signs the raw body with the
-// shared partner secret (hex HMAC-SHA256 in X-Signature); a report id is credited once however often the
-// vendor resends it.
+// Where the partners' servers report to: the offerwall vendor the play time it pays for, the ad network
+// each rewarded ad it showed. Each signs the raw body with its own shared secret (hex HMAC-SHA256 in
+// X-Signature); a report id counts once however often the partner resends it.
 class PartnerService
 {
 public:
@@ -17,6 +17,8 @@ public:
     explicit PartnerService(ServiceContext i_context) : context(i_context) {}
 
     Answer OfferwallPlaytime(const ServiceRequest& i_request) const;
+    // Credits nothing itself: the game's next impression of that player consumes the report.
+    Answer RewardedAdReport(const ServiceRequest& i_request) const;
 
 private:
     ServiceContext context;

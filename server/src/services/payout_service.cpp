@@ -4,6 +4,7 @@
 #include "common/time_text.h"
 #include "services/json_body.h"
 #include "services/paypal_login_pages.h"
+#include "services/request_key.h"
 
 namespace ReelvaultServer {
 namespace {
@@ -83,8 +84,8 @@ Answer PayoutService::PaypalAuth(const ServiceRequest& i_request) const
     return answer;
 }
 
-Answer PayoutService::Open(const PlayerRecord& i_player, const ServiceRequest& i_request,
-                           const std::string& i_type, int64_t i_optionId, int64_t i_vouchers) const
+Answer PayoutService::Open(const PlayerRecord& i_player, RequestKey i_key, const std::string& i_type,
+                           int64_t i_optionId, int64_t i_vouchers) const
 {
     MoveRequest move;
     move.userId = i_player.userId;
@@ -93,9 +94,10 @@ Answer PayoutService::Open(const PlayerRecord& i_player, const ServiceRequest& i
     move.legs = {{{i_player.userId, AccountKind::Wallet}, -i_vouchers},
                  {{"", AccountKind::Payouts}, i_vouchers}};
     move.now = context.clock();
-    auto bodyHash = Sha256Hex(i_request.body);
-    move.repeat = MoveRequest::Repeat{i_request.path, bodyHash, context.config.ledger.repeatWindowSeconds};
-    move.payout = PayoutOpening{i_type, i_optionId, ProviderId, Sha256Hex(i_request.path + "\n" + bodyHash)};
+    // The same key is the same request (the first answer, also once the payout was settled); a new key
+    // while one is pending is another payout and refused.
+    move.requestKey = std::move(i_key);
+    move.payout = PayoutOpening{i_type, i_optionId, ProviderId};
     move.answer = [](const Balances&) { return StoredAnswer{200, "{}"}; };
     auto outcome = context.storage.Move(move);
     if (!outcome) return StorageFailureAnswer();
@@ -107,6 +109,8 @@ Answer PayoutService::Open(const PlayerRecord& i_player, const ServiceRequest& i
         return ErrorAnswer(409, ErrorCode::WalletTooLow, "the wallet holds less than the payout");
     case MoveStatus::PayoutOpen:
         return ErrorAnswer(409, ErrorCode::PayoutOpen, "another payout is still pending");
+    case MoveStatus::KeyReused:
+        return KeyReusedAnswer();
     case MoveStatus::UnknownPlayer:
         return ErrorAnswer(401, ErrorCode::Unauthorized, "unknown player");
     default:
@@ -119,6 +123,8 @@ Answer PayoutService::Request(const ServiceRequest& i_request) const
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
     if (player->barred) return ErrorAnswer(403, ErrorCode::Barred, "player is barred");
+    auto key = RequestKeyOf(i_request, context, true);
+    if (!key) return key.Error();
     auto body = ParseObjectBody(i_request.body);
     if (!body) return body.Error();
     auto option = OptionOf(*body);
@@ -129,7 +135,8 @@ Answer PayoutService::Request(const ServiceRequest& i_request) const
         return ErrorAnswer(404, ErrorCode::UnknownOption, "no such fixed payout option");
     if (player->paypalAccount.empty())
         return ErrorAnswer(403, ErrorCode::LoginRequired, "log in to PayPal first (/paypal/auth)");
-    return Open(*player, i_request, option->first, option->second, tiers[static_cast<std::size_t>(index)]);
+    return Open(*player, std::move(**key), option->first, option->second,
+                tiers[static_cast<std::size_t>(index)]);
 }
 
 Answer PayoutService::RequestDynamic(const ServiceRequest& i_request) const
@@ -137,6 +144,8 @@ Answer PayoutService::RequestDynamic(const ServiceRequest& i_request) const
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
     if (player->barred) return ErrorAnswer(403, ErrorCode::Barred, "player is barred");
+    auto key = RequestKeyOf(i_request, context, true);
+    if (!key) return key.Error();
     auto body = ParseObjectBody(i_request.body);
     if (!body) return body.Error();
     auto option = OptionOf(*body);
@@ -153,7 +162,7 @@ Answer PayoutService::RequestDynamic(const ServiceRequest& i_request) const
         return ErrorAnswer(409, ErrorCode::BelowMinimum,
                            "the smallest payout is " + std::to_string(context.config.payouts.minVouchers) +
                                " vouchers");
-    return Open(*player, i_request, option->first, option->second, *amount);
+    return Open(*player, std::move(**key), option->first, option->second, *amount);
 }
 
 Answer PayoutService::Payouts(const ServiceRequest& i_request) const

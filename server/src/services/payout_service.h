@@ -28,8 +28,8 @@ public:
     nlohmann::json WalletLogExtra(const PayoutRecord& i_payout) const;
 
 private:
-    Answer Open(const PlayerRecord& i_player, const ServiceRequest& i_request, const std::string& i_type,
-                int64_t i_optionId, int64_t i_vouchers) const;
+    Answer Open(const PlayerRecord& i_player, RequestKey i_key, const std::string& i_type, int64_t i_optionId,
+                int64_t i_vouchers) const;
 
     ServiceContext context;
     Identity identity;

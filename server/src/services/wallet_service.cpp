@@ -1,9 +1,9 @@
 #include "services/wallet_service.h"
 
-#include "common/crypto.h"
 #include "common/time_text.h"
 #include "services/json_body.h"
 #include "services/payout_service.h"
+#include "services/request_key.h"
 
 #include <map>
 
@@ -13,11 +13,8 @@ namespace {
 constexpr int64_t Int32Max = 2147483647;
 constexpr std::size_t TransferReasonMax = 64;
 constexpr int64_t PayoutLogLimit = 100000;
-
-MoveRequest::Repeat RepeatKey(const ServiceRequest& i_request, int64_t i_window)
-{
-    return {i_request.path, Sha256Hex(i_request.body), i_window};
-}
+// The protocol's code of an impression without a rewarded-ad report to consume.
+constexpr ErrorCode NoAdReport = static_cast<ErrorCode>(113);
 
 // Empty bodies of the game are "{}"; anything else must at least be a JSON object.
 std::optional<Answer> RequireObject(const ServiceRequest& i_request)
@@ -35,15 +32,15 @@ nlohmann::json WalletService::BalanceJson(int64_t i_amount) const
     return {{"amount", i_amount}, {"currency", context.config.rewards.currency}};
 }
 
-MoveRequest WalletService::Credit(const PlayerRecord& i_player, const ServiceRequest& i_request,
-                                  const char* i_reason, int64_t i_amount) const
+MoveRequest WalletService::Credit(const PlayerRecord& i_player, RequestKey i_key, const char* i_reason,
+                                  int64_t i_amount) const
 {
     MoveRequest move;
     move.userId = i_player.userId;
     move.reason = i_reason;
     move.legs = {{{"", AccountKind::Issuance}, -i_amount}, {{i_player.userId, AccountKind::Vault}, i_amount}};
     move.now = context.clock();
-    move.repeat = RepeatKey(i_request, context.config.ledger.repeatWindowSeconds);
+    move.requestKey = std::move(i_key);
     return move;
 }
 
@@ -63,6 +60,10 @@ Answer WalletService::AnswerFor(const MoveOutcome& i_outcome) const
         return ErrorAnswer(409, ErrorCode::BalanceLimit, "the account would exceed its largest balance");
     case MoveStatus::UnknownPlayer:
         return ErrorAnswer(401, ErrorCode::Unauthorized, "unknown player");
+    case MoveStatus::KeyReused:
+        return KeyReusedAnswer();
+    case MoveStatus::NoAdReport:
+        return ErrorAnswer(409, NoAdReport, "no rewarded ad was reported for this impression");
     case MoveStatus::PayoutOpen:
     case MoveStatus::Invalid:
         break;
@@ -93,6 +94,8 @@ Answer WalletService::Transfer(const ServiceRequest& i_request) const
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
     if (player->barred) return ErrorAnswer(403, ErrorCode::Barred, "player is barred");
+    auto key = RequestKeyOf(i_request, context, true);
+    if (!key) return key.Error();
     auto body = ParseObjectBody(i_request.body);
     if (!body) return body.Error();
     auto value = body->find("value");
@@ -120,7 +123,7 @@ Answer WalletService::Transfer(const ServiceRequest& i_request) const
     move.legs = {{{player->userId, AccountKind::Vault}, -*amount},
                  {{player->userId, AccountKind::Wallet}, *amount}};
     move.now = context.clock();
-    move.repeat = RepeatKey(i_request, context.config.ledger.repeatWindowSeconds);
+    move.requestKey = std::move(**key);
     move.answer = [this](const Balances& i_balances) {
         return StoredAnswer{200, nlohmann::json{{"vaultBalance", BalanceJson(i_balances.vault)},
                                                 {"walletBalance", BalanceJson(i_balances.wallet)}}
@@ -136,10 +139,14 @@ Answer WalletService::Impression(const ServiceRequest& i_request) const
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
     if (player->barred) return ErrorAnswer(403, ErrorCode::Barred, "player is barred");
+    auto key = RequestKeyOf(i_request, context, true);
+    if (!key) return key.Error();
     if (auto refused = RequireObject(i_request)) return *refused;
-    auto move = Credit(*player, i_request, "impression", context.config.rewards.impressionVouchers);
+    auto move = Credit(*player, std::move(**key), "impression", context.config.rewards.impressionVouchers);
     if (context.config.rewards.impressionDailyCap > 0)
         move.dailyLimit = context.config.rewards.impressionDailyCap;
+    // One credit per ad the network says it showed, however many impressions the client posts.
+    move.consumesAdReport = true;
     move.answer = [this](const Balances& i_balances) {
         return StoredAnswer{200, BalanceJson(i_balances.vault).dump()};
     };
@@ -153,8 +160,11 @@ Answer WalletService::WelcomeBonus(const ServiceRequest& i_request) const
     auto player = identity.CheckPlayer(i_request);
     if (!player) return player.Error();
     if (player->barred) return ErrorAnswer(403, ErrorCode::Barred, "player is barred");
+    auto key = RequestKeyOf(i_request, context, true);
+    if (!key) return key.Error();
     if (auto refused = RequireObject(i_request)) return *refused;
-    auto move = Credit(*player, i_request, "welcome-bonus", context.config.rewards.welcomeBonusVouchers);
+    auto move =
+        Credit(*player, std::move(**key), "welcome-bonus", context.config.rewards.welcomeBonusVouchers);
     move.onceKey = "welcome-bonus";
     move.answer = [](const Balances&) { return StoredAnswer{200, "{}"}; };
     auto outcome = context.storage.Move(move);

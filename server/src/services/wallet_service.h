@@ -4,8 +4,8 @@
 
 namespace ReelvaultServer {
 
-// The wallet/vault and reward endpoints. Every voucher that moves is one journal entry; the moves the game
-// may send again after a 5xx carry a repeat key (player, path, body) so the repeat gets the first answer.
+// The wallet/vault and reward endpoints. Every voucher that moves is one journal entry; each move carries
+// the client's request key (Idempotency-Key), so a retry of one action gets the first answer.
 class WalletService
 {
 public:
@@ -22,7 +22,7 @@ public:
 
 private:
     nlohmann::json BalanceJson(int64_t i_amount) const;
-    MoveRequest Credit(const PlayerRecord& i_player, const ServiceRequest& i_request, const char* i_reason,
+    MoveRequest Credit(const PlayerRecord& i_player, RequestKey i_key, const char* i_reason,
                        int64_t i_amount) const;
     Answer AnswerFor(const MoveOutcome& i_outcome) const;
 

@@ -3,6 +3,7 @@
 
 #include "common/time_text.h"
 #include "storage/ledger_rules.h"
+#include "storage/pg_storage_steps.h"
 
 #include <limits>
 #include <map>
@@ -106,6 +107,30 @@ const char* const Migrations[] = {
         note TEXT NOT NULL);
     CREATE INDEX relinks_by_to ON relinks(to_user_id);
     )sql",
+    // Repeats are recognised by the client's request key, no longer by a hash of the body; impressions
+    // consume the ad network's reports.
+    R"sql(
+    DROP TABLE answers;
+    ALTER TABLE payouts DROP COLUMN request_hash;
+    CREATE TABLE request_keys(
+        user_id TEXT NOT NULL,
+        endpoint TEXT NOT NULL,
+        request_key TEXT NOT NULL,
+        body_hash TEXT NOT NULL,
+        created_at BIGINT NOT NULL,
+        status INTEGER NOT NULL,
+        body TEXT NOT NULL,
+        entry_id BIGINT NOT NULL REFERENCES journal(id),
+        PRIMARY KEY(user_id, endpoint, request_key));
+    CREATE TABLE ad_reports(
+        report_id TEXT PRIMARY KEY,
+        user_id TEXT NOT NULL,
+        placement TEXT NOT NULL,
+        shown_at BIGINT NOT NULL,
+        received_at BIGINT NOT NULL,
+        entry_id BIGINT REFERENCES journal(id));
+    CREATE INDEX ad_reports_unconsumed ON ad_reports(user_id, received_at) WHERE entry_id IS NULL;
+    )sql",
 };
 static_assert(std::size(Migrations) == PgStorage::SchemaVersion,
               "append a migration and raise SchemaVersion together");
@@ -128,19 +153,13 @@ bool PlayerExists(PgConnection& i_db, const std::string& i_userId)
 Result<MoveOutcome> ApplyMove(PgConnection& i_db, const MoveRequest& i_move, bool& o_keep)
 {
     MoveOutcome outcome;
-    if (i_move.repeat) {
-        auto rows =
-            i_db.Exec("SELECT status, body, entry_id FROM answers WHERE user_id = $1 AND endpoint = $2 "
-                      "AND body_hash = $3 AND created_at >= $4",
-                      {i_move.userId, i_move.repeat->endpoint, i_move.repeat->bodyHash,
-                       Text(i_move.now - i_move.repeat->windowSeconds)});
-        if (!rows.Empty()) {
-            outcome.status = MoveStatus::Repeat;
-            outcome.answer = {static_cast<int>(rows.Int(0, 0)), rows.Text(0, 1)};
-            outcome.entryId = rows.Int(0, 2);
-            outcome.balances = ReadBalances(i_db, i_move.userId);
-            return outcome;
-        }
+    if (auto kept = PgSteps::FindKeptAnswer(i_db, i_move)) {
+        if (kept->bodyHash != i_move.requestKey->bodyHash) return Refusal(MoveStatus::KeyReused);
+        outcome.status = MoveStatus::Repeat;
+        outcome.answer = kept->answer;
+        outcome.entryId = kept->entryId;
+        outcome.balances = ReadBalances(i_db, i_move.userId);
+        return outcome;
     }
     if (!PlayerExists(i_db, i_move.userId)) return Refusal(MoveStatus::UnknownPlayer);
     if (!LegsAreValid(i_move.legs)) return Refusal(MoveStatus::Invalid);
@@ -148,24 +167,19 @@ Result<MoveOutcome> ApplyMove(PgConnection& i_db, const MoveRequest& i_move, boo
         !i_db.Exec("SELECT 1 FROM claims WHERE user_id = $1 AND claim = $2", {i_move.userId, *i_move.onceKey})
              .Empty())
         return Refusal(MoveStatus::AlreadyDone);
-    if (i_move.payout) {
-        auto rows =
-            i_db.Exec("SELECT request_hash, entry_id FROM payouts WHERE user_id = $1 AND state = 'pending'",
-                      {i_move.userId});
-        if (!rows.Empty()) {
-            if (rows.Text(0, 0) != i_move.payout->requestHash) return Refusal(MoveStatus::PayoutOpen);
-            outcome.status = MoveStatus::Repeat;
-            outcome.answer = {200, "{}"};
-            outcome.entryId = rows.Int(0, 1);
-            outcome.balances = ReadBalances(i_db, i_move.userId);
-            return outcome;
-        }
-    }
+    if (i_move.payout &&
+        !i_db.Exec("SELECT 1 FROM payouts WHERE user_id = $1 AND state = 'pending'", {i_move.userId}).Empty())
+        return Refusal(MoveStatus::PayoutOpen);
     if (i_move.dailyLimit) {
         auto rows =
             i_db.Exec("SELECT COUNT(*) FROM journal WHERE user_id = $1 AND reason = $2 AND created_at >= $3",
                       {i_move.userId, i_move.reason, Text(StartOfUtcDay(i_move.now))});
         if (rows.Int(0, 0) >= *i_move.dailyLimit) return Refusal(MoveStatus::LimitReached);
+    }
+    std::optional<std::string> adReport;
+    if (i_move.consumesAdReport) {
+        adReport = PgSteps::OldestUnconsumedAdReport(i_db, i_move.userId);
+        if (!adReport) return Refusal(MoveStatus::NoAdReport);
     }
 
     std::vector<std::pair<int64_t, int64_t>> targets; // account, amount
@@ -199,26 +213,15 @@ Result<MoveOutcome> ApplyMove(PgConnection& i_db, const MoveRequest& i_move, boo
             if (leg.account.kind == AccountKind::Wallet) vouchers = -leg.amount;
         if (vouchers <= 0) return Refusal(MoveStatus::Invalid);
         i_db.Exec("INSERT INTO payouts(user_id, option_type, option_id, category_id, vouchers, state, "
-                  "request_hash, created_at, entry_id) VALUES ($1, $2, $3, $4, $5, 'pending', $6, $7, $8)",
+                  "created_at, entry_id) VALUES ($1, $2, $3, $4, $5, 'pending', $6, $7)",
                   {i_move.userId, i_move.payout->optionType, Text(i_move.payout->optionId),
-                   Text(i_move.payout->categoryId), Text(vouchers), i_move.payout->requestHash,
-                   Text(i_move.now), Text(outcome.entryId)});
+                   Text(i_move.payout->categoryId), Text(vouchers), Text(i_move.now), Text(outcome.entryId)});
     }
+    if (adReport && !PgSteps::ConsumeAdReport(i_db, *adReport, outcome.entryId))
+        return Refusal(MoveStatus::NoAdReport);
     outcome.balances = ReadBalances(i_db, i_move.userId);
     outcome.answer = i_move.answer ? i_move.answer(outcome.balances) : StoredAnswer{200, "{}"};
-    if (i_move.repeat) {
-        // Answers past the retry window can never be repeated again; dropping them here keeps the table
-        // to one window of answers per player and endpoint.
-        i_db.Exec("DELETE FROM answers WHERE user_id = $1 AND endpoint = $2 AND created_at < $3",
-                  {i_move.userId, i_move.repeat->endpoint, Text(i_move.now - i_move.repeat->windowSeconds)});
-        i_db.Exec(
-            "INSERT INTO answers(user_id, endpoint, body_hash, created_at, status, body, entry_id) VALUES "
-            "($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (user_id, endpoint, body_hash) DO UPDATE SET "
-            "created_at = EXCLUDED.created_at, status = EXCLUDED.status, body = EXCLUDED.body, "
-            "entry_id = EXCLUDED.entry_id",
-            {i_move.userId, i_move.repeat->endpoint, i_move.repeat->bodyHash, Text(i_move.now),
-             Text(outcome.answer.status), outcome.answer.body, Text(outcome.entryId)});
-    }
+    PgSteps::KeepAnswer(i_db, i_move, outcome);
     outcome.status = MoveStatus::Applied;
     o_keep = true;
     return outcome;

@@ -12,7 +12,7 @@ namespace ReelvaultServer {
 class PgStorage final : public Storage
 {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     static Result<std::unique_ptr<PgStorage>> Open(const std::string& i_url, int i_connections);
     ~PgStorage() override;
@@ -29,6 +29,7 @@ public:
     Result<OfferwallAggregate> ReadOfferwall(const std::string& i_userId, bool i_markSeen,
                                              int64_t i_now) override;
     Result<Done> AcknowledgeOfferwall(const std::string& i_userId, int64_t i_now) override;
+    Result<AdReportStatus> StoreAdReport(const AdReport& i_report) override;
     Result<std::vector<PayoutRecord>> ListPayouts(const std::string& i_userId, int64_t i_limit) override;
     Result<SettleOutcome> SettlePayout(int64_t i_payoutId, PayoutState i_to, int64_t i_now) override;
     Result<Done> CreateLogin(const LoginTicket& i_ticket) override;

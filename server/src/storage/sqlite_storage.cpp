@@ -3,6 +3,7 @@
 #include "common/time_text.h"
 #include "storage/ledger_rules.h"
 #include "storage/sqlite_storage_impl.h"
+#include "storage/sqlite_storage_steps.h"
 
 #include <limits>
 #include <set>
@@ -107,6 +108,31 @@ const char* const Migrations[] = {
         note TEXT NOT NULL);
     CREATE INDEX relinks_by_to ON relinks(to_user_id);
     )sql",
+    // Repeats are recognised by the client's request key, no longer by a hash of the body; impressions
+    // consume the ad network's reports.
+    R"sql(
+    DROP TABLE answers;
+    ALTER TABLE payouts DROP COLUMN request_hash;
+    CREATE TABLE request_keys(
+        user_id TEXT NOT NULL,
+        endpoint TEXT NOT NULL,
+        request_key TEXT NOT NULL,
+        body_hash TEXT NOT NULL,
+        created_at INTEGER NOT NULL,
+        status INTEGER NOT NULL,
+        body TEXT NOT NULL,
+        entry_id INTEGER NOT NULL REFERENCES journal(id),
+        PRIMARY KEY(user_id, endpoint, request_key));
+    CREATE INDEX request_keys_by_age ON request_keys(user_id, endpoint, created_at);
+    CREATE TABLE ad_reports(
+        report_id TEXT PRIMARY KEY,
+        user_id TEXT NOT NULL,
+        placement TEXT NOT NULL,
+        shown_at INTEGER NOT NULL,
+        received_at INTEGER NOT NULL,
+        entry_id INTEGER REFERENCES journal(id));
+    CREATE INDEX ad_reports_unconsumed ON ad_reports(user_id, received_at) WHERE entry_id IS NULL;
+    )sql",
 };
 static_assert(std::size(Migrations) == SqliteStorage::SchemaVersion,
               "append a migration and raise SchemaVersion together");
@@ -155,19 +181,13 @@ bool PlayerExists(SqliteConnection& i_db, const std::string& i_userId)
 Result<MoveOutcome> ApplyMove(SqliteConnection& i_db, const MoveRequest& i_move, bool& o_keep)
 {
     MoveOutcome outcome;
-    if (i_move.repeat) {
-        auto query =
-            i_db.Prepare("SELECT status, body, entry_id FROM answers WHERE user_id = ?1 AND endpoint = ?2 "
-                         "AND body_hash = ?3 AND created_at >= ?4");
-        query.Bind(1, i_move.userId).Bind(2, i_move.repeat->endpoint).Bind(3, i_move.repeat->bodyHash);
-        query.Bind(4, i_move.now - i_move.repeat->windowSeconds);
-        if (query.Step()) {
-            outcome.status = MoveStatus::Repeat;
-            outcome.answer = {static_cast<int>(query.Int(0)), query.Text(1)};
-            outcome.entryId = query.Int(2);
-            outcome.balances = ReadBalances(i_db, i_move.userId);
-            return outcome;
-        }
+    if (auto kept = SqliteSteps::FindKeptAnswer(i_db, i_move)) {
+        if (kept->bodyHash != i_move.requestKey->bodyHash) return Refusal(MoveStatus::KeyReused);
+        outcome.status = MoveStatus::Repeat;
+        outcome.answer = kept->answer;
+        outcome.entryId = kept->entryId;
+        outcome.balances = ReadBalances(i_db, i_move.userId);
+        return outcome;
     }
     if (!PlayerExists(i_db, i_move.userId)) return Refusal(MoveStatus::UnknownPlayer);
     if (!LegsAreValid(i_move.legs)) return Refusal(MoveStatus::Invalid);
@@ -177,23 +197,20 @@ Result<MoveOutcome> ApplyMove(SqliteConnection& i_db, const MoveRequest& i_move,
         if (query.Step()) return Refusal(MoveStatus::AlreadyDone);
     }
     if (i_move.payout) {
-        auto query = i_db.Prepare("SELECT request_hash, entry_id FROM payouts WHERE user_id = ?1 AND state = "
-                                  "'pending'");
+        auto query = i_db.Prepare("SELECT 1 FROM payouts WHERE user_id = ?1 AND state = 'pending'");
         query.Bind(1, i_move.userId);
-        if (query.Step()) {
-            if (query.Text(0) != i_move.payout->requestHash) return Refusal(MoveStatus::PayoutOpen);
-            outcome.status = MoveStatus::Repeat;
-            outcome.answer = {200, "{}"};
-            outcome.entryId = query.Int(1);
-            outcome.balances = ReadBalances(i_db, i_move.userId);
-            return outcome;
-        }
+        if (query.Step()) return Refusal(MoveStatus::PayoutOpen);
     }
     if (i_move.dailyLimit) {
         auto query = i_db.Prepare(
             "SELECT COUNT(*) FROM journal WHERE user_id = ?1 AND reason = ?2 AND created_at >= ?3");
         query.Bind(1, i_move.userId).Bind(2, i_move.reason).Bind(3, StartOfUtcDay(i_move.now));
         if (query.Step() && query.Int(0) >= *i_move.dailyLimit) return Refusal(MoveStatus::LimitReached);
+    }
+    std::optional<std::string> adReport;
+    if (i_move.consumesAdReport) {
+        adReport = SqliteSteps::OldestUnconsumedAdReport(i_db, i_move.userId);
+        if (!adReport) return Refusal(MoveStatus::NoAdReport);
     }
 
     struct Target
@@ -241,31 +258,18 @@ Result<MoveOutcome> ApplyMove(SqliteConnection& i_db, const MoveRequest& i_move,
             if (leg.account.kind == AccountKind::Wallet) vouchers = -leg.amount;
         if (vouchers <= 0) return Refusal(MoveStatus::Invalid);
         auto query = i_db.Prepare("INSERT INTO payouts(user_id, option_type, option_id, category_id, "
-                                  "vouchers, state, request_hash, "
-                                  "created_at, entry_id) VALUES (?1, ?2, ?3, ?4, ?5, 'pending', ?6, ?7, ?8)");
+                                  "vouchers, state, created_at, entry_id) VALUES (?1, ?2, ?3, ?4, ?5, "
+                                  "'pending', ?6, ?7)");
         query.Bind(1, i_move.userId).Bind(2, i_move.payout->optionType).Bind(3, i_move.payout->optionId);
-        query.Bind(4, i_move.payout->categoryId).Bind(5, vouchers).Bind(6, i_move.payout->requestHash);
-        query.Bind(7, i_move.now).Bind(8, outcome.entryId);
-        query.Run();
-    }
-    outcome.balances = ReadBalances(i_db, i_move.userId);
-    outcome.answer = i_move.answer ? i_move.answer(outcome.balances) : StoredAnswer{200, "{}"};
-    if (i_move.repeat) {
-        // Answers past the retry window can never be repeated again; dropping them here keeps the table
-        // to one window of answers per player and endpoint.
-        auto prune =
-            i_db.Prepare("DELETE FROM answers WHERE user_id = ?1 AND endpoint = ?2 AND created_at < ?3");
-        prune.Bind(1, i_move.userId).Bind(2, i_move.repeat->endpoint);
-        prune.Bind(3, i_move.now - i_move.repeat->windowSeconds);
-        prune.Run();
-        auto query =
-            i_db.Prepare("INSERT OR REPLACE INTO answers(user_id, endpoint, body_hash, created_at, status, "
-                         "body, entry_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-        query.Bind(1, i_move.userId).Bind(2, i_move.repeat->endpoint).Bind(3, i_move.repeat->bodyHash);
-        query.Bind(4, i_move.now).Bind(5, int64_t{outcome.answer.status}).Bind(6, outcome.answer.body);
+        query.Bind(4, i_move.payout->categoryId).Bind(5, vouchers).Bind(6, i_move.now);
         query.Bind(7, outcome.entryId);
         query.Run();
     }
+    if (adReport && !SqliteSteps::ConsumeAdReport(i_db, *adReport, outcome.entryId))
+        return Refusal(MoveStatus::NoAdReport);
+    outcome.balances = ReadBalances(i_db, i_move.userId);
+    outcome.answer = i_move.answer ? i_move.answer(outcome.balances) : StoredAnswer{200, "{}"};
+    SqliteSteps::KeepAnswer(i_db, i_move, outcome);
     outcome.status = MoveStatus::Applied;
     o_keep = true;
     return outcome;

@@ -105,35 +105,40 @@ struct PayoutOpening
     std::string optionType;
     int64_t optionId = 0;
     int64_t categoryId = 0;
-    std::string requestHash; // the same request while the payout is pending gets the first answer
+};
+
+// The client's Idempotency-Key of one player action: the same key on the same endpoint is the same
+// action sent again, answered with the first outcome for keepSeconds; another body under it is refused.
+struct RequestKey
+{
+    std::string endpoint;
+    std::string key;
+    std::string bodyHash; // SHA-256 of the raw body
+    int64_t keepSeconds = 0;
 };
 
 // One journal entry with its legs and the rules it must pass, applied atomically or not at all.
 struct MoveRequest
 {
-    struct Repeat
-    {
-        std::string endpoint;
-        std::string bodyHash;
-        int64_t windowSeconds = 0;
-    };
-
     std::string userId;
     std::string reason;
     std::string detail = "{}";
     std::vector<Leg> legs; // distinct accounts, non-zero amounts summing to zero
     int64_t now = 0;
-    std::optional<std::string> onceKey;  // the move happens at most once per player and key
-    std::optional<Repeat> repeat;        // a repeat inside the window is answered from the stored answer
-    std::optional<int64_t> dailyLimit;   // entries of this reason per player and UTC day
-    std::optional<PayoutOpening> payout; // the wallet leg's vouchers become this pending payout
+    std::optional<std::string> onceKey;   // the move happens at most once per player and key
+    std::optional<RequestKey> requestKey; // a repeat of the key is answered from the stored answer
+    std::optional<int64_t> dailyLimit;    // entries of this reason per player and UTC day
+    std::optional<PayoutOpening> payout;  // the wallet leg's vouchers become this pending payout
+    bool consumesAdReport = false;        // uses up one unconsumed rewarded-ad report of the player
     std::function<StoredAnswer(const Balances&)> answer; // built from the balances after the move
 };
 
 enum class MoveStatus
 {
     Applied,
-    Repeat,
+    Repeat,    // the request key was seen with this body: the stored answer, nothing moved
+    KeyReused, // the request key was seen with another body
+    NoAdReport,
     UnknownPlayer,
     Insufficient,
     AlreadyDone,
@@ -149,6 +154,24 @@ struct MoveOutcome
     int64_t entryId = 0;
     Balances balances;
     StoredAnswer answer;
+};
+
+// One completed rewarded ad as the ad network reported it, server to server; an impression of the game
+// consumes one, so the vault is credited once per ad actually shown.
+struct AdReport
+{
+    std::string reportId; // the network's id: a report sent again is a duplicate
+    std::string userId;
+    std::string placement;
+    int64_t shownAt = 0; // the network's time of the ad
+    int64_t receivedAt = 0;
+};
+
+enum class AdReportStatus
+{
+    Stored,
+    Duplicate,
+    UnknownPlayer
 };
 
 struct OfferwallAggregate
@@ -294,6 +317,9 @@ public:
     virtual Result<OfferwallAggregate> ReadOfferwall(const std::string& i_userId, bool i_markSeen,
                                                      int64_t i_now) = 0;
     virtual Result<Done> AcknowledgeOfferwall(const std::string& i_userId, int64_t i_now) = 0;
+
+    // Kept once per report id, whoever resends it.
+    virtual Result<AdReportStatus> StoreAdReport(const AdReport& i_report) = 0;
 
     // Newest first; an empty i_userId lists every player's pending payouts.
     virtual Result<std::vector<PayoutRecord>> ListPayouts(const std::string& i_userId, int64_t i_limit) = 0;

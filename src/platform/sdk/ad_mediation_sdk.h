@@ -45,6 +45,8 @@ public:
 
     // Called by the attribution with the app key of its settings; i_onInitialized once the SDK is ready.
     virtual void Init(const std::string& i_appKey, std::function<void()> i_onInitialized) = 0;
+    // The player the network's server-to-server reports of rewarded ads name (the back end's user id).
+    virtual void setUserId(const std::string& i_userId) = 0;
     virtual bool isInitialized() const = 0;
 
     virtual void onApplicationPause(bool i_isPaused) = 0;

@@ -4,6 +4,15 @@
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <sys/random.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+
 namespace Platform {
 
 namespace {
@@ -18,9 +27,24 @@ AdError Error(int i_code, const char* i_description)
     return AdError{i_code, i_description};
 }
 
+std::string Hex(const unsigned char* i_bytes, std::size_t i_count)
+{
+    std::string text;
+    char pair[3];
+    for (std::size_t i = 0; i < i_count; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", i_bytes[i]);
+        text += pair;
+    }
+    return text;
+}
+
 } // namespace
 
-DesktopAdMediationSdk::DesktopAdMediationSdk(DesktopAdMediationSettings i_settings) : config(i_settings) {}
+DesktopAdMediationSdk::DesktopAdMediationSdk(DesktopAdMediationSettings i_settings,
+                                             std::shared_ptr<HttpClient> i_http)
+    : config(std::move(i_settings)), http(std::move(i_http))
+{
+}
 
 DesktopAdMediationSdk::~DesktopAdMediationSdk()
 {
@@ -186,32 +210,151 @@ void DesktopAdMediationSdk::showRewardedVideo(const std::string& i_placementName
         return;
     }
     rewardedAvailable = false;
-    rewardEarned = false;
+    auto show = std::make_shared<RewardedShow>();
+    show->placement = i_placementName;
     playing = DesktopAdOverlay::Open(
         DesktopAdOverlay::Kind::Rewarded, i_placementName, config.rewardedSeconds,
-        [this, i_placementName] { OnRewardedCompleted(i_placementName); },
-        [this, i_placementName] { OnRewardedClosed(i_placementName); });
+        [this, show] { OnRewardedCompleted(show); }, [this, show] { OnRewardedClosed(show); });
     Later([this, i_placementName] {
         onRewardedVideoAdOpened.Invoke();
         onImpressionSuccess.Invoke(Impression("rewarded_video", i_placementName));
     });
 }
 
-void DesktopAdMediationSdk::OnRewardedCompleted(const std::string& i_placementName)
+void DesktopAdMediationSdk::OnRewardedCompleted(const std::shared_ptr<RewardedShow>& i_show)
 {
-    rewardEarned = true;
-    if (!config.rewardAfterClose) onRewardedVideoAdRewarded.Invoke(AdPlacement{i_placementName, "Reward", 1});
+    i_show->earned = true;
+    (void)ReportThenReward(i_show);
 }
 
-void DesktopAdMediationSdk::OnRewardedClosed(const std::string& i_placementName)
+void DesktopAdMediationSdk::OnRewardedClosed(const std::shared_ptr<RewardedShow>& i_show)
 {
+    i_show->closed = true;
     onRewardedVideoAdClosed.Invoke();
-    if (rewardEarned && config.rewardAfterClose)
-        Later([this, i_placementName] {
-            onRewardedVideoAdRewarded.Invoke(AdPlacement{i_placementName, "Reward", 1});
-        });
-    rewardEarned = false;
+    if (i_show->earned && i_show->reported && config.rewardAfterClose)
+        Later([this, i_show] { PayReward(*i_show); });
     LoadRewardedVideo();
+}
+
+Engine::Task<void> DesktopAdMediationSdk::ReportThenReward(std::shared_ptr<RewardedShow> i_show)
+{
+    std::weak_ptr<char> alive = lifetime;
+    if (std::optional<Report> report = NewReport(i_show->placement)) {
+        Engine::Task<Delivery> delivering = Deliver(*report);
+        const Delivery delivery = co_await delivering;
+        if (alive.expired()) co_return;
+        if (delivery == Delivery::Unanswered) {
+            unanswered.push_back(std::move(*report));
+            if (!resending) (void)ResendUnanswered();
+        }
+    }
+    // Told also when the report went unanswered: the player watched the ad, and the game's own reward
+    // does not hang on the back end (whose impression then finds no report and credits nothing).
+    i_show->reported = true;
+    if (!config.rewardAfterClose || i_show->closed) PayReward(*i_show);
+}
+
+void DesktopAdMediationSdk::PayReward(RewardedShow& i_show)
+{
+    if (i_show.paid) return;
+    i_show.paid = true;
+    onRewardedVideoAdRewarded.Invoke(AdPlacement{i_show.placement, "Reward", 1});
+}
+
+// --- the network's reports of rewarded ads ---
+
+std::string DesktopAdMediationSdk::RewardReportBody(const std::string& i_reportId,
+                                                    const std::string& i_userId,
+                                                    const std::string& i_placement, int64_t i_timestamp)
+{
+    return nlohmann::json{{"reportId", i_reportId},
+                          {"userId", i_userId},
+                          {"placement", i_placement},
+                          {"timestamp", i_timestamp}}
+        .dump();
+}
+
+std::string DesktopAdMediationSdk::Signature(const std::string& i_secret, const std::string& i_body)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), i_secret.data(), static_cast<int>(i_secret.size()),
+              reinterpret_cast<const unsigned char*>(i_body.data()), i_body.size(), digest, &length))
+        return "";
+    return Hex(digest, length);
+}
+
+std::optional<DesktopAdMediationSdk::Report>
+DesktopAdMediationSdk::NewReport(const std::string& i_placement) const
+{
+    if (config.serviceRootUrl.empty() || config.networkSecret.empty() || userId.empty() ||
+        !Engine::Runtime::Current()) {
+        Engine::Debug::LogWarning("[Ads] the rewarded ad is not reported: no ad network is configured or no "
+                                  "user id is known, so it credits no vouchers");
+        return std::nullopt;
+    }
+    std::array<unsigned char, 16> bytes{};
+    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        Engine::Debug::LogError(
+            "[Ads] no secure random source for a report id; the rewarded ad is not reported");
+        return std::nullopt;
+    }
+    const std::string id = Hex(bytes.data(), bytes.size());
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    return Report{id, RewardReportBody(id, userId, i_placement, static_cast<int64_t>(now))};
+}
+
+Engine::Task<DesktopAdMediationSdk::Delivery> DesktopAdMediationSdk::Deliver(Report i_report)
+{
+    if (!http) http = std::make_shared<HttpClient>(Engine::Runtime::Get());
+    std::weak_ptr<char> alive = lifetime;
+    HttpRequest request;
+    request.method = "POST";
+    request.url = config.serviceRootUrl + rewardedReportPath;
+    request.headers = {{"Content-Type", "application/json"},
+                       {"Accept", "application/json"},
+                       {"X-Signature", Signature(config.networkSecret, i_report.body)}};
+    request.body = i_report.body;
+    request.timeoutSeconds = config.reportTimeoutSeconds;
+    request.caFile = config.caFile;
+    Engine::Task<HttpResponse> sending = http->Send(std::move(request));
+    const HttpResponse response = co_await sending;
+    if (alive.expired()) co_return Delivery::Unanswered;
+    if (response.status == 200) {
+        ++reportsDelivered;
+        Engine::Debug::Log("[Ads] rewarded ad reported to the network (report " + i_report.id + ")");
+        co_return Delivery::Recorded;
+    }
+    if (response.status >= 400 && response.status < 500) {
+        // A refused report stays refused however often it is sent: a wrong secret, an unknown player.
+        ++reportsRefused;
+        Engine::Debug::LogError("[Ads] the back end refused rewarded-ad report " + i_report.id + ": HTTP " +
+                                std::to_string(response.status));
+        co_return Delivery::Refused;
+    }
+    Engine::Debug::LogWarning(
+        "[Ads] rewarded-ad report " + i_report.id + " not delivered (" +
+        (response.status == 0 ? response.error : "HTTP " + std::to_string(response.status)) +
+        "); sent again later");
+    co_return Delivery::Unanswered;
+}
+
+Engine::Task<void> DesktopAdMediationSdk::ResendUnanswered()
+{
+    resending = true;
+    std::weak_ptr<char> alive = lifetime;
+    while (!unanswered.empty()) {
+        Engine::Task<void> waiting = Engine::Delay(config.reportRetrySeconds);
+        co_await waiting;
+        if (alive.expired()) co_return;
+        Engine::Task<Delivery> delivering = Deliver(unanswered.front());
+        const Delivery delivery = co_await delivering;
+        if (alive.expired()) co_return;
+        if (delivery != Delivery::Unanswered) unanswered.pop_front();
+    }
+    resending = false;
 }
 
 } // namespace Platform
