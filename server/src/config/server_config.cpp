@@ -114,6 +114,15 @@ Result<ServerConfig> ParseServerConfig(const std::string& i_text, const std::str
     reader.Text("listen.tls_key", config.listen.tlsKey, false);
     reader.Flag("listen.plain_http", config.listen.plainHttp);
     reader.Number("listen.max_body_bytes", config.listen.maxBodyBytes, false, 1024, int64_t{1} << 30);
+    reader.Number("listen.io_threads", config.listen.ioThreads, false, 1, 256);
+    reader.Number("listen.head_timeout_ms", config.listen.headTimeoutMs, false, 100, 600000);
+    reader.Number("listen.body_timeout_ms", config.listen.bodyTimeoutMs, false, 100, 600000);
+    reader.Number("listen.idle_timeout_ms", config.listen.idleTimeoutMs, false, 100, 3600000);
+    reader.Number("listen.max_connections", config.listen.maxConnections, false, 1, 1000000);
+    reader.Number("listen.max_connections_per_address", config.listen.maxConnectionsPerAddress, false, 0,
+                  1000000);
+    reader.Number("listen.max_header_bytes", config.listen.maxHeaderBytes, false, 1024, 1 << 20);
+    reader.Number("listen.queue_limit", config.listen.queueLimit, false, 1, 1000000);
     reader.Text("storage.kind", config.storage.kind, false);
     bool postgres = config.storage.kind == "postgresql";
     reader.Text("storage.path", config.storage.path, !postgres);

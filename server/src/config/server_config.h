@@ -16,11 +16,20 @@ struct ServerConfig
     {
         std::string address = "127.0.0.1";
         int port = 8443;
-        int threads = 96; // each keep-alive connection holds a thread while it is open
+        int threads = 16;  // run the handlers (the storage calls); connections do not hold them
+        int ioThreads = 4; // read, parse and write every connection
         std::string tlsCert;
         std::string tlsKey;
         bool plainHttp = false; // tests only: the game speaks HTTPS
         int64_t maxBodyBytes = 1 << 20;
+        // Deadlines are absolute: a trickle of bytes does not move them. The game gives up after 15 s.
+        int headTimeoutMs = 10000; // TLS handshake, and a request's head from its first byte (or the accept)
+        int bodyTimeoutMs = 15000; // the body once the head is in; also writing the answer
+        int idleTimeoutMs = 30000; // a kept-alive connection waiting for its next request
+        int maxConnections = 10000;
+        int maxConnectionsPerAddress = 256; // 0: no cap; many players can share one address behind a NAT
+        int maxHeaderBytes = 16384;         // request line and header fields
+        int queueLimit = 1024; // requests waiting for a handler thread; past it a request gets 503
     };
     struct Storage
     {

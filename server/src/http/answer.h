@@ -33,6 +33,7 @@ enum class ErrorCode : int
     Unauthorized = 401,
     Barred = 403,
     NotFound = 404,
+    MethodNotAllowed = 405,
     Internal = 500,
     Unavailable = 503
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/router.h"
 #include "services/analytics_service.h"
 #include "services/partner_service.h"
 #include "services/payout_service.h"
@@ -7,17 +8,14 @@
 #include "services/user_service.h"
 #include "services/wallet_service.h"
 
-#include <atomic>
 #include <memory>
-
-namespace httplib {
-class Server;
-}
 
 namespace ReelvaultServer {
 
-// The HTTP(S) front: routes, the thread pool, keep-alive, and JSON error bodies for everything refused
-// before a handler runs (unknown paths, oversized bodies, exceptions).
+class HttpFront;
+
+// The back end's services behind their routes, served by the HTTP(S) front (http_front.h), which also
+// gives JSON error bodies to everything it refuses before a handler runs.
 class ApiServer
 {
 public:
@@ -43,7 +41,8 @@ private:
     PayoutService payouts;
     PaypalLoginPages loginPages;
     AnalyticsService analytics;
-    std::unique_ptr<httplib::Server> http;
+    Router router;
+    std::unique_ptr<HttpFront> front;
 };
 
 } // namespace ReelvaultServer
