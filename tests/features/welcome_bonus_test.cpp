@@ -33,6 +33,9 @@ TEST_F(WelcomeBonusTest, IsCreditedToTheVaultOnceAndNeverAskedForAgain)
     EXPECT_TRUE(RunUntilWall([&] { return online->VaultAmount() == BackendProcess::WelcomeBonusVouchers; }))
         << "the vault is refreshed after the credit: " << online->VaultAmount();
 
+    // The vault refreshes of the start may still be on their way; the check below is of what goes out after.
+    ASSERT_TRUE(RunUntilWall([&] { return http->pendingCount() == 0; }));
+
     // The next start of the game finds the flag and does not ask.
     const std::string userId = online->OnlineSdkRawObject()->userId;
     Engine::Destroy(bonus->gameObject());
