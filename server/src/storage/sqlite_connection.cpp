@@ -2,7 +2,23 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace ReelvaultServer {
+namespace {
+
+// SQLite's memory statistics take one process-wide lock on every allocation, which the handler threads
+// otherwise fight over on every read; the server never asks for them. Only possible before the library
+// starts, so the first connection does it.
+void TurnOffMemoryStatistics()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK) sqlite3_initialize();
+    });
+}
+
+} // namespace
 
 SqliteQuery::SqliteQuery(SqliteConnection& i_connection, sqlite3_stmt* i_statement)
     : connection(i_connection), statement(i_statement)
@@ -63,6 +79,7 @@ bool SqliteQuery::IsNull(int i_column) const
 Result<std::unique_ptr<SqliteConnection>> SqliteConnection::Open(const std::string& i_path,
                                                                  int i_busyTimeoutMs, bool i_readOnly)
 {
+    TurnOffMemoryStatistics();
     sqlite3* db = nullptr;
     int flags = (i_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                 SQLITE_OPEN_NOMUTEX;
