@@ -1,8 +1,7 @@
 #include "online/session_api.h"
 
 #include "engine/runtime.h"
-
-#include <sys/random.h>
+#include "platform/secure_hex.h"
 
 #include <array>
 #include <cstdio>
@@ -45,19 +44,10 @@ SessionApi::SessionApi(std::string i_playerId, std::string i_gaid, std::string i
 
 std::string SessionApi::NewIdempotencyKey()
 {
-    std::array<unsigned char, 16> bytes{};
-    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-        // Sent without a key, a money move is refused by the back end: it cannot move twice.
-        Engine::Debug::LogError("[Online] No secure random source for an idempotency key");
-        return {};
-    }
-    std::string key;
-    char pair[3];
-    for (unsigned char byte : bytes) {
-        std::snprintf(pair, sizeof pair, "%02x", byte);
-        key += pair;
-    }
-    return key;
+    std::optional<std::string> key = Platform::SecureRandomHex(16);
+    // Sent without a key, a money move is refused by the back end: it cannot move twice.
+    if (!key) Engine::Debug::LogError("[Online] No secure random source for an idempotency key");
+    return key.value_or("");
 }
 
 Platform::HttpRequest SessionApi::BuildRequest(const std::string& i_api, ApiMethodType i_requestType,

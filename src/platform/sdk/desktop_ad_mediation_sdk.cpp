@@ -3,11 +3,9 @@
 #include "engine/debug.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
+#include "platform/secure_hex.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <sys/random.h>
 
 #include <array>
 #include <chrono>
@@ -25,17 +23,6 @@ constexpr int kNothingLoaded = 1023;
 AdError Error(int i_code, const char* i_description)
 {
     return AdError{i_code, i_description};
-}
-
-std::string Hex(const unsigned char* i_bytes, std::size_t i_count)
-{
-    std::string text;
-    char pair[3];
-    for (std::size_t i = 0; i < i_count; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", i_bytes[i]);
-        text += pair;
-    }
-    return text;
 }
 
 } // namespace
@@ -276,12 +263,7 @@ std::string DesktopAdMediationSdk::RewardReportBody(const std::string& i_reportI
 
 std::string DesktopAdMediationSdk::Signature(const std::string& i_secret, const std::string& i_body)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), i_secret.data(), static_cast<int>(i_secret.size()),
-              reinterpret_cast<const unsigned char*>(i_body.data()), i_body.size(), digest, &length))
-        return "";
-    return Hex(digest, length);
+    return HmacSha256Hex(i_secret, i_body);
 }
 
 std::optional<DesktopAdMediationSdk::Report>
@@ -293,17 +275,16 @@ DesktopAdMediationSdk::NewReport(const std::string& i_placement) const
                                   "user id is known, so it credits no vouchers");
         return std::nullopt;
     }
-    std::array<unsigned char, 16> bytes{};
-    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+    const std::optional<std::string> id = SecureRandomHex(16);
+    if (!id) {
         Engine::Debug::LogError(
             "[Ads] no secure random source for a report id; the rewarded ad is not reported");
         return std::nullopt;
     }
-    const std::string id = Hex(bytes.data(), bytes.size());
     const auto now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    return Report{id, RewardReportBody(id, userId, i_placement, static_cast<int64_t>(now))};
+    return Report{*id, RewardReportBody(*id, userId, i_placement, static_cast<int64_t>(now))};
 }
 
 Engine::Task<DesktopAdMediationSdk::Delivery> DesktopAdMediationSdk::Deliver(Report i_report)

@@ -5,11 +5,9 @@
 #include "engine/runtime.h"
 #include "engine/time.h"
 #include "platform/sdk/desktop_offerwall_sdk_overlay.h"
+#include "platform/secure_hex.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <sys/random.h>
 
 #include <array>
 #include <cctype>
@@ -19,17 +17,6 @@
 namespace Platform {
 
 namespace {
-
-std::string Hex(const unsigned char* i_bytes, std::size_t i_count)
-{
-    std::string text;
-    char pair[3];
-    for (std::size_t i = 0; i < i_count; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", i_bytes[i]);
-        text += pair;
-    }
-    return text;
-}
 
 // The back end's form of a user id: 1 to 128 letters, digits, '-' or '_'.
 bool IsUserId(const std::string& i_id)
@@ -147,9 +134,7 @@ void DesktopOfferwallSdk::SendUserEvent(int i_eventId)
 
 std::string DesktopOfferwallSdk::NewReportId()
 {
-    std::array<unsigned char, 16> bytes{};
-    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) return "";
-    return Hex(bytes.data(), bytes.size());
+    return SecureRandomHex(16).value_or("");
 }
 
 std::string DesktopOfferwallSdk::ReportBody(const std::string& i_reportId, const std::string& i_userId,
@@ -164,12 +149,7 @@ std::string DesktopOfferwallSdk::ReportBody(const std::string& i_reportId, const
 
 std::string DesktopOfferwallSdk::Signature(const std::string& i_secret, const std::string& i_body)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), i_secret.data(), static_cast<int>(i_secret.size()),
-              reinterpret_cast<const unsigned char*>(i_body.data()), i_body.size(), digest, &length))
-        return "";
-    return Hex(digest, length);
+    return HmacSha256Hex(i_secret, i_body);
 }
 
 void DesktopOfferwallSdk::ReportPlaytime(const DesktopOffer& i_offer, double i_playedSeconds)
