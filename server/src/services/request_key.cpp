@@ -21,13 +21,13 @@ Result<std::optional<RequestKey>, Answer> RequestKeyOf(const ServiceRequest& i_r
     using Key = std::optional<RequestKey>;
     if (!i_request.HasHeader(IdempotencyKeyHeader)) {
         if (!i_required) return Key{};
-        return ErrorAnswer(400, IdempotencyKeyMissing,
+        return ErrorAnswer(400, ErrorCode::IdempotencyKeyMissing,
                            "this request moves vouchers: send an Idempotency-Key header, the same on every "
                            "retry of one action");
     }
     auto key = i_request.Header(IdempotencyKeyHeader);
     if (!IsWellFormedRequestKey(key))
-        return ErrorAnswer(400, IdempotencyKeyMissing,
+        return ErrorAnswer(400, ErrorCode::IdempotencyKeyMissing,
                            "the Idempotency-Key must be 16 to 128 letters, digits, - or _");
     return Key{RequestKey{i_request.path, key, Sha256Hex(i_request.body),
                           i_context.config.ledger.idempotencyKeepSeconds}};
@@ -35,7 +35,7 @@ Result<std::optional<RequestKey>, Answer> RequestKeyOf(const ServiceRequest& i_r
 
 Answer KeyReusedAnswer()
 {
-    return ErrorAnswer(422, IdempotencyKeyReused,
+    return ErrorAnswer(422, ErrorCode::IdempotencyKeyReused,
                        "this Idempotency-Key was already used with another body; use a new key per action");
 }
 

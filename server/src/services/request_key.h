@@ -11,10 +11,6 @@ namespace ReelvaultServer {
 // The header the game sends on every POST: one random key per player action, the same on each retry.
 inline constexpr const char* IdempotencyKeyHeader = "Idempotency-Key";
 
-// The protocol's error codes of request keys.
-inline constexpr ErrorCode IdempotencyKeyReused = static_cast<ErrorCode>(160);
-inline constexpr ErrorCode IdempotencyKeyMissing = static_cast<ErrorCode>(161);
-
 // 16 to 128 letters, digits, '-' or '_' (the game sends 32 hexadecimal digits).
 bool IsWellFormedRequestKey(std::string_view i_key);
 

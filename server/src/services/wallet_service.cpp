@@ -14,7 +14,6 @@ constexpr int64_t Int32Max = 2147483647;
 constexpr std::size_t TransferReasonMax = 64;
 constexpr int64_t PayoutLogLimit = 100000;
 // The protocol's code of an impression without a rewarded-ad report to consume.
-constexpr ErrorCode NoAdReport = static_cast<ErrorCode>(113);
 
 // Empty bodies of the game are "{}"; anything else must at least be a JSON object.
 std::optional<Answer> RequireObject(const ServiceRequest& i_request)
@@ -63,7 +62,7 @@ Answer WalletService::AnswerFor(const MoveOutcome& i_outcome) const
     case MoveStatus::KeyReused:
         return KeyReusedAnswer();
     case MoveStatus::NoAdReport:
-        return ErrorAnswer(409, NoAdReport, "no rewarded ad was reported for this impression");
+        return ErrorAnswer(409, ErrorCode::NoAdReport, "no rewarded ad was reported for this impression");
     case MoveStatus::PayoutOpen:
     case MoveStatus::Invalid:
         break;
