@@ -23,14 +23,21 @@ std::string TextMember(const nlohmann::ordered_json& i_body, const char* i_key)
     return found != i_body.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+// The vendor's body, once its signature over the raw bytes holds; nothing is parsed before that.
+Result<nlohmann::ordered_json, Answer> SignedBody(const ServiceRequest& i_request,
+                                                  const std::string& i_secret)
+{
+    if (!ConstantTimeEquals(i_request.Header(PartnerService::SignatureHeader),
+                            HmacSha256Hex(i_secret, i_request.body)))
+        return ErrorAnswer(401, ErrorCode::BadSignature, "missing or wrong signature");
+    return ParseObjectBody(i_request.body);
+}
+
 } // namespace
 
 Answer PartnerService::OfferwallPlaytime(const ServiceRequest& i_request) const
 {
-    auto expected = HmacSha256Hex(context.config.auth.partnerSecret, i_request.body);
-    if (!ConstantTimeEquals(i_request.Header(SignatureHeader), expected))
-        return ErrorAnswer(401, ErrorCode::BadSignature, "missing or wrong signature");
-    auto body = ParseObjectBody(i_request.body);
+    auto body = SignedBody(i_request, context.config.auth.partnerSecret);
     if (!body) return body.Error();
     auto reportId = TextMember(*body, "reportId");
     auto userId = TextMember(*body, "userId");
@@ -69,10 +76,7 @@ Answer PartnerService::OfferwallPlaytime(const ServiceRequest& i_request) const
 
 Answer PartnerService::RewardedAdReport(const ServiceRequest& i_request) const
 {
-    auto expected = HmacSha256Hex(context.config.auth.adNetworkSecret, i_request.body);
-    if (!ConstantTimeEquals(i_request.Header(SignatureHeader), expected))
-        return ErrorAnswer(401, ErrorCode::BadSignature, "missing or wrong signature");
-    auto body = ParseObjectBody(i_request.body);
+    auto body = SignedBody(i_request, context.config.auth.adNetworkSecret);
     if (!body) return body.Error();
     AdReport report;
     report.reportId = TextMember(*body, "reportId");
