@@ -4,6 +4,7 @@
 
 #include "config/atomic_file.h"
 #include "platform/device_folders.h"
+#include "platform/http/url.h"
 
 #include <toml++/toml.h>
 
@@ -93,6 +94,13 @@ std::optional<std::string> ReadRequiredStrings(const toml::table& i_root, std::s
     return std::nullopt;
 }
 
+// Every service call carries the keys and the install's secret: in the clear only to this machine.
+bool IsSafeServiceRoot(const std::string& i_url)
+{
+    const std::optional<Platform::UrlOrigin> origin = Platform::OriginOf(i_url);
+    return origin && (origin->scheme == "https" || Platform::IsLoopbackHost(origin->host));
+}
+
 std::string Masked(const std::string& i_secret)
 {
     return "<" + std::to_string(i_secret.size()) + " characters>";
@@ -123,6 +131,10 @@ AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_s
 
     AppSettings settings;
     if (auto error = ReadRequiredStrings(root, requiredKeys, i_sourceName, settings)) return Fail(*error);
+    if (!IsSafeServiceRoot(settings.serviceRootUrl))
+        return Fail(Where(i_sourceName, root["service"]["root_url"].node()->source()) +
+                    ": service.root_url must be an https address (http only on a loopback address: "
+                    "127.0.0.0/8, ::1, localhost)");
     if (!PrintableAscii(settings.profilePassPhrase))
         return Fail(std::string(i_sourceName) + ": profile.pass_phrase must be printable ASCII");
 

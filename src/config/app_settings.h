@@ -9,7 +9,8 @@ namespace Config {
 
 // The settings of one installation, read from reelvault.toml:
 //
-//   [service]  root_url, api_key, app_token, ca_file (optional: trust anchors of a local back end)
+//   [service]  root_url (https; http only on a loopback address), api_key, app_token,
+//              ca_file (optional: trust anchors of a local back end)
 //   [profile]  pass_phrase          (of the keyed local copy of the profile)
 //   [app]      package_identifier, version
 //   [folders]  data, cache          (optional; move the device folders)

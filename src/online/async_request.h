@@ -18,9 +18,10 @@ namespace Online {
 template <class TRequest, class TResult> class AsyncRequest
 {
 public:
-    AsyncRequest(std::string i_endpoint, ApiMethodType i_methodType, bool i_isResponseContainerlessArray)
+    AsyncRequest(std::string i_endpoint, ApiMethodType i_methodType, bool i_isResponseContainerlessArray,
+                 RedirectAnswer i_redirectAnswer = RedirectAnswer::Failure)
         : endpoint(std::move(i_endpoint)), methodType(i_methodType),
-          isResponseContainerlessArray(i_isResponseContainerlessArray)
+          isResponseContainerlessArray(i_isResponseContainerlessArray), redirectAnswer(i_redirectAnswer)
     {
     }
 
@@ -34,6 +35,7 @@ public:
     const std::string endpoint;
     const ApiMethodType methodType;
     const bool isResponseContainerlessArray;
+    const RedirectAnswer redirectAnswer;
     std::shared_ptr<SessionApi> internalApi;
     Engine::AsyncLock requestSemaphore;
 };
@@ -51,6 +53,7 @@ AsyncRequest<TRequest, TResult>::MakeApiCall(std::optional<TRequest> i_request)
     const std::string path = endpoint;
     const ApiMethodType method = methodType;
     const bool bareArray = isResponseContainerlessArray;
+    const RedirectAnswer redirect = redirectAnswer;
     auto message = std::make_shared<TRequest>(i_request ? std::move(*i_request) : TRequest{});
 
     Engine::Task<Engine::AsyncLock::Releaser> locking = requestSemaphore.LockAsync();
@@ -64,7 +67,7 @@ AsyncRequest<TRequest, TResult>::MakeApiCall(std::optional<TRequest> i_request)
         response->error = std::move(i_error);
     };
     Engine::Task<void> call = api->template MakeApiCall<TRequest, TResult>(
-        path, message, std::move(onResult), std::move(onError), method, bareArray, 1);
+        path, message, std::move(onResult), std::move(onError), method, bareArray, 1, redirect);
     co_await call; // a fault passes on; `held` frees the slot on the way out
     held.Release();
     co_return std::move(*response);

@@ -111,7 +111,8 @@ public:
                                                                    ApiMethodType::GET, true};
     AsyncRequest<EmptyRequest, RetrievePayoutProvidersResult> retrievePayoutProvidersRequest{
         "/options", ApiMethodType::GET, true};
-    AsyncRequest<EmptyRequest, EmptyResponse> paypalAuthRequest{"/paypal/auth", ApiMethodType::GET, false};
+    AsyncRequest<EmptyRequest, EmptyResponse> paypalAuthRequest{"/paypal/auth", ApiMethodType::GET, false,
+                                                                RedirectAnswer::LoginPage};
     AsyncRequest<Online::RequestPayout, EmptyResponse> requestPayoutRequest{"/request", ApiMethodType::POST,
                                                                             false};
     AsyncRequest<EmptyRequest, RetrievePayoutListResult> listPayoutsRequest{"/payouts", ApiMethodType::GET,

@@ -1,6 +1,7 @@
 #include "online/session_api.h"
 
 #include "engine/runtime.h"
+#include "platform/http/url.h"
 #include "platform/secure_hex.h"
 
 #include <array>
@@ -97,12 +98,33 @@ Platform::HttpRequest SessionApi::BuildRequest(const std::string& i_api, ApiMeth
         request.headers.push_back({IdempotencyKeyHeader, i_idempotencyKey});
     if (requestTimeoutSeconds > 0) request.timeoutSeconds = requestTimeoutSeconds;
     request.caFile = apiKeys.caFile;
+    // libcurl would resend every header above to wherever a redirect points.
+    request.maxRedirects = 0;
+    return request;
+}
+
+std::optional<Platform::HttpRequest>
+SessionApi::LoginPageRequest(const Platform::HttpResponse& i_redirect) const
+{
+    const std::string location = i_redirect.Header("Location");
+    if (location.empty()) return std::nullopt;
+    std::optional<std::string> page = Platform::ResolveUrl(i_redirect.finalUrl, location);
+    if (!page) return std::nullopt;
+    Platform::HttpRequest request;
+    request.url = std::move(*page);
+    request.headers = {{"Accept", "application/json"}};
+    if (requestTimeoutSeconds > 0) request.timeoutSeconds = requestTimeoutSeconds;
+    request.caFile = apiKeys.caFile;
+    // The address is the login's credential: a failure logs its origin only.
+    request.secretUrl = true;
     return request;
 }
 
 std::optional<EndpointError> SessionApi::ErrorOfAnswer(const Platform::HttpResponse& i_response)
 {
-    if (i_response.error.empty() || i_response.body.empty()) return std::nullopt;
+    // A redirect's body is a page for browsers, never the service's error record.
+    if (i_response.error.empty() || i_response.body.empty() || IsRedirect(i_response.status))
+        return std::nullopt;
     std::string why;
     std::optional<EndpointError> error = EndpointError::FromJson(i_response.body, &why);
     if (!error) {

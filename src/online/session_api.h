@@ -25,6 +25,16 @@ enum class ApiMethodType : int32_t
     DELETE = 6,
 };
 
+// What a redirect answer of an endpoint means. Service calls follow none, so the identity headers never
+// reach another address.
+enum class RedirectAnswer
+{
+    Failure,
+    // The answer points at the payment provider's login, whose address is the result: that page is fetched
+    // without any of the identity headers, as the web view will open it.
+    LoginPage,
+};
+
 // An error answer whose body is not an EndpointError: the call fails as a whole (its task faults).
 class UnreadableErrorAnswer : public std::runtime_error
 {
@@ -71,13 +81,14 @@ public:
     // task faults (UnreadableErrorAnswer). Answers of 500 and above are tried again from `attempt` up to
     // attempt 5, after waits of 5^attempt seconds. A POST is one action of the player: every attempt of
     // the call carries the same Idempotency-Key, and the next call a new one, so the back end applies it
-    // once however many attempts reach it.
+    // once however many attempts reach it. A redirect is a failure (code = its status) unless
+    // i_redirect says it leads to the login page.
     template <class TRequest, class TResult>
     Engine::Task<void> MakeApiCall(std::string i_api, std::shared_ptr<TRequest> i_request,
                                    std::function<void(std::optional<TResult>)> i_resultCallback,
                                    std::function<void(EndpointError)> i_errorCallback,
                                    ApiMethodType i_requestType, bool i_isResponseContainerlessArray,
-                                   int i_attempt);
+                                   int i_attempt, RedirectAnswer i_redirect = RedirectAnswer::Failure);
 
 private:
     static constexpr int kLastRetriedAttempt = 4;
@@ -94,6 +105,9 @@ private:
     // UnreadableErrorAnswer for a body that is not an error record.
     static std::optional<EndpointError> ErrorOfAnswer(const Platform::HttpResponse& i_response);
     static int64_t RetryWaitMilliseconds(int i_attempt);
+    static bool IsRedirect(int i_status) { return i_status >= 300 && i_status < 400; }
+    // The page a login redirect points at, asked for without identity; none without a web address.
+    std::optional<Platform::HttpRequest> LoginPageRequest(const Platform::HttpResponse& i_redirect) const;
 
     std::string player;
     std::string advertisingId;
@@ -108,7 +122,7 @@ Engine::Task<void> SessionApi::MakeApiCall(std::string i_api, std::shared_ptr<TR
                                            std::function<void(std::optional<TResult>)> i_resultCallback,
                                            std::function<void(EndpointError)> i_errorCallback,
                                            ApiMethodType i_requestType, bool i_isResponseContainerlessArray,
-                                           int i_attempt)
+                                           int i_attempt, RedirectAnswer i_redirect)
 {
     // The client outlives this call even if the session is let go meanwhile.
     const std::shared_ptr<Platform::HttpClient> client = http;
@@ -118,7 +132,13 @@ Engine::Task<void> SessionApi::MakeApiCall(std::string i_api, std::shared_ptr<TR
         Platform::HttpRequest request = CreateWebRequest(i_api, i_requestType, *i_request, idempotencyKey);
         const std::string address = request.url;
         Engine::Task<Platform::HttpResponse> sending = client->Send(std::move(request));
-        const Platform::HttpResponse response = co_await sending;
+        Platform::HttpResponse response = co_await sending;
+        if (i_redirect == RedirectAnswer::LoginPage && IsRedirect(response.status)) {
+            if (std::optional<Platform::HttpRequest> page = LoginPageRequest(response)) {
+                Engine::Task<Platform::HttpResponse> following = client->Send(std::move(*page));
+                response = co_await following;
+            }
+        }
 
         std::optional<EndpointError> error = ErrorOfAnswer(response);
         if (response.status == 200) {
@@ -145,6 +165,9 @@ Engine::Task<void> SessionApi::MakeApiCall(std::string i_api, std::shared_ptr<TR
         }
         Engine::Debug::LogWarning("[Online] Api call [" + std::string(MessageCodec<TResult>::Name()) +
                                   "]: " + std::to_string(response.status));
+        if (IsRedirect(response.status))
+            Engine::Debug::LogWarning(
+                "[Online] The service answered with a redirect; service calls follow none");
         if (!error) {
             Engine::Debug::LogWarning("[Online] Failing without an error?");
             error = EndpointError{response.error, response.status};

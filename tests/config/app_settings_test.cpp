@@ -185,3 +185,40 @@ TEST(AppSettings, TheAdNetworkSecretIsOptionalAndNeverDescribedOrEchoed)
         EXPECT_EQ(result.error.find("SECRET"), std::string::npos) << result.error;
     }
 }
+
+// Every service call carries the keys and the install's secret.
+TEST(AppSettings, TheServiceRootIsHttpsExceptOnALoopbackAddress)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://services.reelvault.example", true},
+        {"https://203.0.113.7:8443/api", true},
+        {"https://127.0.0.1:8443", true},
+        {"http://127.0.0.1:8765", true},
+        {"http://127.8.9.10:80", true},
+        {"http://localhost:8765", true},
+        {"http://LOCALHOST", true},
+        {"http://[::1]:8765", true},
+        {"http://services.reelvault.example", false},
+        {"http://192.168.1.20:8765", false},
+        {"http://localhost.example.com", false},
+        {"http://128.0.0.1", false},
+        {"ftp://127.0.0.1", false},
+        {"127.0.0.1:8765", false},
+        {"not an address", false},
+    };
+    for (const auto& [root, accepted] : cases) {
+        SCOPED_TRACE(root);
+        std::string text = validToml;
+        text.replace(text.find("http://127.0.0.1:8765"), 21, root);
+        const auto result = Config::ParseAppSettings(text, "reelvault.toml");
+        EXPECT_EQ(result.settings.has_value(), accepted) << result.error;
+        if (accepted) {
+            EXPECT_EQ(result.settings->serviceRootUrl, root);
+        } else {
+            EXPECT_NE(result.error.find("reelvault.toml:3:"), std::string::npos) << result.error;
+            EXPECT_NE(result.error.find("service.root_url must be an https address (http only on a loopback"),
+                      std::string::npos)
+                << result.error;
+        }
+    }
+}

@@ -308,6 +308,38 @@ TEST_F(OnlineSdkFaultTest, TimeFailuresRetryInsideTheSessionThenAfterGrowingDela
     EXPECT_LT(answeredAt[6] - answeredAt[5], 4.5);
 }
 
+// The login address is the login's credential and the provider's page is elsewhere: the redirect to it
+// carries none of the identity, and no log line names it, also when that step times out.
+TEST_F(OnlineSdkFaultTest, ThePaypalLoginRedirectCarriesNoIdentityAndItsAddressIsNeverLogged)
+{
+    FaultServer provider;
+    ASSERT_TRUE(provider.running());
+    const std::string token = "5eed0c0ffee15a1ad5eed0c0ffee15a1ad5eed0c0ffee15a1ad5eed0c0ffee15a";
+    const std::string loginPath = "/payout/v1/paypal/login/" + token;
+    provider.Answer(loginPath, FaultAnswer::Json(200, "{}"));
+    server.Answer("/payout/v1/paypal/auth", FaultAnswer::Redirect(provider.Url(loginPath)));
+
+    EXPECT_EQ(Run(sdk->AuthPaypal()), provider.Url(loginPath));
+    EXPECT_EQ(server.ReceivedAt("/payout/v1/paypal/auth").at(0).Header("X-Device-Secret"), "secret");
+    const auto seen = provider.ReceivedAt(loginPath);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Header("Accept"), "application/json");
+    for (const char* identity : {"X-Device-Secret", "X-Api-Key", "X-App-Token", "X-Client-Token", "X-User-Id",
+                                 "X-User-Uuid", "X-JustTrack-Uuid", "X-Advertiser-Id"})
+        EXPECT_EQ(seen[0].Header(identity), "") << identity;
+
+    Engine::Debug::ClearCaptured();
+    sdk->payoutSession->requestTimeoutSeconds = 1;
+    server.Answer("/payout/v1/paypal/auth", FaultAnswer::Redirect(loginPath));
+    server.Answer(loginPath, FaultAnswer::Slow(3, FaultAnswer::Json(200, "{}")));
+    EXPECT_EQ(Run(sdk->AuthPaypal()), std::nullopt);
+    EXPECT_TRUE(Engine::Debug::HasLine("[Http] GET " + server.BaseUrl())) << "the failure is logged";
+    for (const Engine::LogLine& line : Engine::Debug::CapturedLines()) {
+        EXPECT_EQ(line.text.find(token.substr(0, 16)), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("/paypal/login"), std::string::npos) << line.text;
+    }
+}
+
 TEST_F(OnlineSdkFaultTest, AProfileDownloadIsRetriedUntilItSucceeds)
 {
     server.AnswerInTurn("/user/v1/profile",

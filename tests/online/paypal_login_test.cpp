@@ -231,8 +231,9 @@ TEST_F(PaypalLoginHelperTest, WhatTheHelperReportsEndsTheLogin)
          State::Completed_Failed},
         {"a helper that dies counts as a close", "printf 'ready\\n' >&3; exit 3", State::Completed_Failed},
         {"malformed lines are dropped, the good one after them counts",
-         "printf 'finished\\nfinished javascript:x\\nbogus line\\n\\001\\002\\nrect 1 2\\n" + overlong +
-             "\\nfinished https://h/payout/v1/paypal/finished?status=success\\n' >&3; sleep 1",
+         "printf 'finished\\nfinished javascript:x\\nbogus line\\n\\001\\002\\nrect 1 2\\n"
+         "finished https://h/payout/v1/paypal/login/t0ken-abc def\\n" +
+             overlong + "\\nfinished https://h/payout/v1/paypal/finished?status=success\\n' >&3; sleep 1",
          State::Completed_Success, true},
     };
     for (const Case& c : cases) {
@@ -247,6 +248,7 @@ TEST_F(PaypalLoginHelperTest, WhatTheHelperReportsEndsTheLogin)
         EXPECT_EQ(login->webView, nullptr);
         EXPECT_EQ(Engine::Debug::HasLine("[WebView] ignored a line from the browser helper"), c.refusesLines);
         EXPECT_EQ(Engine::Debug::HasLine("overlong line"), c.refusesLines);
+        EXPECT_FALSE(Engine::Debug::HasLine("t0ken")) << "a login address is its credential";
         Engine::Destroy(login->gameObject());
         loop->RunFrames(1);
     }

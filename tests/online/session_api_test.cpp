@@ -126,6 +126,35 @@ TEST_F(SessionApiTest, FailuresWithoutRetryArriveAsEndpointErrors)
     }
 }
 
+// The identity headers (the key, the token, the install's secret) go to the service and nowhere else.
+TEST_F(SessionApiTest, ARedirectIsAFailureAndItsTargetNeverSeesTheIdentity)
+{
+    FaultServer elsewhere; // another port: another origin
+    ASSERT_TRUE(elsewhere.running());
+    elsewhere.Answer("/vault", FaultAnswer::Json(200, R"({"amount":1,"currency":"coins"})"));
+    server.Answer("/vault", FaultAnswer::Json(200, R"({"amount":2,"currency":"coins"})"));
+    const std::pair<std::string, FaultAnswer> cases[] = {
+        {"/to-another-origin", FaultAnswer::Redirect(elsewhere.Url("/vault"))},
+        {"/within-the-service", FaultAnswer::Redirect("/vault", 307)},
+    };
+    for (const auto& [path, answer] : cases) {
+        SCOPED_TRACE(path);
+        Engine::Debug::ClearCaptured();
+        server.Answer(path, answer);
+        const auto response = CallOnce<Balance>(path);
+        ASSERT_TRUE(response);
+        EXPECT_FALSE(response->payload);
+        ASSERT_TRUE(response->error);
+        EXPECT_EQ(response->error->code, answer.status);
+        EXPECT_NE(response->error->err.find("redirect was not followed"), std::string::npos)
+            << response->error->err;
+        EXPECT_TRUE(Engine::Debug::HasLine("service calls follow none"));
+        EXPECT_EQ(server.ReceivedAt(path).size(), 1u) << "never retried";
+    }
+    EXPECT_TRUE(elsewhere.Received().empty());
+    EXPECT_TRUE(server.ReceivedAt("/vault").empty());
+}
+
 TEST_F(SessionApiTest, SuccessfulAnswersAreReadIntoTheResultAndBareArraysAreWrapped)
 {
     server.Answer("/empty-log", FaultAnswer::BareArray("[]"));

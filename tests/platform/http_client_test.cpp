@@ -253,3 +253,88 @@ TEST_F(HttpClientTest, FaultServerAnswersInTurnAndRepeatsTheLast)
         EXPECT_EQ(Run(Get(server.Url("/vault"))).status, status);
     EXPECT_EQ(Run(Get(server.Url("/never-told"))).status, 404);
 }
+
+TEST_F(HttpClientTest, AHopToAnotherOriginCarriesNoneOfTheCallersCredentials)
+{
+    FaultServer other; // another port is another origin
+    ASSERT_TRUE(server.running() && other.running());
+    server.Answer("/here", FaultAnswer::Redirect("/there"));
+    server.Answer("/there", FaultAnswer::Redirect(other.Url("/away")));
+    other.Answer("/away", FaultAnswer::Redirect(server.Url("/back")));
+    server.Answer("/back", FaultAnswer::Json(200, R"({"back":1})"));
+    HttpRequest request = Get(server.Url("/here"));
+    request.headers = {{"Accept", "application/json"},
+                       {"User-Agent", "walker"},
+                       {"X-Api-Key", "k-123"},
+                       {"X-Device-Secret", "s-456"},
+                       {"Authorization", "Bearer t-789"}};
+
+    const HttpResponse response = Run(request);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, R"({"back":1})");
+    EXPECT_EQ(response.finalUrl, server.Url("/back"));
+
+    const auto within = server.ReceivedAt("/there");
+    ASSERT_EQ(within.size(), 1u);
+    EXPECT_EQ(within[0].Header("X-Api-Key"), "k-123") << "the same origin keeps them";
+    const auto away = other.ReceivedAt("/away");
+    ASSERT_EQ(away.size(), 1u);
+    EXPECT_EQ(away[0].Header("Accept"), "application/json");
+    EXPECT_EQ(away[0].Header("User-Agent"), "walker");
+    const auto back = server.ReceivedAt("/back");
+    ASSERT_EQ(back.size(), 1u);
+    for (const char* secret : {"X-Api-Key", "X-Device-Secret", "Authorization"}) {
+        EXPECT_EQ(away[0].Header(secret), "") << secret;
+        EXPECT_EQ(back[0].Header(secret), "") << secret << ": once gone, they stay gone";
+    }
+}
+
+TEST_F(HttpClientTest, RedirectsChangeTheMethodAsABrowserDoes)
+{
+    ASSERT_TRUE(server.running());
+    server.Answer("/landed", FaultAnswer::Json(200, "{}"));
+    struct Case
+    {
+        int status;
+        const char* method;
+        const char* sentOn;
+        bool keepsBody;
+    };
+    const Case cases[] = {
+        {301, "POST", "GET", false}, {302, "POST", "GET", false}, {303, "PUT", "GET", false},
+        {302, "PUT", "PUT", true},   {307, "POST", "POST", true}, {308, "DELETE", "DELETE", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.method);
+        const std::string path = "/moved/" + std::to_string(&c - cases);
+        server.Answer(path, FaultAnswer::Redirect("/landed", c.status));
+        HttpRequest request = Get(server.Url(path));
+        request.method = c.method;
+        request.body = R"({"n":1})";
+        request.headers = {{"Content-Type", "application/json"}};
+        const HttpResponse response = Run(request);
+        EXPECT_EQ(response.status, 200) << response.error;
+        const auto landed = server.ReceivedAt("/landed");
+        ASSERT_FALSE(landed.empty());
+        EXPECT_EQ(landed.back().method, c.sentOn);
+        EXPECT_EQ(landed.back().body, c.keepsBody ? R"({"n":1})" : "");
+        EXPECT_EQ(landed.back().Header("Content-Type"), c.keepsBody ? "application/json" : "");
+    }
+}
+
+TEST_F(HttpClientTest, WithoutRedirectsTheRedirectIsTheAnswer)
+{
+    FaultServer other;
+    ASSERT_TRUE(server.running() && other.running());
+    server.Answer("/moved", FaultAnswer::Redirect(other.Url("/new")));
+    HttpRequest request = Get(server.Url("/moved"));
+    request.maxRedirects = 0;
+    request.headers = {{"X-Api-Key", "k-123"}};
+
+    const HttpResponse response = Run(request);
+    EXPECT_EQ(response.status, 302);
+    EXPECT_EQ(response.Header("Location"), other.Url("/new"));
+    EXPECT_EQ(response.error, "HTTP 302 Found: the redirect was not followed");
+    EXPECT_EQ(response.finalUrl, server.Url("/moved"));
+    EXPECT_TRUE(other.Received().empty());
+}

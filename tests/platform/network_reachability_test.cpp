@@ -84,3 +84,14 @@ TEST(DesktopAttribution, ReadsOnlyAWellFormedInstallAnswer)
     EXPECT_NE(Platform::DesktopAttributionSdk::NewAdvertisingId(),
               Platform::DesktopAttributionSdk::NewAdvertisingId());
 }
+
+TEST(DesktopAttribution, KeepsOnlyTheLatestPublishedEvents)
+{
+    Platform::DesktopAttributionSdk sdk({}, nullptr);
+    const std::size_t kept = Platform::DesktopAttributionSdk::publishedEventsKept;
+    for (std::size_t i = 0; i < kept + 25; ++i)
+        sdk.PublishEvent("event-" + std::to_string(i));
+    ASSERT_EQ(sdk.publishedEvents().size(), kept);
+    EXPECT_EQ(sdk.publishedEvents().front(), "event-25") << "the oldest went first";
+    EXPECT_EQ(sdk.publishedEvents().back(), "event-" + std::to_string(kept + 24));
+}

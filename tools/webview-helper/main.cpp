@@ -53,7 +53,8 @@ void Send(Helper& i_helper, Protocol::Verb i_verb, const std::string& i_text = {
     Protocol::Message message{i_verb, i_text};
     const std::string line = Protocol::Format(message);
     if (line.empty()) {
-        Log("not sent, it would not parse: " + i_text.substr(0, 80));
+        // The text may be an address of the login, which is its credential.
+        Log("not sent, it would not parse (" + std::to_string(i_text.size()) + " bytes)");
         return;
     }
     std::size_t sent = 0;

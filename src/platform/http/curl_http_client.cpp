@@ -2,12 +2,15 @@
 
 #include "engine/debug.h"
 #include "engine/runtime.h"
+#include "platform/http/url.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace Platform {
@@ -38,11 +41,36 @@ std::string_view Trim(std::string_view i_text)
     return i_text;
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
+// Headers that may follow a redirect to another origin; every other one (keys, tokens, signatures,
+// Authorization, the user's identity) stays with the origin the caller addressed.
+bool CrossesOrigins(std::string_view i_name)
+{
+    for (const char* allowed : {"Accept", "Accept-Language", "Content-Type", "User-Agent"})
+        if (SameName(i_name, allowed)) return true;
+    return false;
+}
+
+bool IsFollowable(long i_status)
+{
+    return i_status == 301 || i_status == 302 || i_status == 303 || i_status == 307 || i_status == 308;
+}
+
 struct Transfer
 {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
+    // The hop being sent: redirects rewrite its address, and may change its method, body and headers.
     HttpRequest request;
+    std::string firstUrl;
+    int hops = 0;
+    bool leftOrigin = false;
+    std::optional<SteadyClock::time_point> deadline;
+    // A redirect answer given back as it is (the caller follows none).
+    bool redirectNotFollowed = false;
+    // Why the exchange ended without an answer although curl's last transfer succeeded.
+    std::string failure;
     HttpResponse response;
     std::string reason;
     Engine::TaskCompletionSource<HttpResponse> completion;
@@ -79,13 +107,11 @@ size_t OnHeaderLine(char* i_data, size_t i_size, size_t i_count, void* i_transfe
     return i_size * i_count;
 }
 
-// "https://host:port" of an address, for logs that must not show its path or query.
+// "https://host:port/..." of an address, for logs that must not show its path, query or user part.
 std::string Origin(const std::string& i_url)
 {
-    const size_t scheme = i_url.find("://");
-    if (scheme == std::string::npos) return "(an address)";
-    const size_t path = i_url.find_first_of("/?#", scheme + 3);
-    return i_url.substr(0, path) + (path == std::string::npos ? "" : "/...");
+    const std::optional<UrlOrigin> origin = OriginOf(i_url);
+    return origin ? origin->Text() + "/..." : "(an address)";
 }
 
 std::string Upper(std::string i_text)
@@ -126,15 +152,16 @@ struct HttpClient::Backend
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, i_transfer.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request.maxRedirects)));
+        // curl would resend every header to wherever a redirect points: the hops are ours (NextHop).
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!request.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.caFile.c_str());
-        if (request.timeoutSeconds > 0)
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                             static_cast<long>(request.timeoutSeconds * 1000.0 + 0.5));
+        if (i_transfer.deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*i_transfer.deadline -
+                                                                                    SteadyClock::now());
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(1, left.count())));
+        }
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &i_transfer);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeaderLine);
@@ -167,26 +194,102 @@ struct HttpClient::Backend
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, i_transfer.headerList);
     }
 
+    void Start(std::unique_ptr<Transfer> i_transfer)
+    {
+        Configure(*i_transfer);
+        const CURLMcode added = curl_multi_add_handle(multi, i_transfer->easy);
+        if (added != CURLM_OK) {
+            i_transfer->failure = curl_multi_strerror(added);
+            Finish(*i_transfer, CURLE_OK);
+            i_transfer->completion.TrySetResult(std::move(i_transfer->response));
+            return;
+        }
+        CURL* easy = i_transfer->easy;
+        transfers.emplace(easy, std::move(i_transfer));
+    }
+
+    enum class Hop
+    {
+        Answer,   // the answer is the caller's
+        Followed, // the transfer was sent on to the next address
+        Failed,   // the chain ended without an answer (transfer.failure says why)
+    };
+
+    // After a redirect answer: the next hop, sent as a browser would (303, and a POST after 301 or 302,
+    // become a GET without body), carrying the caller's credentials only within the first origin.
+    static Hop NextHop(Transfer& i_transfer)
+    {
+        long status = 0;
+        curl_easy_getinfo(i_transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        char* location = nullptr;
+        curl_easy_getinfo(i_transfer.easy, CURLINFO_REDIRECT_URL, &location);
+        if (!IsFollowable(status) || !location) return Hop::Answer;
+        HttpRequest& request = i_transfer.request;
+        if (request.maxRedirects <= 0) {
+            i_transfer.redirectNotFollowed = true;
+            return Hop::Answer;
+        }
+        if (i_transfer.hops >= request.maxRedirects) {
+            i_transfer.failure = "Maximum (" + std::to_string(request.maxRedirects) + ") redirects followed";
+            return Hop::Failed;
+        }
+        const std::optional<std::string> next = AbsoluteHttpUrl(location);
+        if (!next) {
+            i_transfer.failure = "Refused a redirect to an address that is not http or https";
+            return Hop::Failed;
+        }
+        if (i_transfer.deadline && SteadyClock::now() >= *i_transfer.deadline) {
+            i_transfer.failure = "Operation timed out while following redirects";
+            return Hop::Failed;
+        }
+        const std::string method = Upper(request.method.empty() ? "GET" : request.method);
+        if ((status == 303 && method != "HEAD") || ((status == 301 || status == 302) && method == "POST")) {
+            request.method = "GET";
+            request.body.clear();
+            std::erase_if(request.headers, [](const HttpHeader& i_header) {
+                return SameName(i_header.name, "Content-Type") || SameName(i_header.name, "Content-Length");
+            });
+        }
+        if (!i_transfer.leftOrigin && !SameOrigin(i_transfer.firstUrl, *next)) {
+            i_transfer.leftOrigin = true;
+            std::erase_if(request.headers,
+                          [](const HttpHeader& i_header) { return !CrossesOrigins(i_header.name); });
+        }
+        request.url = *next;
+        ++i_transfer.hops;
+        curl_easy_reset(i_transfer.easy);
+        if (i_transfer.headerList) curl_slist_free_all(i_transfer.headerList);
+        i_transfer.headerList = nullptr;
+        i_transfer.response = HttpResponse{};
+        i_transfer.reason.clear();
+        i_transfer.errorBuffer[0] = '\0';
+        return Hop::Followed;
+    }
+
     static void Finish(Transfer& i_transfer, CURLcode i_result)
     {
         HttpResponse& response = i_transfer.response;
         char* effective = nullptr;
         curl_easy_getinfo(i_transfer.easy, CURLINFO_EFFECTIVE_URL, &effective);
         response.finalUrl = effective ? effective : i_transfer.request.url;
-        if (i_result == CURLE_OK) {
+        if (i_result == CURLE_OK && i_transfer.failure.empty()) {
             long status = 0;
             curl_easy_getinfo(i_transfer.easy, CURLINFO_RESPONSE_CODE, &status);
             response.status = static_cast<int>(status);
-            if (response.status >= 400) {
+            if (response.status >= 400 || i_transfer.redirectNotFollowed) {
                 response.error = "HTTP " + std::to_string(response.status);
                 if (!i_transfer.reason.empty()) response.error += " " + i_transfer.reason;
+                if (i_transfer.redirectNotFollowed) response.error += ": the redirect was not followed";
             }
         } else {
             response.status = 0;
             response.headers.clear();
             response.body.clear();
-            response.error =
-                i_transfer.errorBuffer[0] ? i_transfer.errorBuffer : curl_easy_strerror(i_result);
+            if (!i_transfer.failure.empty())
+                response.error = i_transfer.failure;
+            else
+                response.error =
+                    i_transfer.errorBuffer[0] ? i_transfer.errorBuffer : curl_easy_strerror(i_result);
             const std::string shown =
                 i_transfer.request.secretUrl ? Origin(response.finalUrl) : response.finalUrl;
             Engine::Debug::LogWarning("[Http] " + Upper(i_transfer.request.method) + " " + shown +
@@ -210,8 +313,14 @@ struct HttpClient::Backend
             finished.emplace_back(std::move(found->second), result);
             transfers.erase(found);
         }
-        // Continuations may send, or close the client: nothing below touches the pool.
+        // Continuations may send, or close the client: only a hop sent on touches the pool, if still open.
         for (auto& [transfer, result] : finished) {
+            const Hop hop = result == CURLE_OK ? NextHop(*transfer) : Hop::Answer;
+            if (hop == Hop::Followed && !closed) {
+                Start(std::move(transfer));
+                continue;
+            }
+            if (hop == Hop::Followed) transfer->failure = kCancelledText;
             Finish(*transfer, result);
             transfer->completion.TrySetResult(std::move(transfer->response));
         }
@@ -267,17 +376,12 @@ Engine::Task<HttpResponse> HttpClient::Send(HttpRequest i_request)
         transfer->completion.TrySetResult(std::move(response));
         return task;
     }
-    backend->Configure(*transfer);
-    const CURLMcode added = curl_multi_add_handle(backend->multi, transfer->easy);
-    if (added != CURLM_OK) {
-        HttpResponse response;
-        response.error = curl_multi_strerror(added);
-        response.finalUrl = transfer->request.url;
-        transfer->completion.TrySetResult(std::move(response));
-        return task;
-    }
-    CURL* easy = transfer->easy;
-    backend->transfers.emplace(easy, std::move(transfer));
+    transfer->firstUrl = transfer->request.url;
+    if (transfer->request.timeoutSeconds > 0)
+        transfer->deadline =
+            SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                     std::chrono::duration<double>(transfer->request.timeoutSeconds));
+    backend->Start(std::move(transfer));
     return task;
 }
 

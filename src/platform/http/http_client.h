@@ -32,6 +32,9 @@ struct HttpRequest
     double timeoutSeconds = 0;
     // A PEM file of trust anchors used instead of the system's (the local back end's own certificate).
     std::string caFile;
+    // Redirects followed at most (more: status 0). A hop to another origin (scheme, host, port) carries
+    // only Accept, Accept-Language, Content-Type and User-Agent of the headers above, never a key or a
+    // token. 0 follows none: the redirect itself is the answer (its status, its Location, an error text).
     int maxRedirects = 8;
     // The address itself is a credential (a login link): a failure is logged with its origin only.
     bool secretUrl = false;
@@ -44,8 +47,8 @@ struct HttpResponse
     // The final answer's headers, after redirects.
     std::vector<HttpHeader> headers;
     std::string body;
-    // Empty for answers below 400; "HTTP <status> <reason>" for error answers; the transport's own
-    // text when no answer arrived.
+    // Empty for answers below 400; "HTTP <status> <reason>" for error answers and "HTTP 302 Found: the
+    // redirect was not followed" for a redirect given back; the transport's own text when no answer arrived.
     std::string error;
     // Where the request ended up after following redirects.
     std::string finalUrl;

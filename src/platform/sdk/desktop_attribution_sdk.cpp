@@ -253,6 +253,8 @@ void DesktopAttributionSdk::NotifyAdSdk()
 
 void DesktopAttributionSdk::PublishEvent(const std::string& i_name)
 {
+    if (published.size() >= publishedEventsKept)
+        published.erase(published.begin(), published.begin() + (published.size() - publishedEventsKept + 1));
     published.push_back(i_name);
     Engine::Debug::Log("[Attribution] event " + i_name);
 }

@@ -36,6 +36,8 @@ class DesktopAttributionSdk final : public AttributionSdk
 public:
     static constexpr const char* installPath = "/attribution/v1/install";
     static constexpr double requestTimeoutSeconds = 15;
+    // A game runs for hours: only the latest events are kept, the oldest dropped first.
+    static constexpr std::size_t publishedEventsKept = 500;
 
     // A null store keeps the identity for this run only. The client is made on the running engine when
     // none is given.
@@ -62,7 +64,8 @@ public:
 
     const std::string& DeviceSecret() const override { return identity.deviceSecret; }
 
-    // What was published, by name, in order (the desktop's only record of it), and the impressions.
+    // The latest events published (at most publishedEventsKept), by name, oldest first: the desktop's only
+    // record of them; and the impressions.
     const std::vector<std::string>& publishedEvents() const { return published; }
     std::size_t forwardedImpressions() const { return impressions; }
 

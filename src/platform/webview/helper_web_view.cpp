@@ -3,6 +3,7 @@
 #include "engine/debug.h"
 #include "engine/runtime.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -30,13 +31,14 @@ void LogWarning(const std::string& i_text)
     Engine::Debug::LogWarning("[WebView] " + i_text);
 }
 
-// A single-line excerpt for the log: a malformed line may be long or hold anything.
+// What the log shows of a malformed line: its first word and its length. The rest may be an address
+// of the login, which is its credential.
 std::string Excerpt(const std::string& i_line)
 {
     std::string shown;
-    for (unsigned char c : i_line.substr(0, 80))
+    for (unsigned char c : i_line.substr(0, std::min<std::size_t>(i_line.find(' '), 16)))
         shown += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
-    return shown;
+    return "\"" + shown + "\" (" + std::to_string(i_line.size()) + " bytes)";
 }
 
 } // namespace
