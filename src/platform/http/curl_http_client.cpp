@@ -320,7 +320,14 @@ struct HttpClient::Backend
                 Start(std::move(transfer));
                 continue;
             }
-            if (hop == Hop::Followed) transfer->failure = kCancelledText;
+            if (hop == Hop::Followed) {
+                // Closed by an earlier continuation of this frame: cancelled like the pending ones.
+                HttpResponse cancelled;
+                cancelled.error = kCancelledText;
+                cancelled.finalUrl = transfer->request.url;
+                transfer->completion.TrySetResult(std::move(cancelled));
+                continue;
+            }
             Finish(*transfer, result);
             transfer->completion.TrySetResult(std::move(transfer->response));
         }

@@ -142,6 +142,8 @@ DesktopAttributionSdk::Attribute(std::function<void(const AttributionResponse&)>
                        {"X-Api-Key", settings.apiKey},
                        {"X-App-Token", settings.appToken}};
     request.body = "{}";
+    // The key and the token are for the back end alone, as in every service call.
+    request.maxRedirects = 0;
     request.timeoutSeconds = requestTimeoutSeconds;
     request.caFile = settings.caFile;
     const HttpResponse response = co_await http->Send(std::move(request));
