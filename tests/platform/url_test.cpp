@@ -38,3 +38,27 @@ TEST(Url, OnlyWebAddressesHaveAnAbsoluteForm)
     for (const char* address : {"", "/relative", "h/a", "ftp://h/", "javascript:x", "https://"})
         EXPECT_EQ(AbsoluteHttpUrl(address), std::nullopt) << address;
 }
+
+TEST(Url, OriginsAreSchemeHostAndPortWithTheDefaultPortFilledIn)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"https://Services.Example/a?x=1", "https://services.example:443/b", true},
+        {"http://h/", "https://h/", false},
+        {"http://h:80/", "http://h:8080/", false},
+        {"http://h/", "http://h.evil/", false},
+        {"http://[::1]:9/a", "http://[::1]:9/b", true},
+        {"http://user:pw@h/", "http://h/", true},
+        {"/relative", "/relative", false},
+        {"ftp://h/", "ftp://h/", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::SameOrigin(c.a, c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(Platform::OriginOf("https://User:pw@Services.Example/login/tok?q=1")->Text(),
+              "https://services.example:443");
+}
