@@ -98,7 +98,7 @@ Platform::HttpRequest SessionApi::BuildRequest(const std::string& i_api, ApiMeth
         request.headers.push_back({IdempotencyKeyHeader, i_idempotencyKey});
     if (requestTimeoutSeconds > 0) request.timeoutSeconds = requestTimeoutSeconds;
     request.caFile = apiKeys.caFile;
-    // libcurl would resend every header above to wherever a redirect points.
+    // The identity above is for the service alone: a redirect is its answer, never followed.
     request.maxRedirects = 0;
     return request;
 }
