@@ -1,5 +1,7 @@
 #include "analytics/event_file_backup.h"
 
+#include "engine/json_text.h"
+
 #include <nlohmann/json.hpp>
 
 namespace Ledra {
@@ -12,7 +14,8 @@ std::string EventFileBackup::ToJson() const
 EventFileBackup::Read EventFileBackup::FromJson(const std::string& i_text)
 {
     Read read;
-    const auto json = nlohmann::json::parse(i_text, nullptr, false);
+    // Up to 20000 cached events of a kilobyte or so: far above them, and refused rather than read.
+    const auto json = Engine::ParseJsonText<nlohmann::json>(i_text, {.maxBytes = 256u << 20}).value;
     if (json.is_discarded() || !json.is_object()) {
         read.error = "not a JSON object";
         return read;
@@ -26,7 +29,7 @@ EventFileBackup::Read EventFileBackup::FromJson(const std::string& i_text)
     for (const auto& entry : *list) {
         if (entry.is_string()) {
             const auto& text = entry.get_ref<const std::string&>();
-            const auto event = nlohmann::json::parse(text, nullptr, false);
+            const auto event = Engine::ParseJsonText<nlohmann::json>(text).value;
             if (!event.is_discarded() && event.is_object()) {
                 read.events.push_back(text);
                 continue;

@@ -1,6 +1,7 @@
 #include "analytics/install_identity_file.h"
 
 #include "engine/debug.h"
+#include "engine/json_text.h"
 #include "persistence/local_file_path_assistant.h"
 
 #include <nlohmann/json.hpp>
@@ -15,7 +16,7 @@ std::string InstallIdentityFile::ToText(const Identity& i_identity)
 
 std::optional<InstallIdentityFile::Identity> InstallIdentityFile::FromText(const std::string& i_text)
 {
-    const nlohmann::json json = nlohmann::json::parse(i_text, nullptr, false);
+    const nlohmann::json json = Engine::ParseJsonText<nlohmann::json>(i_text).value;
     if (!json.is_object()) return std::nullopt;
     Identity identity;
     for (auto [key, field] :

@@ -2,6 +2,7 @@
 // It runs at authoring time only (tools/sheetpack); the game reads what it writes.
 #include "config/atomic_file.h"
 #include "config/csv_loader.h"
+#include "engine/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -78,7 +79,7 @@ std::optional<CSVLoader::ExportedSheet> CSVLoader::ParseWebRequestResponse(const
                                                                            std::string* o_error)
 {
     const std::string what = "worksheet \"" + i_worksheetName + "\": ";
-    const nlohmann::json document = nlohmann::json::parse(i_rawJson, nullptr, false);
+    const nlohmann::json document = Engine::ParseJsonText<nlohmann::json>(i_rawJson).value;
     if (document.is_discarded() || !document.is_object()) {
         Report(o_error, what + "the response is not a JSON object");
         return std::nullopt;
@@ -156,7 +157,7 @@ bool CSVLoader::SaveToTxt(const std::string& i_dataFolder, const std::string& i_
 
 std::vector<std::string> CSVLoader::ToStringArray(std::string_view i_jsonArray)
 {
-    const nlohmann::json array = nlohmann::json::parse(i_jsonArray, nullptr, false);
+    const nlohmann::json array = Engine::ParseJsonText<nlohmann::json>(i_jsonArray).value;
     if (array.is_discarded() || !array.is_array()) return {};
     return ElementTexts(array);
 }

@@ -8,12 +8,12 @@
 // A record lists its fields once:
 //     static constexpr auto JsonFields() { return std::tuple{JsonField("amount", &Balance::amount), ...}; }
 
+#include "engine/json_text.h"
+
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <concepts>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -142,36 +142,18 @@ bool ReadValue(const Json& i_json, T& o_value, const std::string& i_path, std::s
         return true;
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!i_json.is_number()) return fail("a number");
-        const double number = i_json.get<double>();
-        if (!std::isfinite(number)) return fail("a finite number");
-        o_value = static_cast<T>(number);
+        const std::optional<T> number = Engine::FiniteNumber<T>(i_json);
+        if (!number) return fail("a finite number in range");
+        o_value = *number;
         return true;
     } else {
         static_assert(std::is_integral_v<T>);
-        if (i_json.is_number_unsigned()) {
-            if (i_json.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<T>::max()))
-                return fail("in range");
-            o_value = static_cast<T>(i_json.get<uint64_t>());
-            return true;
-        }
-        if (i_json.is_number_integer()) {
-            const int64_t number = i_json.get<int64_t>();
-            if (number < std::numeric_limits<T>::min() || number > std::numeric_limits<T>::max())
-                return fail("in range");
-            o_value = static_cast<T>(number);
-            return true;
-        }
         // Serializers of floats write whole numbers as 12.0; anything with a fraction is refused.
-        if (i_json.is_number_float()) {
-            const double number = i_json.get<double>();
-            if (!std::isfinite(number) || std::floor(number) != number ||
-                number < static_cast<double>(std::numeric_limits<T>::min()) ||
-                number > static_cast<double>(std::numeric_limits<T>::max()))
-                return fail("a whole number in range");
-            o_value = static_cast<T>(number);
-            return true;
-        }
-        return fail("an integer");
+        if (!i_json.is_number()) return fail("an integer");
+        const std::optional<T> number = Engine::WholeNumber<T>(i_json);
+        if (!number) return fail(i_json.is_number_float() ? "a whole number in range" : "in range");
+        o_value = *number;
+        return true;
     }
 }
 
@@ -186,13 +168,15 @@ template <JsonRecord R> std::string ToJsonText(const R& i_record)
 // The record a text describes, or none with the reason.
 template <JsonRecord R> std::optional<R> FromJsonText(std::string_view i_text, std::string* o_error = nullptr)
 {
-    const Json json = Json::parse(i_text, nullptr, false);
+    const Engine::JsonParsed<Json> parsed = Engine::ParseJsonText<Json>(i_text);
     std::string error;
     R record{};
-    if (json.is_discarded())
+    if (parsed.error.kind == Engine::JsonTextError::Kind::Malformed)
         error = "the answer is not JSON";
+    else if (parsed.error)
+        error = "the answer: " + parsed.error.message;
     else
-        detail::ReadRecord(json, record, "", error);
+        detail::ReadRecord(parsed.value, record, "", error);
     if (!error.empty()) {
         if (o_error) *o_error = std::move(error);
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "persistence/save_object.h"
 
+#include "engine/json_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <limits>
@@ -242,10 +244,12 @@ std::string SaveObject::ToJson()
 
 std::optional<SaveObject> SaveObject::FromJson(std::string_view i_json, std::string* o_error)
 {
-    const Json json = Json::parse(i_json, nullptr, false);
+    // A profile is well under a kilobyte; the limit only keeps a runaway answer or file from being read.
+    const Engine::JsonParsed<Json> parsed = Engine::ParseJsonText<Json>(i_json, {.maxBytes = maxTextBytes});
+    const Json& json = parsed.value;
     std::string error;
-    if (json.is_discarded())
-        error = "not JSON";
+    if (parsed.error)
+        error = parsed.error.message;
     else if (!json.is_object())
         error = "not a JSON object";
 

@@ -3,6 +3,7 @@
 #include "online/online_result_common.h"
 #include "persistence/save_records.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,7 +58,9 @@ public:
     std::string ToJson();
 
     // The record a JSON text describes (the after-read hook has run), or none with the reason when the
-    // text is not JSON, not an object, or holds a known key of the wrong type or range. Unknown keys are
-    // ignored; absent keys keep their initial values; absent sub-records are created empty.
+    // text is not JSON (or past maxTextBytes, nested past 64 levels, or repeats a key), not an object, or
+    // holds a known key of the wrong type or range. Unknown keys are ignored; absent keys keep their
+    // initial values; absent sub-records are created empty.
+    static constexpr std::size_t maxTextBytes = 1u << 20;
     static std::optional<SaveObject> FromJson(std::string_view i_json, std::string* o_error = nullptr);
 };

@@ -66,7 +66,11 @@ void SpinHistoryStore::Open(const std::filesystem::path& i_file)
     if (!text) return; // none yet (an empty file was removed by the load)
 
     std::string error;
-    const std::optional<std::vector<nlohmann::json>> items = ReadSpinRecordsText(*text, &error);
+    std::optional<std::vector<nlohmann::json>> items;
+    if (text->size() > maxFileBytes)
+        error = "larger than " + std::to_string(maxFileBytes) + " bytes";
+    else
+        items = ReadSpinRecordsText(*text, &error);
     if (!items) {
         Engine::Debug::LogError("Spin history " + file.string() + " is damaged (" + error + "); kept as " +
                                 file.string() + ".damaged, starting a fresh history");

@@ -21,13 +21,15 @@ class SpinHistoryStore
 {
 public:
     static constexpr const char* fileName = "spinhistory"; // <data folder>/spinhistory.dat
+    // A full history is about 100 KB; a file far past that is damage, not spins.
+    static constexpr std::size_t maxFileBytes = 8u << 20;
 
     static SpinHistoryStore& Shared();
 
     // Reads the history kept at i_file and keeps it there from now on. A file that does not read as a
-    // history is logged, moved aside to <file>.damaged and replaced by a fresh history; records in it
-    // that do not read are dropped and logged the same way. Repeating an Open of the same file does
-    // nothing.
+    // history (not JSON, nested past 64 levels, past maxFileBytes) is logged, moved aside to <file>.damaged
+    // and replaced by a fresh history; records in it that do not read are dropped and logged the same way.
+    // Repeating an Open of the same file does nothing.
     void Open(const std::filesystem::path& i_file);
     // Open() on the data folder of the file store (LocalFilePathAssistant's save folder).
     void Open();

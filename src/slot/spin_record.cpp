@@ -1,5 +1,6 @@
 #include "slot/spin_record.h"
 
+#include "engine/json_text.h"
 #include "slot/pay_table_reader.h"
 
 #include <sstream>
@@ -13,6 +14,24 @@ std::optional<JackPotType> JackPotFromName(const std::string& i_name)
     for (JackPotType type : {JackPotType::None, JackPotType::Mini, JackPotType::Maxi, JackPotType::Mega})
         if (i_name == JackPotTypeName(type)) return type;
     return std::nullopt;
+}
+
+// A number of the record as T, refused (not wrapped) when it is no whole number T holds.
+template <class T> T Whole(const nlohmann::json& i_json, const std::string& i_name)
+{
+    const std::optional<T> number = Engine::WholeNumber<T>(i_json);
+    if (!number) throw std::invalid_argument(i_name + " is not a whole number in range");
+    return *number;
+}
+
+std::vector<int> Wholes(const nlohmann::json& i_json, const std::string& i_name)
+{
+    if (!i_json.is_array()) throw std::invalid_argument(i_name + " is not a list");
+    std::vector<int> numbers;
+    numbers.reserve(i_json.size());
+    for (std::size_t i = 0; i < i_json.size(); ++i)
+        numbers.push_back(Whole<int>(i_json[i], i_name + "[" + std::to_string(i) + "]"));
+    return numbers;
 }
 
 std::string Describe(const SpinRecord::Paid& i_paid)
@@ -78,20 +97,26 @@ std::optional<SpinRecord> SpinRecord::FromJson(const nlohmann::json& i_json, std
         if (!set) throw std::invalid_argument("sheetSet is neither \"regular\" nor \"ftue\"");
         record.sheetSet = *set;
         record.sheetHash = i_json.at("sheetHash").get<std::string>();
-        record.strips = i_json.at("strips").get<std::vector<std::vector<int>>>();
-        record.stops = i_json.at("stops").get<std::vector<int>>();
-        record.bet = i_json.at("bet").get<int64_t>();
-        record.lines = i_json.at("lines").get<std::vector<int>>();
+        const nlohmann::json& strips = i_json.at("strips");
+        if (!strips.is_array()) throw std::invalid_argument("strips is not a list");
+        for (std::size_t reel = 0; reel < strips.size(); ++reel)
+            record.strips.push_back(Wholes(strips[reel], "strips[" + std::to_string(reel) + "]"));
+        record.stops = Wholes(i_json.at("stops"), "stops");
+        record.bet = Whole<int64_t>(i_json.at("bet"), "bet");
+        record.lines = Wholes(i_json.at("lines"), "lines");
         record.freeSpin = i_json.at("freeSpin").get<bool>();
         record.ftueDollars = i_json.at("ftueDollars").get<bool>();
         const nlohmann::json& paid = i_json.at("paid");
-        record.paid.coins = paid.at("coins").get<int64_t>();
-        record.paid.dollars = paid.at("dollars").get<double>();
-        record.paid.freeSpins = paid.at("freeSpins").get<int>();
+        record.paid.coins = Whole<int64_t>(paid.at("coins"), "paid.coins");
+        const std::optional<double> dollars = Engine::FiniteNumber<double>(paid.at("dollars"));
+        if (!dollars) throw std::invalid_argument("paid.dollars is not a finite number");
+        record.paid.dollars = *dollars;
+        record.paid.freeSpins = Whole<int>(paid.at("freeSpins"), "paid.freeSpins");
         const std::optional<JackPotType> jackPot = JackPotFromName(paid.at("jackPot").get<std::string>());
         if (!jackPot) throw std::invalid_argument("unknown jackPot");
         record.paid.jackPot = *jackPot;
-        record.coinFactor = i_json.value("coinFactor", 1);
+        const auto coinFactor = i_json.find("coinFactor");
+        if (coinFactor != i_json.end()) record.coinFactor = Whole<int>(*coinFactor, "coinFactor");
         if (record.coinFactor < 1 || record.coinFactor > 2)
             throw std::invalid_argument("coinFactor out of range");
         return record;
@@ -139,33 +164,39 @@ SpinHistory SpinHistory::FromJsonText(const std::string& i_text, std::size_t* o_
 std::optional<std::vector<nlohmann::json>> ReadSpinRecordsText(const std::string& i_text,
                                                                std::string* o_error)
 {
+    const Engine::JsonLimits limits{.maxBytes = maxSpinRecordsTextBytes};
     std::vector<nlohmann::json> items;
     const std::size_t first = i_text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return items;
     if (i_text[first] == '[' || i_text.compare(first, 9, "{\"spins\":") == 0 ||
         i_text.find('\n', first) == std::string::npos) {
-        const nlohmann::json whole = nlohmann::json::parse(i_text, nullptr, false);
-        if (whole.is_discarded()) {
-            if (o_error) *o_error = "not JSON";
+        Engine::JsonParsed<nlohmann::json> whole = Engine::ParseJsonText<nlohmann::json>(i_text, limits);
+        if (whole.error) {
+            if (o_error) *o_error = whole.error.message;
             return std::nullopt;
         }
-        if (whole.is_array()) return whole.get<std::vector<nlohmann::json>>();
-        if (whole.is_object() && whole.contains("spins") && whole["spins"].is_array())
-            return whole["spins"].get<std::vector<nlohmann::json>>();
-        if (whole.is_object()) return std::vector<nlohmann::json>{whole};
+        nlohmann::json& value = whole.value;
+        if (value.is_array()) return std::move(value.get_ref<nlohmann::json::array_t&>());
+        if (value.is_object() && value.contains("spins") && value["spins"].is_array())
+            return std::move(value["spins"].get_ref<nlohmann::json::array_t&>());
+        if (value.is_object()) return std::vector<nlohmann::json>{std::move(value)};
         if (o_error) *o_error = "neither a record, a list of records nor a spin history";
+        return std::nullopt;
+    }
+    if (i_text.size() > limits.maxBytes) {
+        if (o_error) *o_error = "larger than " + std::to_string(limits.maxBytes) + " bytes";
         return std::nullopt;
     }
     std::istringstream lines(i_text);
     std::string line;
     for (std::size_t number = 1; std::getline(lines, line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        nlohmann::json item = nlohmann::json::parse(line, nullptr, false);
-        if (item.is_discarded()) {
-            if (o_error) *o_error = "line " + std::to_string(number) + " is not JSON";
+        Engine::JsonParsed<nlohmann::json> item = Engine::ParseJsonText<nlohmann::json>(line, limits);
+        if (item.error) {
+            if (o_error) *o_error = "line " + std::to_string(number) + ": " + item.error.message;
             return std::nullopt;
         }
-        items.push_back(std::move(item));
+        items.push_back(std::move(item.value));
     }
     return items;
 }

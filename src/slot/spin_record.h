@@ -51,7 +51,8 @@ struct SpinRecord
                          bool i_ftueDollars, const SpinResult& i_result, int i_coinFactor = 1);
 
     nlohmann::json ToJson() const;
-    // None, with the reason, for a record that is not one.
+    // None, with the reason, for a record that is not one: a key missing or of the wrong type, or a number
+    // its field cannot hold (never wrapped).
     static std::optional<SpinRecord> FromJson(const nlohmann::json& i_json, std::string* o_error);
 };
 
@@ -91,7 +92,11 @@ private:
     std::map<std::string, MachineMath> machines;           // by machine key, sheet hash and strips
 };
 
+// A record is about a kilobyte; replays of long sessions are logs of one record per line.
+constexpr std::size_t maxSpinRecordsTextBytes = 64u << 20;
+
 // Every record of a file: a JSON array, an object with "spins" (the spin history), or one object per line.
+// None, with the reason, for a text past maxSpinRecordsTextBytes, nested past 64 levels or not JSON.
 std::optional<std::vector<nlohmann::json>> ReadSpinRecordsText(const std::string& i_text,
                                                                std::string* o_error);
 

@@ -127,15 +127,21 @@ TEST_F(BotRun, TheHistoryKeepsTheLastHundredSpinsOfTwoRuns)
 
 TEST_F(BotRun, ADamagedHistoryIsReportedAndReplacedWithoutACrash)
 {
-    std::filesystem::create_directories(root / "d");
-    const std::string damage = "{\"spins\": [{\"machine\": \"1\", \"stops\": [1, 2";
-    std::ofstream(root / "d" / "spinhistory.dat") << damage;
-    const RunResult run = RunGame("--bot 3 --seed 4 " + Data("d"));
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("is damaged"), std::string::npos) << run.output;
-    EXPECT_EQ(ReadAll(root / "d" / "spinhistory.dat.damaged"), damage);
-    const nlohmann::json history = nlohmann::json::parse(ReadAll(root / "d" / "spinhistory.dat"));
-    EXPECT_GE(history.at("spins").size(), 3u);
+    constexpr std::size_t depth = 100000; // what overflowed the stack on every start
+    const std::string damages[] = {"{\"spins\": [{\"machine\": \"1\", \"stops\": [1, 2",
+                                   std::string(depth, '[') + std::string(depth, ']')};
+    for (const std::string& damage : damages) {
+        SCOPED_TRACE(damage.substr(0, 30));
+        std::filesystem::remove_all(root / "d");
+        std::filesystem::create_directories(root / "d");
+        std::ofstream(root / "d" / "spinhistory.dat") << damage;
+        const RunResult run = RunGame("--bot 3 --seed 4 " + Data("d"));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("is damaged"), std::string::npos) << run.output;
+        EXPECT_EQ(ReadAll(root / "d" / "spinhistory.dat.damaged"), damage);
+        const nlohmann::json history = nlohmann::json::parse(ReadAll(root / "d" / "spinhistory.dat"));
+        EXPECT_GE(history.at("spins").size(), 3u);
+    }
 }
 
 TEST_F(BotRun, WritesCapturesAtItsMoments)

@@ -286,6 +286,18 @@ TEST_F(OnlineSdkFaultTest, UnreadableBalancesBecomeZeroInTheDefaultCurrencyAndNo
     EXPECT_TRUE(log.seen.empty());
 }
 
+TEST_F(OnlineSdkFaultTest, AnAnswerNestedTooDeepIsUnreadableNotACrash)
+{
+    constexpr std::size_t depth = 100000;
+    server.Answer("/wallet/v1/vault/balance",
+                  FaultAnswer::Json(200, R"({"amount":5,"x":)" + std::string(depth, '[') +
+                                             std::string(depth, ']') + R"(,"currency":"gems"})"));
+    EXPECT_TRUE(Run(sdk->RefreshVault()));
+    ASSERT_TRUE(sdk->VaultBalance());
+    EXPECT_EQ(sdk->VaultBalance()->amount, 0) << "read as any unreadable body";
+    EXPECT_EQ(sdk->currency(), "coins");
+}
+
 TEST_F(OnlineSdkFaultTest, TimeFailuresRetryInsideTheSessionThenAfterGrowingDelays)
 {
     const FaultAnswer failing = FaultAnswer::ServerError(500, R"({"err":"down","code":500})");

@@ -16,6 +16,12 @@ using namespace Online;
 
 namespace {
 
+struct Case
+{
+    const char* text;
+    const char* reason;
+};
+
 TEST(ServiceMessages, RecordsAreWrittenFieldByFieldInDeclaredOrderWithNestedObjectsAndLists)
 {
     RequestDynamicPayout dynamic;
@@ -43,11 +49,6 @@ TEST(ServiceMessages, ReadingKeepsAbsentKeysIgnoresUnknownOnesAndRefusesWrongTyp
     EXPECT_EQ(transfer->walletBalance.amount, 12) << "a whole float is a whole number";
     EXPECT_EQ(transfer->vaultBalance.amount, 0) << "a null sub-record is created empty";
 
-    struct Case
-    {
-        const char* text;
-        const char* reason;
-    };
     const Case refused[] = {
         {R"({"walletBalance":{"amount":1.5}})", "walletBalance.amount is not a whole number in range"},
         {R"({"walletBalance":{"amount":-2147483649}})", "walletBalance.amount is not in range"},
@@ -65,6 +66,65 @@ TEST(ServiceMessages, ReadingKeepsAbsentKeysIgnoresUnknownOnesAndRefusesWrongTyp
     std::string reason;
     EXPECT_FALSE(FromJsonText<WalletLog>(R"({"arrayContainer":[{"type":"a"},{"type":1}]})", &reason));
     EXPECT_EQ(reason, "arrayContainer[1].type is not a string");
+}
+
+// Wider numbers than today's messages hold, read by the same convention.
+struct WideRecord
+{
+    int64_t big = 0;
+    uint32_t count = 0;
+    float ratio = 0;
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{JsonField("big", &WideRecord::big), JsonField("count", &WideRecord::count),
+                          JsonField("ratio", &WideRecord::ratio)};
+    }
+};
+
+TEST(ServiceMessages, NumbersOutsideTheFieldsTypeAreRefusedNotWrapped)
+{
+    const Case refused[] = {
+        {R"({"big":9223372036854775808.0})", "big is not a whole number in range"}, // 2^63
+        {R"({"big":1e21})", "big is not a whole number in range"},
+        {R"({"big":9223372036854775808})", "big is not in range"},
+        {R"({"count":-1})", "count is not in range"},
+        {R"({"count":-1.0})", "count is not a whole number in range"},
+        {R"({"count":4294967296})", "count is not in range"},
+        {R"({"ratio":1e300})", "ratio is not a finite number in range"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.text);
+        std::string reason;
+        EXPECT_FALSE(FromJsonText<WideRecord>(c.text, &reason));
+        EXPECT_EQ(reason, c.reason);
+    }
+    const auto edges =
+        FromJsonText<WideRecord>(R"({"big":-9223372036854775808,"count":4294967295,"ratio":-3.0e38})");
+    ASSERT_TRUE(edges);
+    EXPECT_EQ(edges->big, INT64_MIN);
+    EXPECT_EQ(edges->count, UINT32_MAX);
+    EXPECT_FLOAT_EQ(edges->ratio, -3.0e38f);
+}
+
+TEST(ServiceMessages, DeeplyNestedAnswersAreRefusedBeforeTheyAreBuilt)
+{
+    constexpr std::size_t depth = 100000;
+    const std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    const std::string texts[] = {
+        R"({"walletBalance":{"amount":1,"x":)" + arrays + R"(,"currency":"coins"},"vaultBalance":{}})",
+        arrays,
+    };
+    for (const std::string& text : texts) {
+        std::string reason;
+        EXPECT_FALSE(FromJsonText<VaultTransferResponse>(text, &reason));
+        EXPECT_EQ(reason, "the answer: nests more than 64 arrays and objects");
+        EXPECT_FALSE(EndpointError::FromJson(text));
+    }
+    // The deepest answer the service gives: the payout options, five levels.
+    const auto providers = FromJsonText<RetrievePayoutProvidersResult>(
+        R"({"arrayContainer":[{"id":1,"options":[{"id":{"type":"paypalDynamic","id":2}}]}]})");
+    ASSERT_TRUE(providers);
+    EXPECT_EQ(providers->arrayContainer.at(0).options.at(0).id.id, 2);
 }
 
 TEST(ServiceMessages, ErrorBodiesAreReadOnlyWhenTheyAreErrorRecords)

@@ -181,3 +181,30 @@ TEST(SaveObject, MalformedProfilesAreErrorsNotGuesses)
     SaveObject::FromJson(R"({"pgs":{"pib":1.5}})", &error);
     EXPECT_NE(error.find("pgs.pib"), std::string::npos) << error;
 }
+
+TEST(SaveObject, DeeplyNestedProfilesAreRefusedBeforeTheyAreBuilt)
+{
+    constexpr std::size_t depth = 100000;
+    const std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    std::string objects;
+    for (std::size_t i = 0; i < depth; ++i)
+        objects += "{\"a\":";
+    objects += "1" + std::string(depth, '}');
+    // Known keys after the deep value: the record grows around it, as a real damaged answer would.
+    const std::string texts[] = {
+        R"({"countryIso":"DE","x":)" + arrays + R"(,"wb":true,"snd":true})",
+        R"({"pgs":{"pib":1,"deep":)" + objects + R"(,"od":true},"wb":true})",
+        arrays,
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        std::string error;
+        EXPECT_FALSE(SaveObject::FromJson(text, &error));
+        EXPECT_EQ(error, "profile JSON: nests more than 64 arrays and objects");
+    }
+    // The deepest profile the service sends nests two levels; far deeper unknown keys still read.
+    const std::string ten = std::string(10, '[') + std::string(10, ']');
+    const auto save = SaveObject::FromJson(R"({"pgs":{"pib":7,"extra":)" + ten + R"(}})");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->pgs->pib, 7);
+}

@@ -99,6 +99,10 @@ TEST_F(SpinHistoryStoreTest, ADamagedFileIsSetAsideAndReplacedByAFreshHistory)
     const std::vector<SpinRecord> spins = Spins(3, 5);
     nlohmann::json oneBad = {{"spins", {spins[0].ToJson(), {{"machine", "1"}}, spins[1].ToJson()}}};
     const std::string whole = nlohmann::json{{"spins", {spins[0].ToJson(), spins[1].ToJson()}}}.dump();
+    nlohmann::json hugeBet = spins[1].ToJson();
+    hugeBet["bet"] = 1e21;
+    const nlohmann::json oneOutOfRange = {{"spins", {spins[0].ToJson(), hugeBet, spins[1].ToJson()}}};
+    constexpr std::size_t depth = 100000;
     struct Case
     {
         const char* what;
@@ -111,6 +115,12 @@ TEST_F(SpinHistoryStoreTest, ADamagedFileIsSetAsideAndReplacedByAFreshHistory)
         {"JSON that is no history", "{\"spins\": 5}", 0},
         {"a list of numbers", "[1, 2, 3]", 0},
         {"one record that does not read", oneBad.dump(), 2},
+        {"one record with a bet past any integer", oneOutOfRange.dump(), 2},
+        {"arrays nested 100,000 deep", std::string(depth, '[') + std::string(depth, ']'), 0},
+        {"a record nested 100,000 deep",
+         "{\"spins\":[" + spins[0].ToJson().dump() + "," + std::string(depth, '[') + std::string(depth, ']') +
+             "]}",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

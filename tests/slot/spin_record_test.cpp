@@ -95,6 +95,69 @@ TEST(SpinHistory, KeepsTheLastHundredAndDropsRecordsThatDoNotRead)
     EXPECT_EQ(dropped, 1u);
 }
 
+TEST(SpinRecord, NumbersOutsideTheirTypeRefuseTheRecord)
+{
+    const nlohmann::json good = Play("1", SheetSet::Regular, 1, 6).records[0].ToJson();
+    struct Case
+    {
+        const char* pointer;
+        nlohmann::json value;
+    };
+    const Case cases[] = {
+        {"/bet", 1e21},
+        {"/bet", 9223372036854775808.0}, // 2^63: past int64 although INT64_MAX rounds to it as a double
+        {"/bet", 9223372036854775808ull},
+        {"/bet", 1.5},
+        {"/stops/0", 1e21},
+        {"/stops/0", 2147483648ll},
+        {"/stops/0", -2147483649ll},
+        {"/strips/0/0", -1e300},
+        {"/lines/0", 4294967297ll},
+        {"/paid/coins", 1e300},
+        {"/paid/freeSpins", 1e10},
+        {"/coinFactor", 1e21},
+        {"/coinFactor", 4294967297ll},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pointer) + " = " + c.value.dump());
+        nlohmann::json changed = good;
+        changed[nlohmann::json::json_pointer(c.pointer)] = c.value;
+        std::string error;
+        EXPECT_FALSE(SpinRecord::FromJson(changed, &error));
+        EXPECT_NE(error.find("not a spin record"), std::string::npos) << error;
+        // Through the history file too: the record is dropped, its neighbours kept.
+        std::size_t dropped = 0;
+        const SpinHistory history =
+            SpinHistory::FromJsonText(nlohmann::json{{"spins", {good, changed, good}}}.dump(), &dropped);
+        EXPECT_EQ(dropped, 1u);
+        EXPECT_EQ(history.spins().size(), 2u);
+    }
+    nlohmann::json whole = good;
+    whole["bet"] = 2500.0;
+    ASSERT_TRUE(SpinRecord::FromJson(whole, nullptr)) << "a whole float is a whole number";
+    EXPECT_EQ(SpinRecord::FromJson(whole, nullptr)->bet, 2500);
+}
+
+TEST(SpinRecord, DeeplyNestedTextsAreRefusedWithAReasonBeforeTheyAreBuilt)
+{
+    constexpr std::size_t depth = 100000;
+    const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+    const std::string record = Play("1", SheetSet::Regular, 1, 7).records[0].ToJson().dump();
+    const std::string texts[] = {
+        nested, "{\"spins\":[" + record + "," + nested + "]}",
+        record + "\n{\"machine\":" + nested + "}\n" + record + "\n", // one record per line, as a spin log
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        std::string error;
+        EXPECT_FALSE(ReadSpinRecordsText(text, &error));
+        EXPECT_NE(error.find("nests more than 64 arrays and objects"), std::string::npos) << error;
+        std::size_t dropped = 0;
+        EXPECT_TRUE(SpinHistory::FromJsonText(text, &dropped).spins().empty());
+        EXPECT_EQ(dropped, 1u);
+    }
+}
+
 TEST(SpinReplay, ReplaysAThousandRecordedSpinsThroughSlotmath)
 {
     nlohmann::json all = nlohmann::json::array();

@@ -1,5 +1,7 @@
 #include "platform/notifications/pending_notifications.h"
 
+#include "engine/json_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -80,7 +82,7 @@ std::string ToJson(const State& i_state)
 
 std::optional<State> FromJson(const std::string& i_text, std::string* o_error)
 {
-    const json root = json::parse(i_text, nullptr, false);
+    const json root = Engine::ParseJsonText<json>(i_text).value;
     if (root.is_discarded() || !root.is_object()) {
         if (o_error) *o_error = "not a JSON object";
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/sdk/desktop_attribution_sdk.h"
 
 #include "engine/debug.h"
+#include "engine/json_text.h"
 #include "engine/runtime.h"
 
 #include <nlohmann/json.hpp>
@@ -66,7 +67,7 @@ void DesktopAttributionSdk::Later(std::function<void()> i_work)
 std::optional<AttributionIdentityStore::Identity>
 DesktopAttributionSdk::ReadInstallAnswer(const std::string& i_body)
 {
-    const nlohmann::json answer = nlohmann::json::parse(i_body, nullptr, false);
+    const nlohmann::json answer = Engine::ParseJsonText<nlohmann::json>(i_body).value;
     if (!answer.is_object()) return std::nullopt;
     const auto userId = answer.find("userId");
     const auto secret = answer.find("deviceSecret");
