@@ -1,10 +1,12 @@
 // The authoring export: a downloaded worksheet becomes rows, the packed form and a readable dump.
 // It runs at authoring time only (tools/sheetpack); the game reads what it writes.
 #include "config/atomic_file.h"
+#include "config/csv_limits.h"
 #include "config/csv_loader.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -113,6 +115,13 @@ std::optional<CSVLoader::ExportedSheet> CSVLoader::ParseWebRequestResponse(const
         return std::nullopt;
     }
     sheet.rows = ExportRows(ElementTexts(*values));
+    // The packed form writes every row at the width of row 0, whatever the row holds.
+    if (!sheet.rows.empty() &&
+        sheet.rows.size() > SheetLimits::maxCells / std::max<std::size_t>(1, sheet.rows[0].Items().size())) {
+        Report(o_error, what + "the packed form would hold more than " +
+                            std::to_string(SheetLimits::maxCells) + " cells");
+        return std::nullopt;
+    }
     if (o_error) o_error->clear();
     return sheet;
 }

@@ -138,6 +138,17 @@ TEST(WideSheet, ASheetPastTheLimitsIsRefusedWithAReason)
     ASSERT_FALSE(problems.empty());
     EXPECT_NE(problems[0].message.find("more than 1000000 cells"), std::string::npos) << problems[0].message;
     EXPECT_FALSE(AuthoredCsv::Parse(manyRows + manyRows));
+    // So does the export of a downloaded worksheet, which writes every row at the width of its first.
+    std::string header = "[";
+    for (int c = 0; c < 2000; ++c)
+        header += (c ? ",\"" : "\"") + Name(c) + "\"";
+    header += "]";
+    std::string worksheet = "{\"values\": [" + header + ", " + header;
+    for (int r = 0; r < 600; ++r)
+        worksheet += ", [\"x" + std::to_string(r) + "\"]";
+    worksheet += "]}";
+    EXPECT_FALSE(CSVLoader::ParseWebRequestResponse("Wide", worksheet, &error));
+    EXPECT_NE(error.find("more than 1000000 cells"), std::string::npos) << error;
 
     // Below the limits the same shapes read.
     EXPECT_EQ(CSVLoader::ParseTextForm("Key\nx\nx\n", &error).size(), 2u);
