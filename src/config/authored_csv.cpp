@@ -2,11 +2,14 @@
 // export of one sheet as tools/sheetpack runs it.
 #include "config/authored_csv.h"
 
+#include "config/csv_limits.h"
 #include "config/csv_loader.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 namespace {
 
@@ -137,6 +140,8 @@ std::optional<AuthoredSheet> AuthoredCsv::Parse(std::string_view i_text, SheetPr
         return std::nullopt;
     };
     const auto atLineEnd = [&](std::size_t p) { return p < size && (text[p] == '\n' || text[p] == '\r'); };
+    std::size_t cells = 0;
+    std::size_t heldBytes = 0;
 
     while (pos < size) {
         std::vector<std::string> row;
@@ -176,6 +181,13 @@ std::optional<AuthoredSheet> AuthoredCsv::Parse(std::string_view i_text, SheetPr
                 }
                 cell.assign(text.substr(start, pos - start));
             }
+            if (++cells > SheetLimits::maxCells || (heldBytes += cell.size()) > SheetLimits::maxHeldBytes)
+                return fail(column, line,
+                            cells > SheetLimits::maxCells
+                                ? "the sheet holds more than " + std::to_string(SheetLimits::maxCells) +
+                                      " cells"
+                                : "the sheet's cells hold more than " +
+                                      std::to_string(SheetLimits::maxHeldBytes >> 20) + " MiB of text");
             row.push_back(std::move(cell));
             if (pos < size && text[pos] == ',') {
                 ++pos;
@@ -224,17 +236,16 @@ std::vector<SheetProblem> AuthoredCsv::FindExportProblems(const AuthoredSheet& i
                                    "column name, so it would export no columns"));
     }
     std::size_t keptColumns = 0;
+    std::unordered_map<std::string_view, std::size_t> firstAt;
     for (std::size_t j = 0; j < header.size() && !header[j].empty(); ++j) {
         if (header[j].front() == '*') continue;
         ++keptColumns;
-        for (std::size_t k = 0; k < j; ++k)
-            if (header[k] == header[j]) {
-                problems.push_back(Problem(1, j + 1, lineOf(0),
-                                           "the column name \"" + header[j] + "\" already names column " +
-                                               ColumnLetters(k + 1) +
-                                               "; a packed header must name each column once"));
-                break;
-            }
+        const auto [first, fresh] = firstAt.try_emplace(header[j], j);
+        if (!fresh)
+            problems.push_back(Problem(1, j + 1, lineOf(0),
+                                       "the column name \"" + header[j] + "\" already names column " +
+                                           ColumnLetters(first->second + 1) +
+                                           "; a packed header must name each column once"));
     }
 
     if (keptColumns == 0 && !header.empty() && !header[0].empty())
@@ -282,6 +293,18 @@ std::optional<SheetExport> AuthoredCsv::Export(const std::string& i_worksheetNam
     if (!sheet) {
         problems.push_back(std::move(parseProblem));
         return std::nullopt;
+    }
+    // The worksheet gives every row the header's width: bound what that makes before making it.
+    const std::size_t width = sheet->rows.empty() ? 0 : sheet->rows[0].size();
+    std::size_t paddedCells = 0;
+    for (const auto& row : sheet->rows) {
+        paddedCells += std::max(width, row.size());
+        if (paddedCells > SheetLimits::maxCells) {
+            problems.push_back(Problem(0, 0, 0,
+                                       "the sheet holds more than " + std::to_string(SheetLimits::maxCells) +
+                                           " cells (rows counted at the header's width)"));
+            return std::nullopt;
+        }
     }
     problems = FindExportProblems(*sheet);
     if (!problems.empty()) return std::nullopt;
@@ -332,12 +355,29 @@ std::optional<SheetExport> AuthoredCsv::Export(const std::string& i_worksheetNam
         return std::nullopt;
     }
     const auto& header = sheet->rows[0];
+    // Where each column sits in a packed row: every row the reader gives holds the packed header's columns
+    // in its order, so one lookup per column serves every row.
+    std::unordered_map<std::string_view, std::size_t> packedColumnOf;
+    if (!loaded->empty())
+        for (std::size_t k = 0; k < loaded->front().Items().size(); ++k)
+            packedColumnOf.emplace(loaded->front().Items()[k].first, k);
+    std::vector<std::optional<std::size_t>> packedColumn(header.size());
+    for (std::size_t j = 0; j < header.size(); ++j)
+        if (const auto at = packedColumnOf.find(header[j]); at != packedColumnOf.end())
+            packedColumn[j] = at->second;
+    const auto packedCell = [&](std::size_t i_row, std::size_t i_column) -> const std::string& {
+        const CSVData& row = (*loaded)[i_row];
+        const std::optional<std::size_t> k = packedColumn[i_column];
+        if (k && *k < row.Items().size() && row.Items()[*k].first == header[i_column])
+            return row.Items()[*k].second;
+        return row[header[i_column]];
+    };
     for (std::size_t r = 0; r < loaded->size() && r + 1 < sheet->rows.size(); ++r) {
         const auto& authored = sheet->rows[r + 1];
         for (std::size_t j = 0; j < header.size() && !header[j].empty(); ++j) {
             if (header[j].front() == '*') continue;
             const std::string expected = j < authored.size() ? authored[j] : std::string();
-            const std::string& got = (*loaded)[r][header[j]];
+            const std::string& got = packedCell(r, j);
             if (got != expected)
                 problems.push_back(Problem(r + 2, j + 1, LineOf(*sheet, r + 1),
                                            "the packed form would read back \"" + got + "\" instead of \"" +

@@ -43,7 +43,7 @@ public:
     // RFC 4180: cells separated by commas, rows by CRLF or LF; a quoted cell may hold commas, line feeds
     // and doubled quotes (read as one quote). A leading UTF-8 byte order mark is skipped; a line end after
     // the last row adds no row. None, with the place in o_problem, for a quote inside an unquoted cell,
-    // text after a closing quote or a quoted cell that never closes.
+    // text after a closing quote, a quoted cell that never closes, or a sheet past SheetLimits.
     static std::optional<AuthoredSheet> Parse(std::string_view i_text, SheetProblem* o_problem = nullptr);
 
     // Every cell of the rows the export reads (the header down to the row that stops it) that the export

@@ -1,10 +1,14 @@
 // The authoring export: a downloaded worksheet becomes rows, the packed form and a readable dump.
 // It runs at authoring time only (tools/sheetpack); the game reads what it writes.
 #include "config/atomic_file.h"
+#include "config/csv_limits.h"
 #include "config/csv_loader.h"
 #include "engine/json_text.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -37,10 +41,24 @@ CSVLoader::Rows ExportRows(const std::vector<std::string>& i_lines)
     names.reserve(header.size());
     for (const auto& name : header)
         names.emplace_back(CSVLoader::Trim(name));
-    // The last non-repeated value written, per column name: a repeated name shares one slot.
+    // The last non-repeated value written, per column name: a repeated name shares one slot, and in a row
+    // it keeps the place of its first column with the value of its last, as setting it twice would.
     std::vector<std::size_t> slot(names.size());
-    for (std::size_t j = 0; j < names.size(); ++j)
-        slot[j] = static_cast<std::size_t>(std::find(names.begin(), names.end(), names[j]) - names.begin());
+    std::vector<std::size_t> entryOf(names.size());
+    std::vector<bool> firstOccurrence(names.size(), false);
+    {
+        std::unordered_map<std::string_view, std::size_t> firstAt;
+        firstAt.reserve(names.size());
+        std::size_t entries = 0;
+        for (std::size_t j = 0; j < names.size(); ++j) {
+            const auto [at, fresh] = firstAt.try_emplace(names[j], j);
+            slot[j] = at->second;
+            firstOccurrence[j] = fresh;
+            // Comment and empty names are never written, so they take no place.
+            const bool written = !names[j].empty() && names[j].front() != '*';
+            entryOf[j] = fresh ? (written ? entries++ : 0) : entryOf[at->second];
+        }
+    }
     std::vector<std::string> lastValue(names.size());
 
     for (std::size_t i = 1; i < i_lines.size(); ++i) {
@@ -49,25 +67,30 @@ CSVLoader::Rows ExportRows(const std::vector<std::string>& i_lines)
         const std::string_view first = CSVLoader::Trim(cells[0]);
         if (first.empty() || first == kNullCell) break;
 
-        CSVData row;
+        CSVData::Entries entries;
         const std::size_t count = std::min(names.size(), cells.size());
+        entries.reserve(count);
         for (std::size_t j = 0; j < count; ++j) {
             const std::string& name = names[j];
             if (name.empty()) break;
             if (name.front() == '*') continue; // a comment column
-            const std::string cell(CSVLoader::Trim(cells[j]));
+            const std::string_view cell = CSVLoader::Trim(cells[j]);
             std::string& last = lastValue[slot[j]];
+            std::string written;
             if (cell.empty()) {
                 last.clear();
-                row.Set(name, cell);
             } else if (!rows.empty() && cell == last) {
-                row.Set(name, std::string(CSVLoader::RepeatString));
+                written = CSVLoader::RepeatString;
             } else {
                 last = cell;
-                row.Set(name, cell);
+                written = cell;
             }
+            if (firstOccurrence[j])
+                entries.emplace_back(name, std::move(written));
+            else
+                entries[entryOf[j]].second = std::move(written);
         }
-        rows.push_back(std::move(row));
+        rows.emplace_back(std::move(entries), CSVData::KeysAreUnique{});
     }
     return rows;
 }
@@ -93,6 +116,13 @@ std::optional<CSVLoader::ExportedSheet> CSVLoader::ParseWebRequestResponse(const
         return std::nullopt;
     }
     sheet.rows = ExportRows(ElementTexts(*values));
+    // The packed form writes every row at the width of row 0, whatever the row holds.
+    if (!sheet.rows.empty() &&
+        sheet.rows.size() > SheetLimits::maxCells / std::max<std::size_t>(1, sheet.rows[0].Items().size())) {
+        Report(o_error, what + "the packed form would hold more than " +
+                            std::to_string(SheetLimits::maxCells) + " cells");
+        return std::nullopt;
+    }
     if (o_error) o_error->clear();
     return sheet;
 }
@@ -101,16 +131,24 @@ std::string CSVLoader::GetSaveString(const Rows& i_rows)
 {
     // The header comes from row 0: without rows there is nothing to write, and callers refuse.
     if (i_rows.empty()) return {};
-    const std::vector<std::string> names = i_rows[0].GetKeys();
+    const CSVData::Entries& header = i_rows[0].Items();
+    std::unordered_map<std::string_view, std::size_t> columnOf;
+    columnOf.reserve(header.size());
     std::string text;
-    for (std::size_t j = 0; j < names.size(); ++j) {
+    for (std::size_t j = 0; j < header.size(); ++j) {
+        columnOf.emplace(header[j].first, j);
         if (j > 0) text += EntrySeparatorUtf8;
-        text += names[j];
+        text += header[j].first;
     }
     text += LineSeparatorUtf8;
+    // Each row's cells in the header's order, looked up once per cell; a column the row lacks stays empty.
+    std::vector<const std::string*> cells(header.size());
     for (const CSVData& row : i_rows) {
-        for (const std::string& name : names) {
-            text += row[name];
+        std::fill(cells.begin(), cells.end(), nullptr);
+        for (const auto& [name, value] : row.Items())
+            if (const auto at = columnOf.find(name); at != columnOf.end()) cells[at->second] = &value;
+        for (const std::string* cell : cells) {
+            if (cell) text += *cell;
             text += EntrySeparatorUtf8;
         }
         text += LineSeparatorUtf8;

@@ -10,15 +10,6 @@
 
 namespace {
 
-std::string WithoutCarriageReturns(std::string_view i_text)
-{
-    std::string text;
-    text.reserve(i_text.size());
-    for (char c : i_text)
-        if (c != '\r') text.push_back(c);
-    return text;
-}
-
 std::optional<std::string> ReadPlainFile(const std::string& i_path)
 {
     std::error_code error;
@@ -54,7 +45,10 @@ CSVLoader::Sheet CSVLoader::GetCsvSheet(const std::string& i_path)
     return found == loadedCsv().end() ? nullptr : found->second;
 }
 
-void CSVLoader::ResetCacheForTests() { loadedCsv().clear(); }
+void CSVLoader::ResetCacheForTests()
+{
+    loadedCsv().clear();
+}
 
 std::optional<CSVLoader::Rows> CSVLoader::HardLoadCSV(const std::string& i_path)
 {
@@ -110,12 +104,19 @@ Engine::Routine CSVLoader::LoadMultipleAsync(std::string i_path, OnLoadedCsv i_l
         text = std::move(textRequest->asset->text);
     }
 
-    const std::string cleaned = WithoutCarriageReturns(text);
-    if (SplitRows(cleaned).size() < 2) {
+    std::string error;
+    Rows rows = ParseTextForm(text, &error);
+    if (!error.empty()) {
+        Engine::Debug::LogError("Sheet '" + i_path + "' is too large and is not loaded: " + error);
+        i_loadedCallback(empty);
+        co_return;
+    }
+    // A text of fewer than two rows is an empty sheet, cached as such.
+    if (rows.empty()) {
         i_loadedCallback(empty);
         AddToCache(loadedCsv(), i_path, empty);
         co_return;
     }
-    Sheet kept = AddToCache(loadedCsv(), i_path, std::make_shared<Rows>(ParseTextForm(cleaned)));
+    Sheet kept = AddToCache(loadedCsv(), i_path, std::make_shared<Rows>(std::move(rows)));
     i_loadedCallback(kept);
 }

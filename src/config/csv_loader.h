@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace Engine { class Routine; }
+namespace Engine {
+class Routine;
+}
 
 // The sheet loader: a process-wide cache of sheets by name, the two readers and the authoring export.
 class CSVLoader
@@ -44,11 +46,12 @@ public:
     // Cells as FieldSplitRegex splits them: at commas outside quoted text; empty trailing cells kept.
     static std::vector<std::string_view> SplitFields(std::string_view i_line);
     static std::string_view Trim(std::string_view i_cell);
-    // The whole text-form reader; an empty list when the text has fewer than two rows.
-    static Rows ParseTextForm(std::string_view i_text);
+    // The whole text-form reader; an empty list when the text has fewer than two rows, or, with the reason
+    // in o_error, when the sheet holds more than SheetLimits allow.
+    static Rows ParseTextForm(std::string_view i_text, std::string* o_error = nullptr);
 
     // --- packed form (csv_packed_form.cpp) ---
-    // None, with a reason in o_error, when the packed text is malformed.
+    // None, with a reason in o_error, when the packed text is malformed or holds more than SheetLimits allow.
     static std::optional<Rows> LoadFromBinary(std::string_view i_text, std::string* o_error = nullptr);
 
     // --- authoring export (csv_authoring_export.cpp) ---

@@ -4,36 +4,63 @@
 // quotes up to the end of the text being split". Matching them with a backtracking engine costs time
 // quadratic in the text (and std::regex overflows its stack near 1,000 rows); counting the quotes once
 // and then walking the text gives the identical split in linear time.
+#include "config/csv_limits.h"
 #include "config/csv_loader.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
-// Regex.Split semantics: every piece between separators is kept, empty ones included (also a trailing
-// one), and a text without a splitting separator is one piece ("" for an empty text).
+// Regex.Split semantics, one piece at a time: every piece between separators is kept, empty ones included
+// (also a trailing one), and a text without a splitting separator is one piece ("" for an empty text).
+class OutsideQuotes
+{
+public:
+    OutsideQuotes(std::string_view i_text, char i_separator)
+        : end(i_text.data() + i_text.size()), separator(i_separator), pieceStart(i_text.data()),
+          scanned(i_text.data()),
+          quotesAhead(static_cast<std::size_t>(std::count(i_text.begin(), i_text.end(), '"')))
+    {
+    }
+
+    bool Next(std::string_view& o_piece)
+    {
+        if (done) return false;
+        while (scanned != end) {
+            const auto* found = static_cast<const char*>(
+                std::memchr(scanned, separator, static_cast<std::size_t>(end - scanned)));
+            if (!found) break;
+            quotesAhead -= static_cast<std::size_t>(std::count(scanned, found, '"'));
+            scanned = found + 1;
+            // A separator splits when the quotes still ahead of it are even: it stands outside quoted text.
+            if ((quotesAhead & 1u) == 0) {
+                o_piece = std::string_view(pieceStart, static_cast<std::size_t>(found - pieceStart));
+                pieceStart = found + 1;
+                return true;
+            }
+        }
+        o_piece = std::string_view(pieceStart, static_cast<std::size_t>(end - pieceStart));
+        done = true;
+        return true;
+    }
+
+private:
+    const char* end;
+    char separator;
+    const char* pieceStart;
+    const char* scanned;
+    std::size_t quotesAhead; // quotes still ahead of the scanned position
+    bool done = false;
+};
+
 void SplitOutsideQuotes(std::string_view i_text, char i_separator, std::vector<std::string_view>& o_pieces)
 {
     o_pieces.clear();
-    const char* const begin = i_text.data();
-    const char* const end = begin + i_text.size();
-    // Quotes still ahead of the scanned position; a separator splits when that count is even.
-    auto quotesAhead = static_cast<std::size_t>(std::count(begin, end, '"'));
-    const char* pieceStart = begin;
-    const char* scanned = begin;
-    while (scanned != end) {
-        const auto* separator = static_cast<const char*>(
-            std::memchr(scanned, i_separator, static_cast<std::size_t>(end - scanned)));
-        if (!separator) break;
-        quotesAhead -= static_cast<std::size_t>(std::count(scanned, separator, '"'));
-        if ((quotesAhead & 1u) == 0) {
-            o_pieces.emplace_back(pieceStart, static_cast<std::size_t>(separator - pieceStart));
-            pieceStart = separator + 1;
-        }
-        scanned = separator + 1;
-    }
-    o_pieces.emplace_back(pieceStart, static_cast<std::size_t>(end - pieceStart));
+    OutsideQuotes pieces(i_text, i_separator);
+    for (std::string_view piece; pieces.Next(piece);)
+        o_pieces.push_back(piece);
 }
 
 static_assert(CSVLoader::TrimChars == "\"[]\\", "IsTrimChar spells out TrimChars");
@@ -70,51 +97,75 @@ std::string_view CSVLoader::Trim(std::string_view i_cell)
     return i_cell.substr(begin, end - begin);
 }
 
-CSVLoader::Rows CSVLoader::ParseTextForm(std::string_view i_text)
+CSVLoader::Rows CSVLoader::ParseTextForm(std::string_view i_text, std::string* o_error)
 {
+    if (o_error) o_error->clear();
     std::string text;
     text.reserve(i_text.size());
     std::copy_if(i_text.begin(), i_text.end(), std::back_inserter(text), [](char c) { return c != '\r'; });
 
-    std::vector<std::string_view> lines;
-    SplitOutsideQuotes(text, '\n', lines);
-    if (lines.size() < 2) return {};
+    // Rows are read one at a time: a text of line feeds costs no list of them.
+    OutsideQuotes lines(text, '\n');
+    std::string_view header;
+    std::string_view line;
+    lines.Next(header);
+    if (!lines.Next(line)) return {};
 
     // Column names stand as they are, untrimmed. A repeated name keeps the position of its first
     // occurrence and takes the value of its last cell, as CSVData::Set would.
-    std::vector<std::string_view> nameViews;
-    SplitOutsideQuotes(lines[0], ',', nameViews);
-    const std::vector<std::string> names(nameViews.begin(), nameViews.end());
+    std::vector<std::string> names;
+    OutsideQuotes headerCells(header, ',');
+    for (std::string_view name; headerCells.Next(name);) {
+        if (names.size() == SheetLimits::maxCells) {
+            if (o_error)
+                *o_error =
+                    "text sheet header: more than " + std::to_string(SheetLimits::maxCells) + " columns";
+            return {};
+        }
+        names.emplace_back(name);
+    }
     std::vector<std::size_t> entryIndex(names.size());
     std::vector<bool> firstOccurrence(names.size(), true);
-    std::size_t distinct = 0;
-    for (std::size_t j = 0; j < names.size(); ++j) {
-        const auto first = std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(j), names[j]);
-        if (first == names.begin() + static_cast<std::ptrdiff_t>(j)) {
-            entryIndex[j] = distinct++;
-        } else {
-            firstOccurrence[j] = false;
-            entryIndex[j] = entryIndex[static_cast<std::size_t>(first - names.begin())];
+    {
+        std::unordered_map<std::string_view, std::size_t> firstAt;
+        firstAt.reserve(names.size());
+        for (std::size_t j = 0; j < names.size(); ++j) {
+            const auto [at, fresh] = firstAt.try_emplace(names[j], firstAt.size());
+            firstOccurrence[j] = fresh;
+            entryIndex[j] = at->second;
         }
     }
 
     Rows rows;
-    rows.reserve(lines.size() - 1);
+    SheetLimits::Budget budget;
     std::vector<std::string_view> cells;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        SplitOutsideQuotes(lines[i], ',', cells);
-        if (cells.empty() || cells[0].empty()) continue;
-        const std::size_t count = std::min(names.size(), cells.size());
-        CSVData::Entries entries;
-        entries.reserve(count);
-        for (std::size_t j = 0; j < count; ++j) {
-            const std::string_view cell = Trim(cells[j]);
-            if (firstOccurrence[j])
-                entries.emplace_back(names[j], cell);
-            else
-                entries[entryIndex[j]].second.assign(cell);
+    cells.reserve(names.size());
+    for (std::size_t number = 2;; ++number) {
+        // Cells beyond the named columns are dropped: they are not even split off.
+        cells.clear();
+        OutsideQuotes split(line, ',');
+        for (std::string_view cell;
+             cells.size() < std::max<std::size_t>(names.size(), 1) && split.Next(cell);)
+            cells.push_back(cell);
+        if (!cells.empty() && !cells[0].empty()) {
+            const std::size_t count = std::min(names.size(), cells.size());
+            CSVData::Entries entries;
+            entries.reserve(count);
+            for (std::size_t j = 0; j < count; ++j) {
+                const std::string_view cell = Trim(cells[j]);
+                if (!budget.Hold(names[j].size() + cell.size())) {
+                    if (o_error)
+                        *o_error = "text sheet row " + std::to_string(number) + ": " + budget.Refusal();
+                    return {};
+                }
+                if (firstOccurrence[j])
+                    entries.emplace_back(names[j], cell);
+                else
+                    entries[entryIndex[j]].second.assign(cell);
+            }
+            rows.emplace_back(std::move(entries), CSVData::KeysAreUnique{});
         }
-        rows.emplace_back(std::move(entries), CSVData::KeysAreUnique{});
+        if (!lines.Next(line)) break;
     }
     return rows;
 }

@@ -1,43 +1,47 @@
 #include "features/piggy_settings.h"
 
 #include "config/csv_loader.h"
+#include "config/csv_numbers.h"
 #include "config/sheet_names.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <limits>
 
 namespace {
 
 constexpr int64_t kVouchersPerDollar = 100000;
 
-std::optional<int> ParseInt(const std::string& i_text)
+bool ReadInt(const CSVData& i_row, const char* i_key, int64_t i_min, int& o_value, std::string* o_error)
 {
-    int value = 0;
-    const char* end = i_text.data() + i_text.size();
-    const auto [ptr, ec] = std::from_chars(i_text.data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
-
-bool ReadInt(const CSVData& i_row, const char* i_key, int& o_value, std::string* o_error)
-{
-    const std::optional<std::string> text = i_row.GetData(i_key);
-    const std::optional<int> value = text ? ParseInt(*text) : std::nullopt;
-    if (!value) {
-        if (o_error)
-            *o_error = std::string("General row 0: \"") + i_key + "\" is missing or not a whole number";
+    std::string why;
+    if (!SheetNumbers::ReadInt(i_row, "General row 0", i_key, i_min, INT32_MAX, o_value, &why)) {
+        if (o_error) *o_error = why;
         return false;
     }
-    o_value = *value;
     return true;
 }
 
-// An empty or unreadable table cell counts as 0, as the other readers of the sheet take it.
-int TableInt(const std::string& i_text)
+// A table cell: empty or unreadable text counts as 0, as the other readers of the sheet take it; a number
+// outside [i_min, i_max] is an error with its place.
+bool TableInt(const CSVData& i_row, std::size_t i_rowIndex, const char* i_key, int64_t i_min, int64_t i_max,
+              std::vector<int>& o_list, std::string* o_error)
 {
-    return ParseInt(i_text).value_or(0);
+    const std::optional<int64_t> value = SheetNumbers::ParseWhole(i_row[i_key]);
+    if (!value) {
+        o_list.push_back(0);
+        return true;
+    }
+    const std::string why = SheetNumbers::RangeProblem(
+        static_cast<double>(*value), static_cast<double>(i_min), static_cast<double>(i_max));
+    if (!why.empty()) {
+        if (o_error)
+            *o_error = "General row " + std::to_string(i_rowIndex) + ", column \"" + i_key + "\": \"" +
+                       i_row[i_key] + "\" " + why;
+        return false;
+    }
+    o_list.push_back(static_cast<int>(*value));
+    return true;
 }
 
 } // namespace
@@ -69,10 +73,11 @@ std::optional<PiggySettings> PiggySettings::FromRows(const std::vector<CSVData>&
     }
     PiggySettings settings;
     const CSVData& first = i_rows.front();
-    if (!ReadInt(first, "PiggyBankMaxValue", settings.maxPoints, o_error) ||
-        !ReadInt(first, "OnboardingValue", settings.onboardingValue, o_error) ||
-        !ReadInt(first, "BreakNoDollarValue", settings.breakNoDollarValue, o_error) ||
-        !ReadInt(first, "BreakDollarValue", settings.breakDollarValue, o_error))
+    // The break pays its coins into the purse: a negative value would take them.
+    if (!ReadInt(first, "PiggyBankMaxValue", INT32_MIN, settings.maxPoints, o_error) ||
+        !ReadInt(first, "OnboardingValue", INT32_MIN, settings.onboardingValue, o_error) ||
+        !ReadInt(first, "BreakNoDollarValue", 0, settings.breakNoDollarValue, o_error) ||
+        !ReadInt(first, "BreakDollarValue", 0, settings.breakDollarValue, o_error))
         return std::nullopt;
     const std::optional<int32_t> target = PiggyVouchersOfDollars(first["MinValueForPiggyWithdrawal"]);
     if (!target) {
@@ -87,18 +92,22 @@ std::optional<PiggySettings> PiggySettings::FromRows(const std::vector<CSVData>&
         return std::nullopt;
     }
 
-    for (const CSVData& row : i_rows) {
-        const std::optional<std::string> coins = row.GetData("CoinsGained");
+    // Points and percentages are counts: a negative one would drain the bar or the break, and the chances
+    // of the extra-profit table are percentages that add up to at most 100.
+    for (std::size_t r = 0; r < i_rows.size(); ++r) {
+        const std::optional<std::string> coins = i_rows[r].GetData("CoinsGained");
         if (!coins) break;
         if (coins->empty()) continue;
-        settings.coinsValuesList.push_back(TableInt(*coins));
-        settings.fillValuesList.push_back(TableInt(row["PointsRelatedToCoins"]));
+        if (!TableInt(i_rows[r], r, "CoinsGained", 0, INT32_MAX, settings.coinsValuesList, o_error) ||
+            !TableInt(i_rows[r], r, "PointsRelatedToCoins", 0, INT32_MAX, settings.fillValuesList, o_error))
+            return std::nullopt;
     }
-    for (auto row = i_rows.rbegin(); row != i_rows.rend(); ++row) {
-        const std::string& chance = (*row)["ChanceForExtraProfit"];
-        if (chance.empty()) continue;
-        settings.chanceOfGainList.push_back(TableInt(chance));
-        settings.extraProfitList.push_back(TableInt((*row)["ExtraProfitAmount"]));
+    for (std::size_t r = i_rows.size(); r-- > 0;) {
+        if (i_rows[r]["ChanceForExtraProfit"].empty()) continue;
+        if (!TableInt(i_rows[r], r, "ChanceForExtraProfit", 0, 100, settings.chanceOfGainList, o_error) ||
+            !TableInt(i_rows[r], r, "ExtraProfitAmount", 0, maxExtraProfitPercent, settings.extraProfitList,
+                      o_error))
+            return std::nullopt;
     }
     return settings;
 }
@@ -124,7 +133,7 @@ int PiggySettings::PointsForCoinWin(int i_coins) const
 
 size_t PiggySettings::PickExtraProfit(int i_roll) const
 {
-    int sum = 0;
+    int64_t sum = 0;
     for (size_t entry = 0; entry < chanceOfGainList.size(); ++entry) {
         sum += chanceOfGainList[entry];
         if (i_roll < sum) return entry;

@@ -23,7 +23,11 @@ struct PiggySettings
     std::vector<int> chanceOfGainList;
     std::vector<int> extraProfitList;
 
-    // None, with the reason, when a single value is missing or is not a number.
+    // The largest "ExtraProfitAmount": the share, in percent, of the vault beyond the target a break adds.
+    static constexpr int maxExtraProfitPercent = 1000;
+
+    // None, with the reason, when a single value is missing or is not a number, or a value lies outside its
+    // range (negative coins, points or percentages, a chance above 100).
     static std::optional<PiggySettings> FromRows(const std::vector<CSVData>& i_rows,
                                                  std::string* o_error = nullptr);
     // From the loaded "General" sheet (or the file when it is not cached yet).

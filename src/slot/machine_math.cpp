@@ -2,6 +2,7 @@
 
 #include "slot/pay_table_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -165,12 +166,23 @@ void MachineMath::Spin(std::span<const int> i_stops, std::span<const uint16_t> i
 
 int64_t MachineMath::BetFactor(int64_t i_bet) const
 {
-    return machine->isMainController && machine->useLineBetMultiplier ? i_bet / 10 : 1;
+    // A negative bet pays nothing rather than take coins from the purse.
+    return machine->isMainController && machine->useLineBetMultiplier ? std::max<int64_t>(0, i_bet / 10) : 1;
 }
 
-int64_t MachineMath::CoinsPaid(const SpinResult& i_result, int64_t i_bet) const
+int64_t MachineMath::CoinsPaid(const SpinResult& i_result, int64_t i_bet, int64_t i_coinFactor) const
 {
-    return i_result.PayUnits() * BetFactor(i_bet);
+    return Engine::SaturatingMul(Engine::SaturatingMul(i_result.PayUnits(), BetFactor(i_bet)), i_coinFactor);
+}
+
+std::optional<int64_t> MachineMath::CheckedCoinsPaid(const SpinResult& i_result, int64_t i_bet,
+                                                     int64_t i_coinFactor) const
+{
+    // The evaluation saturates the multiplier's product: at the maximum it no longer is the exact one.
+    if (i_result.payMult == INT64_MAX) return std::nullopt;
+    const std::optional<int64_t> units = Engine::CheckedMul(i_result.coins, i_result.payMult);
+    const std::optional<int64_t> paid = units ? Engine::CheckedMul(*units, BetFactor(i_bet)) : std::nullopt;
+    return paid ? Engine::CheckedMul(*paid, i_coinFactor) : std::nullopt;
 }
 
 uint64_t MachineMath::SheetHash() const

@@ -54,8 +54,13 @@ public:
     void MakeWindow(std::span<const int> i_stops, Window& o_window) const;
     void Spin(std::span<const int> i_stops, std::span<const uint16_t> i_selectedLines, bool i_ftueDollars,
               SpinResult& o_result) const;
-    // Coins the purse receives: coins x pay multiplier, times bet / 10 (whole) on a main machine.
-    int64_t CoinsPaid(const SpinResult& i_result, int64_t i_bet) const;
+    // Coins the purse receives: coins x pay multiplier, times bet / 10 (whole) on a main machine, times the
+    // boost's coin factor. A payment past 64 bits stops at the int64 maximum: it never wraps.
+    int64_t CoinsPaid(const SpinResult& i_result, int64_t i_bet, int64_t i_coinFactor = 1) const;
+    // The same, or none where the exact payment does not fit 64 bits (replay refuses such a record).
+    std::optional<int64_t> CheckedCoinsPaid(const SpinResult& i_result, int64_t i_bet,
+                                            int64_t i_coinFactor = 1) const;
+    // bet / 10 on a main machine (never below 0), else 1.
     int64_t BetFactor(int64_t i_bet) const;
 
     // Spin at i_stops with the last reel at every stop in turn, calling i_each(result) for each: exact

@@ -1,8 +1,10 @@
 #include "slot/slot_controller.h"
 
 #include "config/csv_loader.h"
+#include "config/csv_numbers.h"
 #include "config/sheet_names.h"
 #include "core/game_settings.h"
+#include "engine/checked_math.h"
 #include "engine/debug.h"
 #include "engine/random.h"
 #include "slot/gui_controller.h"
@@ -16,7 +18,6 @@
 #include "ui/popup_factory.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 
 namespace Vantor {
@@ -29,12 +30,20 @@ std::optional<std::vector<CSVData>> CachedSheet(const std::string& i_name)
     return CSVLoader::HardLoadCSV(i_name);
 }
 
-int IntCell(const CSVData& i_row, const std::string& i_key)
+// "PointForJustSpinning": a losing spin's piggy points; none without a value, and none (logged) for text
+// that is no count in range.
+int PointsForJustSpinning(const CSVData& i_row)
 {
-    const std::optional<std::string> text = i_row.GetData(i_key);
-    int value = 0;
-    if (text) std::from_chars(text->data(), text->data() + text->size(), value);
-    return value;
+    const std::optional<std::string> cell = i_row.GetData("PointForJustSpinning");
+    if (!cell || cell->empty()) return 0;
+    int points = 0;
+    std::string error;
+    if (!SheetNumbers::ReadInt(i_row, std::string(SheetNames::general) + " row 0", "PointForJustSpinning", 0,
+                               SlotController::maxPointsForJustSpinning, points, &error)) {
+        Engine::Debug::LogError("SlotController: " + error + "; a losing spin earns no piggy points");
+        return 0;
+    }
+    return points;
 }
 
 } // namespace
@@ -196,8 +205,8 @@ Engine::Routine SlotController::RunSlotsAsync()
         SetInputActivity(true);
         if (player) player->AddLevelProgress(loseSpinLevelProgress);
         if (const auto general = CachedSheet(SheetNames::general); general && !general->empty()) {
-            const int points = IntCell(general->front(), "PointForJustSpinning");
-            piggyPoints += points;
+            const int points = PointsForJustSpinning(general->front());
+            piggyPoints = Engine::SaturatingAdd(piggyPoints, points);
             OnPiggyPointsForJustSpinningAwarded.Invoke(points);
         }
         // A series can end on a losing spin as well as on a winning one.
@@ -252,7 +261,7 @@ Engine::Routine SlotController::RunSlotsAsync()
 
 void SlotController::PayWin(int64_t i_bet)
 {
-    coinsPaid = math->CoinsPaid(result, i_bet) * spinCoinFactor;
+    coinsPaid = math->CoinsPaid(result, i_bet, spinCoinFactor);
     const int coins = static_cast<int>(std::min<int64_t>(coinsPaid, INT_MAX));
     const float dollars = static_cast<float>(result.dollars);
     SlotPlayer* player = SlotPlayer::Instance();

@@ -42,6 +42,8 @@ public:
     ReelRotation rotation;
     int slotTilesCount = 30;
     int interstitialEveryXSpins = 7;
+    // The most piggy points the General sheet's "PointForJustSpinning" may give a losing spin.
+    static constexpr int maxPointsForJustSpinning = 1'000'000;
     std::optional<uint64_t> shuffleSeed; // none: a fresh shuffle at every start
     FtueThresholds ftue;
     bool useLineBetProgressMultiplier = true;

@@ -1,6 +1,7 @@
 #include "slot/slot_controls.h"
 
 #include "analytics/tracking_manager.h"
+#include "config/csv_numbers.h"
 
 #include "engine/debug.h"
 #include "engine/player_prefs.h"
@@ -10,7 +11,6 @@
 #include "slot/win_evaluator.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace Vantor {
 
@@ -52,13 +52,15 @@ bool SlotControls::Load(const std::vector<CSVData>* i_general, int i_linesCount)
 bool SlotControls::SetupBetValues(const std::vector<CSVData>& i_general)
 {
     std::vector<int> steps;
-    for (const CSVData& row : i_general) {
+    for (std::size_t r = 0; r < i_general.size(); ++r) {
+        const CSVData& row = i_general[r];
         const std::optional<std::string> cell = row.GetData("BetSteps");
         if (!cell || cell->empty()) break;
         int value = 0;
-        const auto [end, error] = std::from_chars(cell->data(), cell->data() + cell->size(), value);
-        if (error != std::errc() || end != cell->data() + cell->size()) {
-            Engine::Debug::LogError("SlotControls: \"BetSteps\" cell \"" + *cell + "\" is no integer");
+        std::string error;
+        if (!SheetNumbers::ReadInt(row, "General row " + std::to_string(r), "BetSteps", 1, maxBetStep, value,
+                                   &error)) {
+            Engine::Debug::LogError("SlotControls: " + error);
             return false;
         }
         steps.push_back(value);

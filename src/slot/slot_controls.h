@@ -58,11 +58,13 @@ public:
     Engine::UiEvent<bool> ChangeAutoStateEvent;
 
     // Loads jackpots, bet steps, free spins and the automatic-spin count for a machine of i_linesCount
-    // lines; false when a "BetSteps" cell is no integer (no bet steps then).
+    // lines; false when a "BetSteps" cell is no whole number from 1 to maxBetStep (no bet steps then).
     bool Load(const std::vector<CSVData>* i_general, int i_linesCount);
 
     // Bets.
     bool SetupBetValues(const std::vector<CSVData>& i_general);
+    // The largest bet step a "BetSteps" cell may hold; a step is at least 1 (a bet of 0 would be free).
+    static constexpr int maxBetStep = 1'000'000'000;
     void SetLineBet(int i_index);
     void LineBetPlus_Click() { AddLineBet(1); }
     void LineBetMinus_Click() { AddLineBet(-1); }

@@ -61,7 +61,7 @@ SpinRecord SpinRecord::Of(const MachineMath& i_math, SheetSet i_set, std::span<c
     record.freeSpin = i_freeSpin;
     record.ftueDollars = i_ftueDollars;
     record.coinFactor = i_coinFactor;
-    record.paid.coins = i_math.CoinsPaid(i_result, i_bet) * i_coinFactor;
+    record.paid.coins = i_math.CoinsPaid(i_result, i_bet, i_coinFactor);
     record.paid.dollars = i_result.dollars;
     record.paid.freeSpins = i_result.freeSpins;
     record.paid.jackPot = i_result.jackPot;
@@ -274,7 +274,14 @@ SpinReplayer::Outcome SpinReplayer::Replay(const SpinRecord& i_record)
     }
     SpinResult result;
     math->second.Spin(i_record.stops, lines, i_record.ftueDollars, result);
-    outcome.replayed.coins = math->second.CoinsPaid(result, i_record.bet) * i_record.coinFactor;
+    const std::optional<int64_t> coins =
+        math->second.CheckedCoinsPaid(result, i_record.bet, i_record.coinFactor);
+    if (!coins) {
+        outcome.message =
+            "bet " + std::to_string(i_record.bet) + ": the coins this spin pays do not fit 64 bits";
+        return outcome;
+    }
+    outcome.replayed.coins = *coins;
     outcome.replayed.dollars = result.dollars;
     outcome.replayed.freeSpins = result.freeSpins;
     outcome.replayed.jackPot = result.jackPot;

@@ -1,5 +1,6 @@
 #include "slot/win_controller.h"
 
+#include "engine/checked_math.h"
 #include "engine/game_object.h"
 #include "engine/render/screen.h"
 #include "engine/render/transform.h"
@@ -110,7 +111,7 @@ void WinController::SearchWinSymbols(const SpinResult& i_result, int64_t i_bet, 
         for (const auto& [reel, row] : math->evaluator().WinningCells(lineWin.line, lineWin.payLine))
             if (SlotSymbol* symbol = Symbol(reel, row)) win.symbols.push_back(symbol);
         win.freeSpins = payLine.freeSpins;
-        win.pay = static_cast<int64_t>(payLine.pay) * factor;
+        win.pay = Engine::SaturatingMul(static_cast<int64_t>(payLine.pay), factor);
         win.payMult = payLine.payMult;
         win.dollars = i_ftueDollars ? payLine.dollars_ftue : payLine.dollars;
         LineBehavior* line = linesController->Lines[lineWin.line];

@@ -238,8 +238,9 @@ void WinEvaluator::AddLineWin(uint16_t i_line, int i_payLine, const double* i_do
     const std::size_t p = static_cast<std::size_t>(i_payLine);
     o_result.winningLines[static_cast<std::size_t>(io_totals.wins++)] =
         LineWin{i_line, static_cast<int16_t>(i_payLine)};
+    // 256 lines of int pays cannot leave 64 bits, but their multipliers can: the product saturates.
     io_totals.coins += linePay[p];
-    io_totals.payMult *= linePayMult[p];
+    io_totals.payMult = Engine::SaturatingMul(io_totals.payMult, linePayMult[p]);
     io_totals.freeSpins += lineFreeSpins[p];
     io_totals.dollars += i_dollarsOfLine[p];
 }
@@ -432,9 +433,9 @@ void WinEvaluator::Finish(const Window& i_window, const LineTotals& i_totals, in
             const ScatterPay& scatterPay = definition->scatterPayTable[static_cast<std::size_t>(index)];
             o_result.scatterPay = index;
             coins += scatterPay.pay;
-            payMult *= std::max(1, scatterPay.payMult);
-            freeSpins += scatterPay.freeSpins;
-            freeSpinsMult *= std::max(1, scatterPay.freeSpinsMult);
+            payMult = Engine::SaturatingMul(payMult, int64_t{std::max(1, scatterPay.payMult)});
+            freeSpins = Engine::SaturatingAdd(freeSpins, scatterPay.freeSpins);
+            freeSpinsMult = std::max(1, scatterPay.freeSpinsMult);
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/checked_math.h"
 #include "slot/machine_definition.h"
 #include "slot/pay_line.h"
 
@@ -42,7 +43,7 @@ struct SpinResult
     std::array<LineWin, maxLines> winningLines{}; // in line order; the first is the one highlighted
     int winLinesCount = 0;                        // GetWinLinesCount
     int64_t coins = 0;                            // GetWinCoins: line pays + scatter pay, before multipliers
-    int64_t payMult = 1;                          // GetPayMultiplier
+    int64_t payMult = 1;                          // GetPayMultiplier, saturated at the int64 maximum
     int freeSpins = 0;                            // GetWinSpins
     int64_t freeSpinsMult = 1;                    // GetFreeSpinsMultiplier
     double dollars = 0.0;                         // GetWinDollars
@@ -55,8 +56,9 @@ struct SpinResult
     bool HasScatterWin() const { return scatterPay >= 0; }
     // HasAnyWinn: a line, the scatter or a jackpot.
     bool HasAnyWin() const { return winLinesCount > 0 || scatterPay >= 0 || jackPot != JackPotType::None; }
-    // Coins times the pay multiplier: what one unit of line bet wins.
-    int64_t PayUnits() const { return coins * payMult; }
+    // Coins times the pay multiplier: what one unit of line bet wins. A product past 64 bits stops at the
+    // largest value rather than wrap: a payment is never negative.
+    int64_t PayUnits() const { return Engine::SaturatingMul(coins, payMult); }
 };
 
 // The line matches of every reel but the last for a window and a selection of lines. Exact enumeration keeps

@@ -131,3 +131,36 @@ TEST(PiggySettings, TheBreakMovesTheTargetAndAShareOfTheRestOrTheWholeSmallerVau
 }
 
 } // namespace
+
+TEST(PiggySettings, ValuesOutsideTheirRangeAreRefusedWithRowAndColumn)
+{
+    struct Case
+    {
+        std::size_t row;
+        const char* key;
+        const char* text;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{0, "BreakDollarValue", "-200",
+               "General row 0, column \"BreakDollarValue\": \"-200\" is negative"},
+          Case{0, "BreakNoDollarValue", "2147483648", "\"BreakNoDollarValue\": \"2147483648\" is above"},
+          Case{1, "PointsRelatedToCoins", "-5",
+               "General row 1, column \"PointsRelatedToCoins\": \"-5\" is negative"},
+          Case{3, "CoinsGained", "-1000", "General row 3, column \"CoinsGained\""},
+          Case{3, "ChanceForExtraProfit", "2147483647",
+               "General row 3, column \"ChanceForExtraProfit\": \"2147483647\" is above 100"},
+          Case{2, "ExtraProfitAmount", "99999999999", "General row 2, column \"ExtraProfitAmount\""}}) {
+        std::vector<CSVData> rows = Sheet();
+        rows[c.row].Set(c.key, c.text);
+        std::string error;
+        EXPECT_FALSE(PiggySettings::FromRows(rows, &error)) << c.key << "=" << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    // Unreadable table cells still count as 0, as before.
+    std::vector<CSVData> rows = Sheet();
+    rows[1].Set("PointsRelatedToCoins", "lots");
+    const std::optional<PiggySettings> settings = PiggySettings::FromRows(rows);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->fillValuesList[1], 0);
+}

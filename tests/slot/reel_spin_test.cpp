@@ -2,6 +2,7 @@
 // shared evaluation gives for them.
 #include "../core/boot_fixture.h"
 
+#include "engine/debug.h"
 #include "engine/game_object.h"
 #include "engine/player_prefs.h"
 #include "engine/random.h"
@@ -12,6 +13,8 @@
 #include "slot/slot_player.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -137,6 +140,37 @@ TEST_F(ReelSpin, ALosingSpinEarnsThePointsForJustSpinning)
     }
     SlotController::OnPiggyPointsForJustSpinningAwarded.RemoveListener(listener);
     FAIL() << "no losing spin";
+}
+
+TEST_F(ReelSpin, PointsForJustSpinningPastTheirRangeEarnNothingInsteadOfOverflowing)
+{
+    // The General sheet in its text form only, row 0 promising the largest int for every losing spin.
+    WriteShippedSheets();
+    std::filesystem::remove(sheets / "GeneralBinary.bytes");
+    std::string general;
+    {
+        std::ifstream in(sheets / "General.csv");
+        std::getline(in, general, '\0');
+    }
+    const std::size_t row0 = general.find("\n1,1,") + 1;
+    ASSERT_NE(row0, 0u);
+    general.replace(row0, 4, "1,2147483647,");
+    std::ofstream(sheets / "General.csv") << general;
+    StartBoot();
+    loop->RunUntil([] { return SlotController::CurrentSlot() && SlotController::CurrentSlot()->ready(); },
+                   5.0);
+    SlotController* slot = SlotController::CurrentSlot();
+    ASSERT_TRUE(slot && slot->ready());
+    int losses = 0;
+    for (int spin = 0; spin < 80 && losses < 2; ++spin) {
+        slot->SpinPress();
+        ASSERT_TRUE(loop->RunUntil([slot] { return !slot->slotsRunned(); }, 15.0));
+        slot->controls.SetFreeSpinsCount(0);
+        if (!slot->lastResult().HasAnyWin()) ++losses;
+    }
+    ASSERT_EQ(losses, 2);
+    EXPECT_EQ(slot->piggyPointsForJustSpinning(), 0);
+    EXPECT_TRUE(Engine::Debug::HasLine("column \"PointForJustSpinning\": \"2147483647\" is above 1000000"));
 }
 
 TEST_F(ReelSpin, AutomaticModeGoesOnByItselfUntilATapEndsIt)
