@@ -55,7 +55,9 @@ protected:
     {
         const OnlineManager* online = OnlineManager::instance();
         const std::optional<std::string> problem = online ? online->StartupProblem() : std::nullopt;
-        if (label) label->text = problem.value_or("");
+        // The no-internet cover, when up, says the same in front of everything.
+        const bool covered = Engine::Runtime::Get().FindObject("NoInternetCover") != nullptr;
+        if (label) label->text = covered ? std::string() : problem.value_or("");
     }
 };
 
