@@ -190,7 +190,8 @@ void Runtime::Frame()
         if (!quitNotified) {
             quitNotified = true;
             for (Component* component : AllComponents(false))
-                if (component->IsAlive() && component->awoken) Guarded([&] { component->OnApplicationQuit(); });
+                if (component->IsAlive() && component->awoken)
+                    Guarded([&] { component->OnApplicationQuit(); });
         }
         std::erase_if(quitHolds, [&](const QuitHold& i_hold) {
             bool done = true;
