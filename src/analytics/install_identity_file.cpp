@@ -30,17 +30,45 @@ std::optional<InstallIdentityFile::Identity> InstallIdentityFile::FromText(const
     return identity;
 }
 
+namespace {
+
+constexpr auto kSaveFolder = LocalFilePathAssistant::FilePath::SaveFolder;
+
+LocalFilePathAssistant::KeptLoad LoadCopy(const char* i_name, const std::string& i_passPhrase)
+{
+    LocalFilePathAssistant::KeptLoad copy = LocalFilePathAssistant::LoadFileKeepingDamage(
+        i_name, kSaveFolder, i_passPhrase,
+        [](const std::string& i_text) { return InstallIdentityFile::FromText(i_text).has_value(); });
+    if (copy.damaged)
+        Engine::Debug::LogError(
+            std::string("[Identity] The install identity copy ") + i_name +
+            LocalFilePathAssistant::FileExtension +
+            " is unreadable (damaged, cut short or keyed with another pass phrase); " +
+            (copy.keptAs ? "kept aside as " + *copy.keptAs : "it could not be moved aside"));
+    return copy;
+}
+
+} // namespace
+
 std::optional<InstallIdentityFile::Identity> InstallIdentityFile::Load()
 {
     if (passPhrase.empty()) return std::nullopt;
-    const std::optional<std::string> text =
-        LocalFilePathAssistant::LoadFile(fileName, LocalFilePathAssistant::FilePath::SaveFolder, passPhrase);
-    if (!text) return std::nullopt;
-    std::optional<Identity> identity = FromText(*text);
-    if (!identity)
-        Engine::Debug::LogWarning(
-            "The stored install identity is unreadable; the install is attributed anew");
-    return identity;
+    const LocalFilePathAssistant::KeptLoad main = LoadCopy(fileName, passPhrase);
+    const LocalFilePathAssistant::KeptLoad backup = LoadCopy(backupName, passPhrase);
+    if (main.text) {
+        if (backup.text != main.text)
+            LocalFilePathAssistant::SaveFile(backupName, *main.text, kSaveFolder, passPhrase);
+        return FromText(*main.text);
+    }
+    if (backup.text) {
+        Engine::Debug::LogWarning("[Identity] The install identity is restored from its backup copy");
+        LocalFilePathAssistant::SaveFile(fileName, *backup.text, kSaveFolder, passPhrase);
+        return FromText(*backup.text);
+    }
+    if (main.damaged || backup.damaged)
+        Engine::Debug::LogError("[Identity] No copy of the install identity can be read: a new install "
+                                "starts with a new user id; the unreadable copies are kept aside");
+    return std::nullopt;
 }
 
 void InstallIdentityFile::Save(const Identity& i_identity)
@@ -49,6 +77,7 @@ void InstallIdentityFile::Save(const Identity& i_identity)
         Engine::Debug::LogWarning("No profile pass phrase: the install identity is kept for this run only");
         return;
     }
-    LocalFilePathAssistant::SaveFile(fileName, ToText(i_identity),
-                                     LocalFilePathAssistant::FilePath::SaveFolder, passPhrase);
+    const std::string text = ToText(i_identity);
+    LocalFilePathAssistant::SaveFile(fileName, text, kSaveFolder, passPhrase);
+    LocalFilePathAssistant::SaveFile(backupName, text, kSaveFolder, passPhrase);
 }

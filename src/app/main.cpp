@@ -1,5 +1,7 @@
 // reelvault: the game. `--headless` runs it without a window, on a virtual clock unless told otherwise.
+#include "config/app_settings.h"
 #include "debug/bot_player.h"
+#include "engine/audio/audio_device.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
 #include "engine/headless/headless_display.h"
@@ -8,10 +10,8 @@
 #include "engine/render/render_device.h"
 #include "engine/render/screen.h"
 #include "engine/runtime.h"
-#include "engine/audio/audio_device.h"
 #include "engine/sdl/sdl_audio_device.h"
 #include "engine/sdl/sdl_window.h"
-#include "config/app_settings.h"
 #include "engine/time.h"
 #include "platform/device_folders.h"
 #include "platform/notifications/local_notification_service.h"
@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -217,8 +219,10 @@ int main(int argc, char** argv)
     if (const std::filesystem::path settingsFile = Config::DefaultAppSettingsPath();
         std::filesystem::exists(settingsFile, error)) {
         const Config::AppSettingsResult read = Config::LoadAppSettings(settingsFile);
-        if (read.settings) webViews.caFile = read.settings->serviceCaFile.string();
-        else std::cerr << "reelvault: " << read.error << "\n";
+        if (read.settings)
+            webViews.caFile = read.settings->serviceCaFile.string();
+        else
+            std::cerr << "reelvault: " << read.error << "\n";
     }
     Platform::WebViewFactory::Configure(webViews);
 
@@ -287,7 +291,9 @@ int main(int argc, char** argv)
             limit);
         bot.Settle();
         loop.runtime().RequestQuit();
-        loop.RunFrames(1);
+        // A held quit (the last upload) runs on frames paced like real ones, so its bound is real time.
+        for (loop.RunFrames(1); !loop.runtime().hasQuit(); loop.RunFrames(1))
+            std::this_thread::sleep_for(std::chrono::duration<double>(loop.frameSeconds()));
         bot.captureScreen.reset();
         screen.reset();
         return std::max(capture.ExitCode(), bot.ExitCode());
@@ -336,7 +342,8 @@ int main(int argc, char** argv)
     });
     bot.Settle();
     runtime.RequestQuit();
-    runtime.Frame();
+    // Frames go on while the quit is held (the last upload, at most a few seconds).
+    Engine::RunRealtimeLoop(runtime, 60.0, {});
     screen.reset();
     Engine::AudioDevice::Use(nullptr);
     if (window) window->Detach();

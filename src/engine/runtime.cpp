@@ -187,10 +187,21 @@ void Runtime::Frame()
         LoadScene(next);
     }
     if (quitting && !quitDone) {
-        for (Component* component : AllComponents(false))
-            if (component->IsAlive() && component->awoken) Guarded([&] { component->OnApplicationQuit(); });
-        DestroyEverything();
-        quitDone = true;
+        if (!quitNotified) {
+            quitNotified = true;
+            for (Component* component : AllComponents(false))
+                if (component->IsAlive() && component->awoken)
+                    Guarded([&] { component->OnApplicationQuit(); });
+        }
+        std::erase_if(quitHolds, [&](const QuitHold& i_hold) {
+            bool done = true;
+            Guarded([&] { done = i_hold.done(); });
+            return done || timeState.realtime >= i_hold.deadline;
+        });
+        if (quitHolds.empty()) {
+            DestroyEverything();
+            quitDone = true;
+        }
     }
     inFrame = false;
 }
@@ -269,6 +280,12 @@ void Runtime::LateUpdateAll()
 }
 
 void Runtime::RequestQuit() { quitting = true; }
+
+void Runtime::HoldQuit(std::function<bool()> i_done, double i_maxSeconds)
+{
+    if (!i_done || quitDone) return;
+    quitHolds.push_back({std::move(i_done), timeState.realtime + std::max(0.0, i_maxSeconds)});
+}
 
 void Runtime::SetApplicationPaused(bool i_paused) { pauseEvents.push_back(i_paused); }
 

@@ -73,8 +73,12 @@ public:
     void Frame();
     bool quitRequested() const { return quitting; }
     bool hasQuit() const { return quitDone; }
-    // OnApplicationQuit, then every object is destroyed, at the end of the current frame.
+    // OnApplicationQuit, then every object is destroyed, at the end of the current frame (or, while a
+    // quit is held, of the frame in which the last hold ends).
     void RequestQuit();
+    // From OnApplicationQuit: frames go on until i_done holds or i_maxSeconds of real time have passed,
+    // so that last work (an upload) can finish within a bound.
+    void HoldQuit(std::function<bool()> i_done, double i_maxSeconds);
     // Queued as a platform event: OnApplicationPause reaches every component at the next frame.
     void SetApplicationPaused(bool i_paused);
     bool applicationPaused() const { return paused; }
@@ -185,7 +189,14 @@ private:
     std::vector<bool> pauseEvents;
     bool paused = false;
     bool quitting = false;
+    bool quitNotified = false;
     bool quitDone = false;
+    struct QuitHold
+    {
+        std::function<bool()> done;
+        double deadline;
+    };
+    std::vector<QuitHold> quitHolds;
     bool inFrame = false;
 };
 

@@ -12,6 +12,7 @@
 namespace {
 // Above every screen and popup of the game.
 constexpr int coverSortingOrder = 30000;
+constexpr const char* noNetworkText = "No internet connection\nWaiting for the network...";
 } // namespace
 
 void NoInternetListener::BuildBlockingCover()
@@ -27,12 +28,13 @@ void NoInternetListener::BuildBlockingCover()
     GameObject* message = GameObject::Create("NoInternetMessage", cover);
     message->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {}, {960, 300});
     auto* label = message->AddComponent<Label>();
-    label->text = "No internet connection\nWaiting for the network...";
+    label->text = noNetworkText;
     label->font = Assets::kDefaultBoldFont;
     label->fontSize = 64;
     label->color = Color::FromBytes(255, 230, 160);
     label->overflow = Label::Overflow::Shrink;
     blockingPopupRef = cover;
+    messageLabel = label;
 }
 
 void NoInternetListener::Start()
@@ -54,4 +56,6 @@ void NoInternetListener::Update()
     if (!blockingPopupRef.exists()) return;
     // Its canvas sorts it in front of every other screen.
     blockingPopupRef->SetActive(!connected);
+    // Online but stuck on the service's answers: say so rather than blame the network.
+    if (messageLabel.exists()) messageLabel->text = online->StartupProblem().value_or(noNetworkText);
 }

@@ -5,7 +5,8 @@
 
 namespace Engine {
 class GameObject;
-}
+class Label;
+} // namespace Engine
 
 // Covers the screen with a blocking popup while the game is not online: the online manager initialised,
 // the network reachable and the server time valid. It survives scene loads once it starts.
@@ -26,6 +27,7 @@ protected:
     void Update() override;
 
 private:
+    Engine::Handle<Engine::Label> messageLabel;
     float seconds = 0;
     bool connected = false;
 };

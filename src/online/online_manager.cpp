@@ -110,16 +110,40 @@ Engine::Routine OnlineManager::RefreshServerTimeRoutine()
 
 Engine::Routine OnlineManager::LoadProfile()
 {
-    Engine::Task<std::optional<SaveObject>> download = onlineSdk->DownloadUserProfile(0);
-    co_await Engine::WaitForTaskCompletion(download);
-    if (!download.IsCompletedSuccessfully() || !download.Result()) co_return;
-    auto profile = std::make_unique<SaveObject>(std::move(*download.State()->value.value()));
+    profileAskedAt = Engine::Time::realtimeSinceStartupAsDouble();
+    std::optional<SaveObject> downloaded;
+    // An answer that cannot be read is a failure like any other: asked again after 1, 3, 7, ... s.
+    for (int64_t delay = 0;; delay = delay * 2 + 1) {
+        Engine::Task<std::optional<SaveObject>> download = onlineSdk->DownloadUserProfile(delay);
+        co_await Engine::WaitForTaskCompletion(download);
+        if (download.IsCompletedSuccessfully() && download.Result()) {
+            downloaded = std::move(*download.State()->value.value());
+            break;
+        }
+        ++unreadableProfiles;
+        Engine::Debug::LogError("[Online] The profile answer could not be read (" +
+                                std::to_string(unreadableProfiles) + " in a row); asking again in " +
+                                std::to_string(delay * 2 + 1) + " s");
+    }
+    auto profile = std::make_unique<SaveObject>(std::move(*downloaded));
     co_await Engine::WaitUntil(SaveManagerLives);
     SaveManager* saves = SaveManager::instance();
     saves->SetUploader(this);
+    if (TrackingManager* tracking = TrackingManager::instance(); tracking && tracking->userId)
+        saves->SetProfileOwner(*tracking->userId);
     saves->LoadSaveFromServer(std::move(profile));
+    profileAskedAt.reset();
+    unreadableProfiles = 0;
     SetState(OnlineState::ValidProfile);
     if (TrackingManager* tracking = TrackingManager::instance()) tracking->SendUserEvent();
+}
+
+std::optional<std::string> OnlineManager::StartupProblem() const
+{
+    if (unreadableProfiles == 0 || !profileAskedAt ||
+        Engine::Time::realtimeSinceStartupAsDouble() - *profileAskedAt < kProblemShownAfterSeconds)
+        return std::nullopt;
+    return "Your game data could not be loaded from the server.\nTrying again, please wait...";
 }
 
 Engine::Routine OnlineManager::LoadPayoutSystem()

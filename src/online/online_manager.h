@@ -73,9 +73,19 @@ public:
     static std::optional<std::string> CurrencySymbolOf(const std::string& i_code);
 
     // ProfileUploader: the save manager's uploads. One runs at a time; requests meanwhile are dropped.
-    void UploadSave(SaveObject& i_saveObject) override;
+    bool UploadSave(SaveObject& i_saveObject, Stored i_stored) override;
     // The same, with the handle of the running upload (the one already running, if any).
-    Engine::RoutineHandle StartUpload(SaveObject& i_saveObject);
+    Engine::RoutineHandle StartUpload(SaveObject& i_saveObject, Stored i_stored = {});
+
+    // The profile answer could not be used this many times in a row (an unreadable answer); it is asked
+    // again with the download's growing waits until one can be read.
+    int32_t profileFailures() const { return unreadableProfiles; }
+    // Since when (real time) the profile has been asked for; none once it arrived.
+    std::optional<double> profileWaitingSince() const { return profileAskedAt; }
+    // A line for the player while the start-up is stuck on the service: none while all is well.
+    std::optional<std::string> StartupProblem() const;
+    // Real seconds of failing profile answers before the player is told.
+    static constexpr double kProblemShownAfterSeconds = 10.0;
 
     Engine::RoutineHandle RefreshVault();
     Engine::RoutineHandle RefreshWallet();
@@ -103,7 +113,7 @@ private:
     Engine::Routine RefreshServerTimeRoutine();
     Engine::Routine LoadProfile();
     Engine::Routine LoadPayoutSystem();
-    Engine::Routine UploadRoutine(SaveObject* i_saveObject);
+    Engine::Routine UploadRoutine(SaveObject* i_saveObject, Stored i_stored);
     Engine::Routine RefreshVaultRoutine();
     Engine::Routine RefreshWalletRoutine();
     Engine::Routine TransferToWalletRoutine(int32_t i_amount, std::function<void(bool)> i_successCallback);
@@ -125,4 +135,6 @@ private:
     uint32_t currentState = 0;
     bool initialized = false;
     Engine::RoutineHandle startupRoutine;
+    int32_t unreadableProfiles = 0;
+    std::optional<double> profileAskedAt;
 };

@@ -29,24 +29,27 @@ void TrackWalletNow(int32_t i_change)
 
 } // namespace
 
-void OnlineManager::UploadSave(SaveObject& i_saveObject)
+bool OnlineManager::UploadSave(SaveObject& i_saveObject, Stored i_stored)
 {
-    (void)StartUpload(i_saveObject);
+    if (uploadRunning.IsRunning() || !onlineSdk) return false;
+    (void)StartUpload(i_saveObject, std::move(i_stored));
+    return true;
 }
 
-Engine::RoutineHandle OnlineManager::StartUpload(SaveObject& i_saveObject)
+Engine::RoutineHandle OnlineManager::StartUpload(SaveObject& i_saveObject, Stored i_stored)
 {
     if (uploadRunning.IsRunning()) return uploadRunning;
     if (!onlineSdk) return {};
-    uploadRunning = StartCoroutine(UploadRoutine(&i_saveObject));
+    uploadRunning = StartCoroutine(UploadRoutine(&i_saveObject, std::move(i_stored)));
     return uploadRunning;
 }
 
-Engine::Routine OnlineManager::UploadRoutine(SaveObject* i_saveObject)
+Engine::Routine OnlineManager::UploadRoutine(SaveObject* i_saveObject, Stored i_stored)
 {
     Engine::Task<bool> upload = onlineSdk->UploadSave(*i_saveObject);
     co_await Engine::WaitForTaskCompletion(upload);
     uploadRunning = {};
+    if (i_stored) i_stored(upload.IsCompletedSuccessfully() && upload.Result());
 }
 
 Engine::RoutineHandle OnlineManager::RefreshVault()

@@ -27,6 +27,20 @@ void RemoveQuietly(const std::string& i_path)
     std::filesystem::remove(i_path, ec);
 }
 
+// The caller holds the path's lock.
+std::optional<std::string> RenameAsideLocked(const std::string& i_path, const std::string& i_suffix)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(i_path, ec)) return std::nullopt;
+    // An earlier kept file may be the one that matters: never rename over it.
+    std::string target = i_path + i_suffix;
+    for (int n = 2; std::filesystem::exists(target, ec) && n < 1000; ++n)
+        target = i_path + i_suffix + "." + std::to_string(n);
+    std::filesystem::rename(i_path, target, ec);
+    if (ec) return std::nullopt;
+    return target;
+}
+
 } // namespace
 
 std::optional<std::string> LocalFilePathAssistant::GetFilePath(FilePath i_folder)
@@ -93,6 +107,41 @@ void LocalFilePathAssistant::DeleteFile(const std::string& i_fileName, FilePath 
     // With a ticket of its own: a save requested before the delete must not bring the file back.
     Persistence::PathWriteOrder::WriteIfNewest(*path, Persistence::PathWriteOrder::TakeTicket(*path),
                                                [&path] { RemoveQuietly(*path); });
+}
+
+LocalFilePathAssistant::KeptLoad
+LocalFilePathAssistant::LoadFileKeepingDamage(const std::string& i_fileName, FilePath i_folder,
+                                              const std::string& i_cypherKey,
+                                              const std::function<bool(const std::string&)>& i_valid)
+{
+    KeptLoad result;
+    const auto path = FullPath(i_fileName, i_folder);
+    if (!path || i_cypherKey.empty()) return result;
+    Persistence::PathWriteOrder::Exclusive(*path, [&] {
+        std::error_code ec;
+        if (!std::filesystem::exists(*path, ec)) return;
+        std::string bytes;
+        if (!Config::ReadWholeFile(*path, bytes)) return; // unreadable (say a folder): leave it alone
+        std::optional<std::string> text;
+        if (!StartsWithGzipSignature(bytes)) text = DecodeKeyed(bytes, i_cypherKey);
+        if (text && (!i_valid || i_valid(*text)))
+            result.text = std::move(text);
+        else {
+            result.damaged = true;
+            result.keptAs = RenameAsideLocked(*path, ".damaged");
+        }
+    });
+    return result;
+}
+
+std::optional<std::string> LocalFilePathAssistant::KeepAside(const std::string& i_fileName, FilePath i_folder,
+                                                             const std::string& i_suffix)
+{
+    const auto path = FullPath(i_fileName, i_folder);
+    if (!path) return std::nullopt;
+    std::optional<std::string> keptAs;
+    Persistence::PathWriteOrder::Exclusive(*path, [&] { keptAs = RenameAsideLocked(*path, i_suffix); });
+    return keptAs;
 }
 
 std::optional<std::string> LocalFilePathAssistant::DecodeKeyed(const std::string& i_bytes,

@@ -41,6 +41,22 @@ public:
     static std::optional<std::string> LoadFileInternal(const std::string& i_fullPath,
                                                        const std::string& i_passPhrase);
 
+    // A keyed load that never deletes: a file that does not decode, or whose text i_valid refuses, is
+    // renamed to "<file>.damaged" (".damaged.2", ... when taken) under the path's lock and reported.
+    struct KeptLoad
+    {
+        std::optional<std::string> text;   // the valid text, none when absent or damaged
+        bool damaged = false;              // a file was there and could not be used
+        std::optional<std::string> keptAs; // where it now lies; none when it could not be moved
+    };
+    static KeptLoad LoadFileKeepingDamage(const std::string& i_fileName, FilePath i_folder,
+                                          const std::string& i_cypherKey,
+                                          const std::function<bool(const std::string&)>& i_valid);
+    // Renames the file aside under the path's lock, to "<file><i_suffix>" or a numbered free name; where
+    // it went, or none when there was no file or the rename failed.
+    static std::optional<std::string> KeepAside(const std::string& i_fileName, FilePath i_folder,
+                                                const std::string& i_suffix);
+
     // Decodes keyed file bytes; none when they are not a valid container for the pass phrase.
     static std::optional<std::string> DecodeKeyed(const std::string& i_bytes,
                                                   const std::string& i_passPhrase);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class SaveObject;
 
 // Where SaveManager::ForceSave sends the profile: the online manager's UploadSave. It owns the request,
@@ -7,6 +9,11 @@ class SaveObject;
 class ProfileUploader
 {
 public:
+    // Called once, on the main thread, with whether the service stored the record; never when the
+    // uploader goes before the answer.
+    using Stored = std::function<void(bool)>;
+
     virtual ~ProfileUploader() = default;
-    virtual void UploadSave(SaveObject& i_saveObject) = 0;
+    // False when the upload was dropped (one is still running); i_stored is then never called.
+    virtual bool UploadSave(SaveObject& i_saveObject, Stored i_stored) = 0;
 };

@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "online/online_manager.h"
 #include "scenes/game_scenes.h"
 #include "ui/localization_manager.h"
 #include "ui/popup_layouts.h"
@@ -41,6 +42,23 @@ protected:
 
 private:
     float shown = 0;
+};
+
+// Tells the player when the start-up is stuck on the service's answers, instead of a silent bar.
+class BootProblemNotice : public Engine::Component
+{
+public:
+    Engine::Label* label = nullptr;
+
+protected:
+    void Update() override
+    {
+        const OnlineManager* online = OnlineManager::instance();
+        const std::optional<std::string> problem = online ? online->StartupProblem() : std::nullopt;
+        // The no-internet cover, when up, says the same in front of everything.
+        const bool covered = Engine::Runtime::Get().FindObject("NoInternetCover") != nullptr;
+        if (label) label->text = covered ? std::string() : problem.value_or("");
+    }
 };
 
 Engine::GameObject* UiObject(Engine::Scene& i_scene, const char* i_name, Engine::GameObject* i_parent,
@@ -105,6 +123,14 @@ void BuildLoadingView(Engine::Scene& i_scene)
     auto* bar = root->AddComponent<LoadingBar>();
     bar->fill = fill;
     bar->caption = caption;
+
+    GameObject* problemObject = UiObject(i_scene, "BootProblem", root, &rect);
+    rect->Place({0.5f, 0.86f}, {}, {960, 170});
+    auto* problem = problemObject->AddComponent<Label>();
+    problem->fontSize = 46;
+    problem->color = Color::FromBytes(255, 230, 160);
+    problem->overflow = Label::Overflow::Shrink;
+    root->AddComponent<BootProblemNotice>()->label = problem;
 }
 
 } // namespace

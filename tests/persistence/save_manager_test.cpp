@@ -14,10 +14,11 @@ namespace {
 class CountingUploader : public ProfileUploader
 {
 public:
-    void UploadSave(SaveObject& i_saveObject) override
+    bool UploadSave(SaveObject& i_saveObject, Stored) override
     {
         ++uploads;
         lastBody = i_saveObject.ToJson();
+        return true;
     }
     int uploads = 0;
     std::string lastBody;

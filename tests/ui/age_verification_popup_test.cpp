@@ -26,7 +26,11 @@ constexpr Vec2 kContinue{720, 1190};
 // What reached the user service: the answer as each upload carried it.
 struct UploadLog : ProfileUploader
 {
-    void UploadSave(SaveObject& i_saveObject) override { answers.push_back(i_saveObject.ageCheck); }
+    bool UploadSave(SaveObject& i_saveObject, Stored) override
+    {
+        answers.push_back(i_saveObject.ageCheck);
+        return true;
+    }
     std::vector<bool> answers;
 };
 
