@@ -113,6 +113,15 @@ int main(int i_argc, char** i_argv)
     WriteSeed(out / "spin_history_fuzz", "spinhistory-replay.json", Byte(1) + history);
     WriteSeed(out / "game_files_fuzz", "install-identity.txt", Byte(1) + identity);
 
+    // A damaged file or answer nested far deeper than any the game writes: the readers must refuse it
+    // whole, never recurse through it.
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    WriteSeed(out / "profile_record_fuzz", "deep-nesting.json", deep);
+    WriteSeed(out / "service_answers_fuzz", "deep-nesting-profile.json", Byte(0) + deep);
+    WriteSeed(out / "service_answers_fuzz", "deep-nesting-balance.json", Byte(1) + deep);
+    WriteSeed(out / "spin_history_fuzz", "deep-nesting.json", Byte(0) + deep);
+    WriteSeed(out / "spin_history_fuzz", "deep-nesting-replay.json", Byte(1) + deep);
+
     const std::string passPhrase = "fuzz-pass-phrase"; // keyed_file_fuzz's
     const std::pair<const char*, std::string> files[] = {
         {"profile", profileJson}, {"spinhistory", history}, {"install", identity}, {"empty", ""}};
