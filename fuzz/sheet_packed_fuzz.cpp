@@ -1,9 +1,7 @@
-// The packed form of the sheets (CSVLoader::LoadFromBinary), as the loader reads a *Binary.bytes asset;
-// what it reads must pack again and read back the same.
+// The packed form of the sheets (CSVLoader::LoadFromBinary), as the loader reads a *Binary.bytes asset,
+// and the readable dump of what it reads.
 #include "config/csv_loader.h"
 #include "fuzz_support.h"
-
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* i_data, size_t i_size)
 {
