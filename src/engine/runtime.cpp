@@ -114,7 +114,7 @@ void Runtime::LoadScene(int i_index)
     Guarded([&] { found->second.builder(scene); });
     EndConstruction();
     const auto listeners = sceneLoadedListeners; // a listener may add or remove listeners
-    for (const auto& [id, listener] : listeners) Guarded([&] { listener(i_index); });
+    for (const auto& entry : listeners) Guarded([&] { entry.second(i_index); });
 }
 
 GameObject* Scene::CreateObject(std::string i_name, GameObject* i_parent)

@@ -101,7 +101,7 @@ void WinSpriteBlinkBehavior::PlayWin()
     Engine::GameObject* self = gameObject();
     for (int k = 0; k < count; ++k)
         for (const auto& [from, to] : {std::pair{1.0f, 0.0f}, std::pair{0.0f, 1.0f}})
-            tweenSeq.Add([this, self, from, to](std::function<void()> i_next) {
+            tweenSeq.Add([this, self, from = from, to = to](std::function<void()> i_next) {
                 SimpleTween::Value(self, from, to, kBlinkHalfSeconds)
                     ->SetEase(EaseAnim::EaseInSine)
                     ->SetOnUpdate(
@@ -130,7 +130,7 @@ void WinSpriteScaleBehavior::PlayWin()
     Engine::GameObject* self = gameObject();
     for (int k = 0; k < count; ++k)
         for (const auto& [from, to] : {std::pair{s, kPulseScale * s}, std::pair{kPulseScale * s, s}})
-            tweenSeq.Add([this, self, from, to](std::function<void()> i_next) {
+            tweenSeq.Add([this, self, from = from, to = to](std::function<void()> i_next) {
                 SimpleTween::Value(self, from, to, kPulseHalfSeconds)
                     ->SetEase(EaseAnim::EaseInSine)
                     ->SetOnUpdate([this](float i_value) { SetSymbolScale(i_value); })
@@ -214,7 +214,7 @@ void WinJumpBehavior::PlayWin()
             ->AddCompleteCallBack(std::move(i_next));
     });
     for (const auto& [from, to] : {std::pair{start, top}, std::pair{top, bottom}})
-        tweenSeq.Add([this, self, from, to](std::function<void()> i_next) {
+        tweenSeq.Add([this, self, from = from, to = to](std::function<void()> i_next) {
             SimpleTween::Value(self, from, to, kJumpMoveSeconds)
                 ->SetOnUpdate([this](Engine::Vec3 i_position) {
                     if (Engine::GameObject* copy = tweenClone.get())

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -237,8 +238,14 @@ TEST_F(DesktopNotificationServiceTest, HelperShowsOnTheSessionBusAtTheFireTimeEv
 
 TEST(PendingNotificationsFile, RefusesWhatIsNotItsFormAndKeepsTextsThatAreNotUtf8)
 {
-    for (const char* text : {"", "[]", "{\"channels\": {}}", "{\"notifications\": [{\"fireAt\": \"soon\"}]}",
-                             "{\"notifications\": [3]}"}) {
+    for (const char* text :
+         {"", "[]", "{\"channels\": {}}", "{\"notifications\": [{\"fireAt\": \"soon\"}]}",
+          "{\"notifications\": [3]}",
+          // Numbers that have no whole value in the field's range.
+          "{\"notifications\": [{\"id\": 9.4e66}]}", "{\"notifications\": [{\"fireAt\": 1.5}]}",
+          "{\"notifications\": [{\"id\": 9223372036854775808}]}",
+          "{\"channels\": [{\"id\": \"c\", \"importance\": 2147483648}]}",
+          "{\"channels\": [{\"id\": \"c\", \"importance\": -1e300}]}"}) {
         std::string why;
         EXPECT_FALSE(Pending::FromJson(text, &why)) << text;
         EXPECT_FALSE(why.empty()) << text;
@@ -250,4 +257,11 @@ TEST(PendingNotificationsFile, RefusesWhatIsNotItsFormAndKeepsTextsThatAreNotUtf
     ASSERT_EQ(back->notifications.size(), 1u);
     EXPECT_EQ(back->notifications[0].title.substr(0, 6), "Bonus ");
     EXPECT_EQ(back->notifications[0].fireAt, 5);
+    // The extremes of each field still read.
+    const auto extremes =
+        Pending::FromJson("{\"channels\": [{\"id\": \"c\", \"importance\": -2147483648}], "
+                          "\"notifications\": [{\"id\": 9223372036854775807, \"fireAt\": 0}]}");
+    ASSERT_TRUE(extremes);
+    EXPECT_EQ(extremes->channels[0].importance, std::numeric_limits<int>::min());
+    EXPECT_EQ(extremes->notifications[0].id, std::numeric_limits<int64_t>::max());
 }

@@ -29,6 +29,8 @@ public:
     void Stop();
     bool IsRunning() const;
     bool UsesTls() const;
+    // The handlers behind their routes, for callers that hand requests over without a socket.
+    const Router& Routes() const { return router; }
 
 private:
     void Route();

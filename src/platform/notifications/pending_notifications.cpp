@@ -10,8 +10,10 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <sys/file.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace Platform::PendingNotifications {
@@ -30,6 +32,19 @@ template <class T> bool Take(const json& i_object, const char* i_key, T& o_value
 {
     const auto found = i_object.find(i_key);
     if (found == i_object.end()) return true; // absent keys keep their defaults
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        // The file holds whole numbers only: a fraction, or a number beyond the field's range (a damaged
+        // or edited file), has no sound conversion.
+        const bool inRange =
+            found->is_number_unsigned()  ? found->get<uint64_t>() <= uint64_t(std::numeric_limits<T>::max())
+            : found->is_number_integer() ? found->get<int64_t>() >= int64_t(std::numeric_limits<T>::min()) &&
+                                               found->get<int64_t>() <= int64_t(std::numeric_limits<T>::max())
+                                         : false;
+        if (!inRange) {
+            if (o_error) *o_error = std::string("\"") + i_key + "\" is not a whole number in range";
+            return false;
+        }
+    }
     try {
         o_value = found->get<T>();
         return true;
