@@ -4,11 +4,11 @@
 #include "online/no_internet_listener.h"
 #include "online_manager_fixture.h"
 #include "platform/sdk/desktop_attribution_sdk.h"
+#include "startup_answers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 
 using Testing::FaultAnswer;
@@ -16,33 +16,16 @@ using Testing::FaultServer;
 
 namespace {
 
-constexpr const char* UserId = "0123456789abcdef0123456789abcdef";
-constexpr const char* DeviceSecret = "fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210";
-
-std::string UtcNowText()
-{
-    const std::time_t now = std::time(nullptr);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
-    return text;
-}
+constexpr const char* UserId = Testing::StartupUserId;
+constexpr const char* DeviceSecret = Testing::StartupDeviceSecret;
 
 // A back end that answers the whole start-up.
 void AnswerStartup(FaultServer& i_server)
 {
-    i_server.Answer("/attribution/v1/install",
-                    FaultAnswer::Json(200, std::string(R"({"userId":")") + UserId + R"(","deviceSecret":")" +
-                                               DeviceSecret + R"("})"));
-    i_server.Answer("/user/v1/time", FaultAnswer::Json(200, R"({"time":")" + UtcNowText() + R"("})"));
+    Testing::AnswerStartupButProfile(
+        i_server, R"([{"id":1,"name":"PayPal","options":[{"id":{"type":"paypalDynamic","id":1},)"
+                  R"("units":500000,"exchange":{"rate":250000,"currency":"GBP"}}]}])");
     i_server.Answer("/user/v1/profile", FaultAnswer::Json(200, R"({"countryIso":"FR"})"));
-    i_server.Answer("/wallet/v1/vault/balance",
-                    FaultAnswer::Json(200, R"({"amount":700,"currency":"coins"})"));
-    i_server.Answer("/wallet/v1/wallet/balance",
-                    FaultAnswer::Json(200, R"({"amount":300,"currency":"coins"})"));
-    i_server.Answer(
-        "/payout/v1/options",
-        FaultAnswer::BareArray(R"([{"id":1,"name":"PayPal","options":[{"id":{"type":"paypalDynamic","id":1},)"
-                               R"("units":500000,"exchange":{"rate":250000,"currency":"GBP"}}]}])"));
 }
 
 } // namespace

@@ -5,10 +5,9 @@
 #include "fault_server.h"
 #include "online_manager_fixture.h"
 #include "persistence/local_file_path_assistant.h"
+#include "startup_answers.h"
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 using Testing::BackendProcess;
 using Testing::FaultAnswer;
@@ -16,32 +15,15 @@ using Testing::FaultServer;
 
 namespace {
 
-constexpr const char* UserId = "0123456789abcdef0123456789abcdef";
-constexpr const char* DeviceSecret = "fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210";
+constexpr const char* UserId = Testing::StartupUserId;
 constexpr const char* ProfilePath = "/user/v1/profile";
 constexpr const char* UploadPath = "/user/v1/profile/edit";
 
-std::string UtcNowText()
-{
-    const std::time_t now = std::time(nullptr);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
-    return text;
-}
-
 void AnswerStartup(FaultServer& i_server)
 {
-    i_server.Answer("/attribution/v1/install",
-                    FaultAnswer::Json(200, std::string(R"({"userId":")") + UserId + R"(","deviceSecret":")" +
-                                               DeviceSecret + R"("})"));
-    i_server.Answer("/user/v1/time", FaultAnswer::Json(200, R"({"time":")" + UtcNowText() + R"("})"));
+    Testing::AnswerStartupButProfile(i_server);
     i_server.Answer(ProfilePath, FaultAnswer::Json(200, R"({"countryIso":"FR"})"));
     i_server.Answer(UploadPath, FaultAnswer::Json(200, "{}"));
-    i_server.Answer("/wallet/v1/vault/balance",
-                    FaultAnswer::Json(200, R"({"amount":700,"currency":"coins"})"));
-    i_server.Answer("/wallet/v1/wallet/balance",
-                    FaultAnswer::Json(200, R"({"amount":300,"currency":"coins"})"));
-    i_server.Answer("/payout/v1/options", FaultAnswer::BareArray("[]"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "../core/capture_fixture.h"
 #include "../online/backend_process.h"
 #include "../online/fault_server.h"
+#include "../online/startup_answers.h"
 #include "../platform/private_device_folders.h"
 
 #include "core/scene_index.h"
@@ -14,7 +15,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -22,14 +22,6 @@ namespace {
 
 using Testing::FaultAnswer;
 using Testing::FaultServer;
-
-std::string UtcNowText()
-{
-    const std::time_t now = std::time(nullptr);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
-    return text;
-}
 
 class BootProfileTest : public CaptureTest
 {
@@ -80,16 +72,7 @@ TEST_F(BootProfileTest, UnreadableProfileAnswersAreShownAndRetriedUntilTheGameBo
 {
     FaultServer server;
     ASSERT_TRUE(server.running());
-    server.Answer(
-        "/attribution/v1/install",
-        FaultAnswer::Json(
-            200, R"({"userId":"0123456789abcdef0123456789abcdef",)"
-                 R"("deviceSecret":"fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210"})"));
-    server.Answer("/user/v1/time", FaultAnswer::Json(200, R"({"time":")" + UtcNowText() + R"("})"));
-    server.Answer("/wallet/v1/vault/balance", FaultAnswer::Json(200, R"({"amount":700,"currency":"coins"})"));
-    server.Answer("/wallet/v1/wallet/balance",
-                  FaultAnswer::Json(200, R"({"amount":300,"currency":"coins"})"));
-    server.Answer("/payout/v1/options", FaultAnswer::BareArray("[]"));
+    Testing::AnswerStartupButProfile(server);
     // A bare array, broken JSON and a wrongly typed key, then a profile that can be read.
     server.AnswerInTurn("/user/v1/profile",
                         {FaultAnswer::BareArray(R"([{"countryIso":"FR"}])"), FaultAnswer::MalformedJson(),
