@@ -73,10 +73,12 @@ TEST_F(BootProfileTest, UnreadableProfileAnswersAreShownAndRetriedUntilTheGameBo
     FaultServer server;
     ASSERT_TRUE(server.running());
     Testing::AnswerStartupButProfile(server);
-    // A bare array, broken JSON and a wrongly typed key, then a profile that can be read.
+    // A bare array, broken JSON, a wrongly typed key and a profile nested 100,000 deep, then one that can
+    // be read.
+    const std::string deep = R"({"pgs":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
     server.AnswerInTurn("/user/v1/profile",
                         {FaultAnswer::BareArray(R"([{"countryIso":"FR"}])"), FaultAnswer::MalformedJson(),
-                         FaultAnswer::Json(200, R"({"wb":"yes"})"), FaultAnswer::BareArray(),
+                         FaultAnswer::Json(200, R"({"wb":"yes"})"), FaultAnswer::Json(200, deep),
                          FaultAnswer::Json(200, R"({"countryIso":"FR"})")});
     WriteSettings(server.BaseUrl());
     WriteShippedSheets();
