@@ -1,9 +1,8 @@
 // The PostgreSQL backend: schema, players, the ledger's moves, the journal, the offerwall and the check.
 #include "storage/pg_storage_impl.h"
 
-#include "common/time_text.h"
 #include "storage/ledger_rules.h"
-#include "storage/pg_storage_steps.h"
+#include "storage/pg_ledger_port.h"
 
 #include <limits>
 #include <map>
@@ -135,98 +134,6 @@ const char* const Migrations[] = {
 static_assert(std::size(Migrations) == PgStorage::SchemaVersion,
               "append a migration and raise SchemaVersion together");
 
-Balances ReadBalances(PgConnection& i_db, const std::string& i_userId)
-{
-    Balances balances;
-    auto rows = i_db.Exec(
-        "SELECT kind, balance FROM accounts WHERE owner = $1 AND kind IN ('vault', 'wallet')", {i_userId});
-    for (std::size_t i = 0; i < rows.Size(); ++i)
-        (rows.Text(i, 0) == "vault" ? balances.vault : balances.wallet) = rows.Int(i, 1);
-    return balances;
-}
-
-bool PlayerExists(PgConnection& i_db, const std::string& i_userId)
-{
-    return !i_db.Exec("SELECT 1 FROM players WHERE user_id = $1", {i_userId}).Empty();
-}
-
-Result<MoveOutcome> ApplyMove(PgConnection& i_db, const MoveRequest& i_move, bool& o_keep)
-{
-    MoveOutcome outcome;
-    if (auto kept = PgSteps::FindKeptAnswer(i_db, i_move)) {
-        if (kept->bodyHash != i_move.requestKey->bodyHash) return Refusal(MoveStatus::KeyReused);
-        outcome.status = MoveStatus::Repeat;
-        outcome.answer = kept->answer;
-        outcome.entryId = kept->entryId;
-        outcome.balances = ReadBalances(i_db, i_move.userId);
-        return outcome;
-    }
-    if (!PlayerExists(i_db, i_move.userId)) return Refusal(MoveStatus::UnknownPlayer);
-    if (!LegsAreValid(i_move.legs)) return Refusal(MoveStatus::Invalid);
-    if (i_move.onceKey &&
-        !i_db.Exec("SELECT 1 FROM claims WHERE user_id = $1 AND claim = $2", {i_move.userId, *i_move.onceKey})
-             .Empty())
-        return Refusal(MoveStatus::AlreadyDone);
-    if (i_move.payout &&
-        !i_db.Exec("SELECT 1 FROM payouts WHERE user_id = $1 AND state = 'pending'", {i_move.userId}).Empty())
-        return Refusal(MoveStatus::PayoutOpen);
-    if (i_move.dailyLimit) {
-        auto rows =
-            i_db.Exec("SELECT COUNT(*) FROM journal WHERE user_id = $1 AND reason = $2 AND created_at >= $3",
-                      {i_move.userId, i_move.reason, Text(StartOfUtcDay(i_move.now))});
-        if (rows.Int(0, 0) >= *i_move.dailyLimit) return Refusal(MoveStatus::LimitReached);
-    }
-    std::optional<std::string> adReport;
-    if (i_move.consumesAdReport) {
-        adReport = PgSteps::OldestUnconsumedAdReport(i_db, i_move.userId);
-        if (!adReport) return Refusal(MoveStatus::NoAdReport);
-    }
-
-    std::vector<std::pair<int64_t, int64_t>> targets; // account, amount
-    for (const auto& leg : i_move.legs) {
-        auto rows = i_db.Exec("SELECT id, balance FROM accounts WHERE owner = $1 AND kind = $2",
-                              {leg.account.owner, AccountKindName(leg.account.kind)});
-        if (rows.Empty()) return Refusal(MoveStatus::Invalid);
-        int64_t balance = rows.Int(0, 1) + leg.amount;
-        bool contra = leg.account.kind == AccountKind::Issuance;
-        bool player = leg.account.kind == AccountKind::Vault || leg.account.kind == AccountKind::Wallet;
-        if (!contra && balance < 0) return Refusal(MoveStatus::Insufficient);
-        if (player && balance > PlayerBalanceMax) return Refusal(MoveStatus::BalanceLimit);
-        targets.emplace_back(rows.Int(0, 0), leg.amount);
-    }
-    outcome.entryId =
-        i_db.Exec("INSERT INTO journal(created_at, user_id, reason, detail) VALUES ($1, $2, $3, "
-                  "$4) RETURNING id",
-                  {Text(i_move.now), i_move.userId, i_move.reason, i_move.detail})
-            .Int(0, 0);
-    for (const auto& [account, amount] : targets) {
-        i_db.Exec("INSERT INTO postings(entry_id, account_id, amount) VALUES ($1, $2, $3)",
-                  {Text(outcome.entryId), Text(account), Text(amount)});
-        i_db.Exec("UPDATE accounts SET balance = balance + $1 WHERE id = $2", {Text(amount), Text(account)});
-    }
-    if (i_move.onceKey)
-        i_db.Exec("INSERT INTO claims(user_id, claim, entry_id) VALUES ($1, $2, $3)",
-                  {i_move.userId, *i_move.onceKey, Text(outcome.entryId)});
-    if (i_move.payout) {
-        int64_t vouchers = 0;
-        for (const auto& leg : i_move.legs)
-            if (leg.account.kind == AccountKind::Wallet) vouchers = -leg.amount;
-        if (vouchers <= 0) return Refusal(MoveStatus::Invalid);
-        i_db.Exec("INSERT INTO payouts(user_id, option_type, option_id, category_id, vouchers, state, "
-                  "created_at, entry_id) VALUES ($1, $2, $3, $4, $5, 'pending', $6, $7)",
-                  {i_move.userId, i_move.payout->optionType, Text(i_move.payout->optionId),
-                   Text(i_move.payout->categoryId), Text(vouchers), Text(i_move.now), Text(outcome.entryId)});
-    }
-    if (adReport && !PgSteps::ConsumeAdReport(i_db, *adReport, outcome.entryId))
-        return Refusal(MoveStatus::NoAdReport);
-    outcome.balances = ReadBalances(i_db, i_move.userId);
-    outcome.answer = i_move.answer ? i_move.answer(outcome.balances) : StoredAnswer{200, "{}"};
-    PgSteps::KeepAnswer(i_db, i_move, outcome);
-    outcome.status = MoveStatus::Applied;
-    o_keep = true;
-    return outcome;
-}
-
 Result<Done> Migrate(PgStorage::Impl& i_impl)
 {
     return i_impl.Transaction<Done>([](PgConnection& i_db, bool& o_keep) -> Result<Done> {
@@ -267,7 +174,8 @@ PgStorage::~PgStorage() = default;
 Result<Done> PgStorage::CreatePlayer(const PlayerRecord& i_player)
 {
     return impl->Transaction<Done>([&](PgConnection& i_db, bool& o_keep) -> Result<Done> {
-        if (PlayerExists(i_db, i_player.userId)) return Failure{"player " + i_player.userId + " exists"};
+        if (PgLedgerPort(i_db).PlayerExists(i_player.userId))
+            return Failure{"player " + i_player.userId + " exists"};
         i_db.Exec(
             "INSERT INTO players(user_id, secret_hash, barred, country_iso, created_at, offerwall_acked_at) "
             "VALUES ($1, $2, $3, $4, $5, $5)",
@@ -326,13 +234,15 @@ Result<Done> PgStorage::SaveProfile(const std::string& i_userId, const std::stri
 Result<Balances> PgStorage::GetBalances(const std::string& i_userId)
 {
     return impl->Read<Balances>(
-        [&](PgConnection& i_db) -> Result<Balances> { return ReadBalances(i_db, i_userId); });
+        [&](PgConnection& i_db) -> Result<Balances> { return PgLedgerPort(i_db).ReadBalances(i_userId); });
 }
 
 Result<MoveOutcome> PgStorage::Move(const MoveRequest& i_move)
 {
-    return impl->Transaction<MoveOutcome>(
-        [&](PgConnection& i_db, bool& o_keep) { return ApplyMove(i_db, i_move, o_keep); });
+    return impl->Transaction<MoveOutcome>([&](PgConnection& i_db, bool& o_keep) -> Result<MoveOutcome> {
+        PgLedgerPort rows(i_db);
+        return ApplyMove(rows, i_move, o_keep);
+    });
 }
 
 Result<std::vector<JournalEntry>>

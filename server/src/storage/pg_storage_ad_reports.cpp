@@ -1,28 +1,7 @@
-// The PostgreSQL backend's rewarded-ad reports: stored once per report id, consumed by one impression each.
+// The PostgreSQL backend's rewarded-ad reports, kept once per report id; moves consume them.
 #include "storage/pg_storage_impl.h"
-#include "storage/pg_storage_steps.h"
 
 namespace ReelvaultServer {
-
-namespace PgSteps {
-
-std::optional<std::string> OldestUnconsumedAdReport(PgConnection& i_db, const std::string& i_userId)
-{
-    auto rows = i_db.Exec("SELECT report_id FROM ad_reports WHERE user_id = $1 AND entry_id IS NULL ORDER BY "
-                          "received_at, report_id LIMIT 1",
-                          {i_userId});
-    if (rows.Empty()) return std::nullopt;
-    return rows.Text(0, 0);
-}
-
-bool ConsumeAdReport(PgConnection& i_db, const std::string& i_reportId, int64_t i_entryId)
-{
-    auto rows = i_db.Exec("UPDATE ad_reports SET entry_id = $1 WHERE report_id = $2 AND entry_id IS NULL",
-                          {Text(i_entryId), i_reportId});
-    return rows.affected == 1;
-}
-
-} // namespace PgSteps
 
 Result<AdReportStatus> PgStorage::StoreAdReport(const AdReport& i_report)
 {

@@ -1,9 +1,8 @@
 #include "storage/sqlite_storage.h"
 
-#include "common/time_text.h"
 #include "storage/ledger_rules.h"
+#include "storage/sqlite_ledger_port.h"
 #include "storage/sqlite_storage_impl.h"
-#include "storage/sqlite_storage_steps.h"
 
 #include <limits>
 #include <set>
@@ -160,121 +159,6 @@ Result<Done> Migrate(SqliteConnection& i_db)
     return Done{};
 }
 
-Balances ReadBalances(SqliteConnection& i_db, const std::string& i_userId)
-{
-    Balances balances;
-    auto query =
-        i_db.Prepare("SELECT kind, balance FROM accounts WHERE owner = ?1 AND kind IN ('vault', 'wallet')");
-    query.Bind(1, i_userId);
-    while (query.Step())
-        (query.Text(0) == "vault" ? balances.vault : balances.wallet) = query.Int(1);
-    return balances;
-}
-
-bool PlayerExists(SqliteConnection& i_db, const std::string& i_userId)
-{
-    auto query = i_db.Prepare("SELECT 1 FROM players WHERE user_id = ?1");
-    query.Bind(1, i_userId);
-    return query.Step();
-}
-
-Result<MoveOutcome> ApplyMove(SqliteConnection& i_db, const MoveRequest& i_move, bool& o_keep)
-{
-    MoveOutcome outcome;
-    if (auto kept = SqliteSteps::FindKeptAnswer(i_db, i_move)) {
-        if (kept->bodyHash != i_move.requestKey->bodyHash) return Refusal(MoveStatus::KeyReused);
-        outcome.status = MoveStatus::Repeat;
-        outcome.answer = kept->answer;
-        outcome.entryId = kept->entryId;
-        outcome.balances = ReadBalances(i_db, i_move.userId);
-        return outcome;
-    }
-    if (!PlayerExists(i_db, i_move.userId)) return Refusal(MoveStatus::UnknownPlayer);
-    if (!LegsAreValid(i_move.legs)) return Refusal(MoveStatus::Invalid);
-    if (i_move.onceKey) {
-        auto query = i_db.Prepare("SELECT 1 FROM claims WHERE user_id = ?1 AND claim = ?2");
-        query.Bind(1, i_move.userId).Bind(2, *i_move.onceKey);
-        if (query.Step()) return Refusal(MoveStatus::AlreadyDone);
-    }
-    if (i_move.payout) {
-        auto query = i_db.Prepare("SELECT 1 FROM payouts WHERE user_id = ?1 AND state = 'pending'");
-        query.Bind(1, i_move.userId);
-        if (query.Step()) return Refusal(MoveStatus::PayoutOpen);
-    }
-    if (i_move.dailyLimit) {
-        auto query = i_db.Prepare(
-            "SELECT COUNT(*) FROM journal WHERE user_id = ?1 AND reason = ?2 AND created_at >= ?3");
-        query.Bind(1, i_move.userId).Bind(2, i_move.reason).Bind(3, StartOfUtcDay(i_move.now));
-        if (query.Step() && query.Int(0) >= *i_move.dailyLimit) return Refusal(MoveStatus::LimitReached);
-    }
-    std::optional<std::string> adReport;
-    if (i_move.consumesAdReport) {
-        adReport = SqliteSteps::OldestUnconsumedAdReport(i_db, i_move.userId);
-        if (!adReport) return Refusal(MoveStatus::NoAdReport);
-    }
-
-    struct Target
-    {
-        int64_t accountId;
-        int64_t newBalance;
-        int64_t amount;
-    };
-    std::vector<Target> targets;
-    for (const auto& leg : i_move.legs) {
-        auto query = i_db.Prepare("SELECT id, balance FROM accounts WHERE owner = ?1 AND kind = ?2");
-        query.Bind(1, leg.account.owner).Bind(2, std::string(AccountKindName(leg.account.kind)));
-        if (!query.Step()) return Refusal(MoveStatus::Invalid);
-        int64_t balance = query.Int(1) + leg.amount;
-        bool contra = leg.account.kind == AccountKind::Issuance;
-        bool player = leg.account.kind == AccountKind::Vault || leg.account.kind == AccountKind::Wallet;
-        if (!contra && balance < 0) return Refusal(MoveStatus::Insufficient);
-        if (player && balance > PlayerBalanceMax) return Refusal(MoveStatus::BalanceLimit);
-        targets.push_back({query.Int(0), balance, leg.amount});
-    }
-
-    {
-        auto query =
-            i_db.Prepare("INSERT INTO journal(created_at, user_id, reason, detail) VALUES (?1, ?2, ?3, ?4)");
-        query.Bind(1, i_move.now).Bind(2, i_move.userId).Bind(3, i_move.reason).Bind(4, i_move.detail);
-        query.Run();
-        outcome.entryId = i_db.LastInsertId();
-    }
-    for (const auto& target : targets) {
-        auto posting = i_db.Prepare("INSERT INTO postings(entry_id, account_id, amount) VALUES (?1, ?2, ?3)");
-        posting.Bind(1, outcome.entryId).Bind(2, target.accountId).Bind(3, target.amount);
-        posting.Run();
-        auto update = i_db.Prepare("UPDATE accounts SET balance = ?1 WHERE id = ?2");
-        update.Bind(1, target.newBalance).Bind(2, target.accountId);
-        update.Run();
-    }
-    if (i_move.onceKey) {
-        auto query = i_db.Prepare("INSERT INTO claims(user_id, claim, entry_id) VALUES (?1, ?2, ?3)");
-        query.Bind(1, i_move.userId).Bind(2, *i_move.onceKey).Bind(3, outcome.entryId);
-        query.Run();
-    }
-    if (i_move.payout) {
-        int64_t vouchers = 0;
-        for (const auto& leg : i_move.legs)
-            if (leg.account.kind == AccountKind::Wallet) vouchers = -leg.amount;
-        if (vouchers <= 0) return Refusal(MoveStatus::Invalid);
-        auto query = i_db.Prepare("INSERT INTO payouts(user_id, option_type, option_id, category_id, "
-                                  "vouchers, state, created_at, entry_id) VALUES (?1, ?2, ?3, ?4, ?5, "
-                                  "'pending', ?6, ?7)");
-        query.Bind(1, i_move.userId).Bind(2, i_move.payout->optionType).Bind(3, i_move.payout->optionId);
-        query.Bind(4, i_move.payout->categoryId).Bind(5, vouchers).Bind(6, i_move.now);
-        query.Bind(7, outcome.entryId);
-        query.Run();
-    }
-    if (adReport && !SqliteSteps::ConsumeAdReport(i_db, *adReport, outcome.entryId))
-        return Refusal(MoveStatus::NoAdReport);
-    outcome.balances = ReadBalances(i_db, i_move.userId);
-    outcome.answer = i_move.answer ? i_move.answer(outcome.balances) : StoredAnswer{200, "{}"};
-    SqliteSteps::KeepAnswer(i_db, i_move, outcome);
-    outcome.status = MoveStatus::Applied;
-    o_keep = true;
-    return outcome;
-}
-
 void ReadLegs(SqliteConnection& i_db, JournalEntry& io_entry)
 {
     auto query = i_db.Prepare("SELECT a.owner, a.kind, p.amount FROM postings p JOIN accounts a ON a.id = "
@@ -303,7 +187,8 @@ SqliteStorage::~SqliteStorage() = default;
 Result<Done> SqliteStorage::CreatePlayer(const PlayerRecord& i_player)
 {
     return impl->batcher.WriteResult<Done>([&](SqliteConnection& i_db, bool& o_keep) -> Result<Done> {
-        if (PlayerExists(i_db, i_player.userId)) return Failure{"player " + i_player.userId + " exists"};
+        if (SqliteLedgerPort(i_db).PlayerExists(i_player.userId))
+            return Failure{"player " + i_player.userId + " exists"};
         auto insert = i_db.Prepare(
             "INSERT INTO players(user_id, secret_hash, barred, country_iso, created_at, offerwall_acked_at) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
@@ -335,7 +220,7 @@ Result<std::optional<PlayerRecord>> SqliteStorage::FindPlayer(const std::string&
 Result<bool> SqliteStorage::SetBarred(const std::string& i_userId, bool i_barred)
 {
     return impl->batcher.WriteResult<bool>([&](SqliteConnection& i_db, bool& o_keep) -> Result<bool> {
-        if (!PlayerExists(i_db, i_userId)) return false;
+        if (!SqliteLedgerPort(i_db).PlayerExists(i_userId)) return false;
         auto query = i_db.Prepare("UPDATE players SET barred = ?1 WHERE user_id = ?2");
         query.Bind(1, int64_t{i_barred}).Bind(2, i_userId);
         query.Run();
@@ -368,14 +253,18 @@ Result<Done> SqliteStorage::SaveProfile(const std::string& i_userId, const std::
 
 Result<Balances> SqliteStorage::GetBalances(const std::string& i_userId)
 {
-    return impl->batcher.ReadResult<Balances>(
-        [&](SqliteConnection& i_db) -> Result<Balances> { return ReadBalances(i_db, i_userId); });
+    return impl->batcher.ReadResult<Balances>([&](SqliteConnection& i_db) -> Result<Balances> {
+        return SqliteLedgerPort(i_db).ReadBalances(i_userId);
+    });
 }
 
 Result<MoveOutcome> SqliteStorage::Move(const MoveRequest& i_move)
 {
     return impl->batcher.WriteResult<MoveOutcome>(
-        [&](SqliteConnection& i_db, bool& o_keep) { return ApplyMove(i_db, i_move, o_keep); });
+        [&](SqliteConnection& i_db, bool& o_keep) -> Result<MoveOutcome> {
+            SqliteLedgerPort rows(i_db);
+            return ApplyMove(rows, i_move, o_keep);
+        });
 }
 
 Result<std::vector<JournalEntry>>
