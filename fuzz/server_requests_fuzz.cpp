@@ -6,11 +6,11 @@
 // optional header lines "Name: value" (a line "?a=b" is a query string) up to an empty line; the rest
 // is the body. An input without an empty line is all body.
 #include "common/crypto.h"
+#include "common/service_request.h"
 #include "config/server_config.h"
 #include "fuzz_support.h"
 #include "http/api_server.h"
 #include "http/router.h"
-#include "http/service_request.h"
 #include "storage/open_storage.h"
 
 #include <nlohmann/json.hpp>

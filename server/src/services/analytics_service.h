@@ -1,7 +1,7 @@
 #pragma once
 
-#include "http/answer.h"
-#include "http/service_request.h"
+#include "common/answer.h"
+#include "common/service_request.h"
 #include "services/service_context.h"
 
 namespace ReelvaultServer {

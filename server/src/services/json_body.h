@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/answer.h"
 #include "common/result.h"
-#include "http/answer.h"
 
 #include <cstddef>
 #include <cstdint>

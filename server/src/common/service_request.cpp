@@ -1,4 +1,4 @@
-#include "http/service_request.h"
+#include "common/service_request.h"
 
 #include <algorithm>
 #include <cctype>
