@@ -9,8 +9,8 @@
 
 namespace Online {
 
-// How a message travels: the records of this folder through the shared serializer, the profile record
-// through its own (the same conventions).
+// How a message travels: every record through the one record serializer, the profile record with its own
+// limits and reading rules (SaveObject::FromJson).
 template <class T> struct MessageCodec
 {
     static std::string Write(T& i_message) { return ToJsonText(i_message); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/online_result_common.h"
+#include "engine/json_record.h"
 #include "persistence/save_records.h"
 
 #include <cstddef>
@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 // The player's profile: the persistent state of the retention features and a few flags. Its
 // authoritative copy lives on the user service; the whole record travels as JSON, keys in this order:
 // countryIso, wb, disz, dailyRewardSave, snd, ageCheck, rateSave, pgs, eventsSave, puzzleSave,
 // timedBonusSave. Sub-records live on the heap so features may keep references to them. It is also the
-// result message of the profile download, whose base keeps the address it came from (never in the JSON).
-class SaveObject : public Online::OnlineResultCommon
+// result message of the profile download.
+class SaveObject
 {
 public:
     SaveObject() = default;
@@ -35,6 +36,24 @@ public:
 
     // Not in the JSON: the PayPal login was completed during this run.
     bool ipa = false;
+    // Not in the JSON: the address the downloaded profile came from.
+    std::string uri;
+
+    static constexpr auto JsonFields()
+    {
+        using Engine::JsonField;
+        return std::tuple{JsonField("countryIso", &SaveObject::countryIso),
+                          JsonField("wb", &SaveObject::wb),
+                          JsonField("disz", &SaveObject::disz),
+                          JsonField("dailyRewardSave", &SaveObject::dailyRewardSave),
+                          JsonField("snd", &SaveObject::snd),
+                          JsonField("ageCheck", &SaveObject::ageCheck),
+                          JsonField("rateSave", &SaveObject::rateSave),
+                          JsonField("pgs", &SaveObject::pgs),
+                          JsonField("eventsSave", &SaveObject::eventsSave),
+                          JsonField("puzzleSave", &SaveObject::puzzleSave),
+                          JsonField("timedBonusSave", &SaveObject::timedBonusSave)};
+    }
 
     bool& welcomeBonusDelivered() { return wb; }
     bool& soundOn() { return snd; }
@@ -51,6 +70,7 @@ public:
     // The stored sub-record as it is, possibly none.
     ::DailyIncentiveSave* DailyIncentiveSave() { return disz.get(); }
 
+    // The serializer's hooks; they forward to RateSave (creating it when absent).
     void OnBeforeSerialize();
     void OnAfterDeserialize();
 

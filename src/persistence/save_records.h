@@ -1,17 +1,24 @@
 #pragma once
 
+#include "engine/json_record.h"
 #include "persistence/protected_number.h"
 
 #include <cstdint>
+#include <tuple>
 
 // The sub-records of the profile. Member initialisers are the defaults a getter of SaveObject gives a
 // sub-record it creates; Empty() is the form the reader creates for a sub-record absent from the JSON.
-// Field names are the JSON keys. Timestamps are Unix seconds of the game clock, -1 = never.
+// JsonFields() lists the persisted fields in the stored order; field name = key. Timestamps are Unix
+// seconds of the game clock, -1 = never.
 
 struct DailyIncentiveSave
 {
     int64_t lastTimeAwarded = -1;
 
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Engine::JsonField("lastTimeAwarded", &DailyIncentiveSave::lastTimeAwarded)};
+    }
     static DailyIncentiveSave Empty() { return {0}; }
 };
 
@@ -19,6 +26,10 @@ struct DailyRewardSave
 {
     int64_t nextRewardTime = -1;
 
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Engine::JsonField("nextRewardTime", &DailyRewardSave::nextRewardTime)};
+    }
     static DailyRewardSave Empty() { return {0}; }
 };
 
@@ -29,14 +40,21 @@ struct RateSave
     bool dontAsk = false;
     int64_t lastSeen = -1;
 
-    // What the rating feature works on; copied into the persisted fields before a write and back after a
-    // read.
+    // What the rating feature works on; the profile's hooks copy it into the persisted fields before a
+    // write and back after a read.
     bool userHasRated = false;
     bool userAskLater = false;
     bool userDontAsk = false;
     ProtectedLong userLastSeen{-1};
     bool weAreUsingRatePopup = false; // never persisted
 
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Engine::JsonField("hasRated", &RateSave::hasRated),
+                          Engine::JsonField("askLater", &RateSave::askLater),
+                          Engine::JsonField("dontAsk", &RateSave::dontAsk),
+                          Engine::JsonField("lastSeen", &RateSave::lastSeen)};
+    }
     void OnBeforeSerialize();
     void OnAfterDeserialize();
 
@@ -59,6 +77,13 @@ struct PiggyBankSave
     int32_t& OnboardingCoins() { return oc; }
     bool& OnboardingDone() { return od; }
 
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{
+            Engine::JsonField("axp", &PiggyBankSave::axp), Engine::JsonField("pib", &PiggyBankSave::pib),
+            Engine::JsonField("lft", &PiggyBankSave::lft), Engine::JsonField("lst", &PiggyBankSave::lst),
+            Engine::JsonField("oc", &PiggyBankSave::oc),   Engine::JsonField("od", &PiggyBankSave::od)};
+    }
     static PiggyBankSave Empty() { return {0, 0, 0, 0, 0, false}; }
 };
 
@@ -73,6 +98,17 @@ struct TrackingSave
     int32_t piggyBreakAmounts = 0;
     int32_t payoutRedeems = 0;
 
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Engine::JsonField("ftueSpinNumber", &TrackingSave::ftueSpinNumber),
+                          Engine::JsonField("ftueWinNumber", &TrackingSave::ftueWinNumber),
+                          Engine::JsonField("firstCoinFill", &TrackingSave::firstCoinFill),
+                          Engine::JsonField("firstAdjoePress", &TrackingSave::firstAdjoePress),
+                          Engine::JsonField("firstVouchersFill", &TrackingSave::firstVouchersFill),
+                          Engine::JsonField("firstPiggyBreak", &TrackingSave::firstPiggyBreak),
+                          Engine::JsonField("piggyBreakAmounts", &TrackingSave::piggyBreakAmounts),
+                          Engine::JsonField("payoutRedeems", &TrackingSave::payoutRedeems)};
+    }
     static TrackingSave Empty() { return {}; }
 };
 
@@ -81,6 +117,11 @@ struct PuzzleSave
     int32_t numUnlockToday = 0;
     int64_t lastUnlock = -1;
 
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Engine::JsonField("numUnlockToday", &PuzzleSave::numUnlockToday),
+                          Engine::JsonField("lastUnlock", &PuzzleSave::lastUnlock)};
+    }
     static PuzzleSave Empty() { return {0, 0}; }
 };
 
@@ -90,6 +131,12 @@ struct TimedBonusSave
     int64_t lastAppear = -1;
     int32_t lastReward = -1;
 
+    static constexpr auto JsonFields()
+    {
+        return std::tuple{Engine::JsonField("lastSeen", &TimedBonusSave::lastSeen),
+                          Engine::JsonField("lastAppear", &TimedBonusSave::lastAppear),
+                          Engine::JsonField("lastReward", &TimedBonusSave::lastReward)};
+    }
     // Even the empty form starts with no reward given.
     static TimedBonusSave Empty() { return {0, 0, -1}; }
 };
