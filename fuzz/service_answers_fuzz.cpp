@@ -1,5 +1,5 @@
-// The service's answers as the online layer reads them (Online::MessageCodec: the shared record reader,
-// the profile record's own): profile, wallet and vault balances, time, transfers, payouts, providers,
+// The service's answers as the online layer reads them (Online::MessageCodec over the record serializer
+// the profile record shares): profile, wallet and vault balances, time, transfers, payouts, providers,
 // the wallet log and the offerwall's pending rewards; the first byte picks the answer. A record that
 // reads must write and read again.
 #include "fuzz_support.h"
