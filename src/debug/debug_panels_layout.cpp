@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 
 #include <string>
@@ -18,37 +19,21 @@ using namespace Engine;
 const Color kTextColor = Color::FromBytes(245, 238, 255);
 const Color kTitleColor = Color::FromBytes(255, 214, 80);
 
-RectTransform* Element(const std::string& i_name, GameObject* i_parent, Vec2 i_anchor, Vec2 i_position,
-                       Vec2 i_size)
-{
-    auto* rect = GameObject::Create(i_name, i_parent)->AddComponent<RectTransform>();
-    rect->Place(i_anchor, i_position, i_size);
-    return rect;
-}
+using Layout::Element;
 
 Label* Text(const char* i_name, GameObject* i_parent, Vec2 i_anchor, Vec2 i_position, Vec2 i_size,
             float i_fontSize, Color i_color, const std::string& i_text)
 {
-    auto* label =
-        Element(i_name, i_parent, i_anchor, i_position, i_size)->gameObject()->AddComponent<Label>();
-    label->font = Assets::kDefaultBoldFont;
-    label->fontSize = i_fontSize;
-    label->color = i_color;
-    label->overflow = Label::Overflow::Shrink;
-    label->minFontSize = 16;
-    label->text = i_text;
-    return label;
+    return Layout::Text(i_name, i_parent, i_anchor, i_position, i_size,
+                        {.fontSize = i_fontSize, .color = i_color, .minFontSize = 16}, i_text);
 }
 
 Button* SmallButton(const char* i_name, GameObject* i_parent, Vec2 i_anchor, Vec2 i_position, Vec2 i_size,
                     const char* i_sprite, const char* i_caption)
 {
-    RectTransform* rect = Element(i_name, i_parent, i_anchor, i_position, i_size);
-    rect->gameObject()->AddComponent<Image>()->sprite = Sprite::Named(i_sprite);
-    auto* button = rect->gameObject()->AddComponent<Button>();
-    Label* caption = Text("Caption", rect->gameObject(), {0.5f, 0.5f}, {0, -3},
-                          {i_size.x - 30, i_size.y - 24}, 34, Color::White(), i_caption);
-    caption->wrap = false;
+    Button* button = Layout::ButtonAt(i_name, i_parent, i_anchor, i_position, i_size, {.sprite = i_sprite});
+    Layout::Text("Caption", button->gameObject(), {0.5f, 0.5f}, {0, -3}, {i_size.x - 30, i_size.y - 24},
+                 {.fontSize = 34, .color = Color::White(), .minFontSize = 16, .wrap = false}, i_caption);
     return button;
 }
 
@@ -83,7 +68,7 @@ DebugMenu* BuildDebugMenu(GameObject* i_area, Color i_coverColor, std::function<
 
 CheatMenu* BuildCheatMenu(GameObject* i_parent)
 {
-    auto* root = GameObject::Create("CheatMenu", i_parent)->AddComponent<RectTransform>();
+    auto* root = Layout::Element("CheatMenu", i_parent);
     root->Stretch();
     GameObject* menuObject = root->gameObject();
     RectTransform* overlay = Element("Overlay", menuObject, {0.5f, 0.5f}, {}, {});

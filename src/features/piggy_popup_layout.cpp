@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "features/piggy_popups.h"
 #include "ui/localized_text.h"
@@ -20,33 +21,26 @@ const Color kText = Color::FromBytes(245, 238, 255);
 const Color kTrack = Color::FromBytes(40, 20, 70);
 constexpr Vec2 kPanelSize{900, 1100};
 
+// Centred on the parent: positions here are offsets from its middle.
 RectTransform* Element(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size)
 {
-    auto* rect = GameObject::Create(i_name, i_parent)->AddComponent<RectTransform>();
-    rect->Place({0.5f, 0.5f}, i_position, i_size);
-    return rect;
+    return Layout::Element(i_name, i_parent, {0.5f, 0.5f}, i_position, i_size);
 }
 
 Label* Text(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size, float i_fontSize,
             Color i_color = kText)
 {
-    auto* label = Element(i_name, i_parent, i_position, i_size)->gameObject()->AddComponent<Label>();
-    label->font = Assets::kDefaultBoldFont;
-    label->fontSize = i_fontSize;
-    label->color = i_color;
-    label->overflow = Label::Overflow::Shrink;
-    label->minFontSize = 24;
-    return label;
+    return Layout::Text(i_name, i_parent, {0.5f, 0.5f}, i_position, i_size,
+                        {.fontSize = i_fontSize, .color = i_color, .minFontSize = 24});
 }
 
 Button* SmallButton(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size,
                     const char* i_caption)
 {
-    RectTransform* rect = Element(i_name, i_parent, i_position, i_size);
-    rect->gameObject()->AddComponent<Image>()->sprite = Sprite::Named("art/ui/button_green");
-    auto* button = rect->gameObject()->AddComponent<Button>();
-    button->pressedSprite = Sprite::Named("art/ui/button_green_pressed");
-    Text("Caption", rect->gameObject(), {0, -4}, {i_size.x - 40, i_size.y - 30}, 40, Color::White())->text =
+    Button* button =
+        Layout::ButtonAt(i_name, i_parent, {0.5f, 0.5f}, i_position, i_size,
+                         {.sprite = "art/ui/button_green", .pressedSprite = "art/ui/button_green_pressed"});
+    Text("Caption", button->gameObject(), {0, -4}, {i_size.x - 40, i_size.y - 30}, 40, Color::White())->text =
         i_caption;
     return button;
 }

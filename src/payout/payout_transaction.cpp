@@ -4,6 +4,7 @@
 #include "engine/render/assets.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "online/online_manager.h"
 #include "payout/currency.h"
@@ -13,20 +14,18 @@ namespace {
 
 using namespace Engine;
 
+// Anchored and pivoted at the row's top-left: the row's texts are laid out from there.
 Label* RowText(const char* i_name, GameObject* i_row, Vec2 i_at, Vec2 i_size, float i_fontSize, Color i_color,
                HorizontalAlign i_align, bool i_bold)
 {
-    auto* rect = GameObject::Create(i_name, i_row)->AddComponent<RectTransform>();
-    rect->Place({0, 0}, i_at, i_size);
+    RectTransform* rect = Layout::Element(i_name, i_row, {0, 0}, i_at, i_size);
     rect->pivot = {0, 0};
-    auto* label = rect->gameObject()->AddComponent<Label>();
-    label->font = i_bold ? Assets::kDefaultBoldFont : Assets::kDefaultFont;
-    label->fontSize = i_fontSize;
-    label->color = i_color;
-    label->alignment = i_align;
-    label->wrap = false;
-    label->overflow = Label::Overflow::Shrink;
-    return label;
+    return Layout::AddText(rect->gameObject(),
+                           {.fontSize = i_fontSize,
+                            .color = i_color,
+                            .font = i_bold ? Assets::kDefaultBoldFont : Assets::kDefaultFont,
+                            .alignment = i_align,
+                            .wrap = false});
 }
 
 } // namespace

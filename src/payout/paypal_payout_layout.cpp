@@ -4,6 +4,7 @@
 #include "engine/render/assets.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "payout/paypal_payout_flow.h"
@@ -15,11 +16,10 @@ using namespace Engine;
 
 namespace {
 
+// Centred on the parent: positions here are offsets from its middle.
 RectTransform* Element(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size)
 {
-    auto* rect = GameObject::Create(i_name, i_parent)->AddComponent<RectTransform>();
-    rect->Place({0.5f, 0.5f}, i_position, i_size);
-    return rect;
+    return Layout::Element(i_name, i_parent, {0.5f, 0.5f}, i_position, i_size);
 }
 
 Slider* AmountSlider(GameObject* i_panel)
@@ -35,7 +35,7 @@ Slider* AmountSlider(GameObject* i_panel)
     slider->normalColor = Color(1, 1, 1, 0);
     slider->disabledColor = Color(1, 1, 1, 0);
 
-    auto* fill = GameObject::Create("Fill", track->gameObject())->AddComponent<RectTransform>();
+    RectTransform* fill = Layout::Element("Fill", track->gameObject());
     fill->SetAnchors({0, 0}, {1, 1});
     fill->sizeDelta = {0, -12};
     auto* fillImage = fill->gameObject()->AddComponent<Image>();
@@ -43,7 +43,7 @@ Slider* AmountSlider(GameObject* i_panel)
     fillImage->raycastTarget = false;
     slider->fillRect = fill;
 
-    auto* handle = GameObject::Create("Handle", rect->gameObject())->AddComponent<RectTransform>();
+    RectTransform* handle = Layout::Element("Handle", rect->gameObject());
     handle->SetAnchors({0, 0.5f}, {0, 0.5f});
     handle->sizeDelta = {76, 80};
     auto* knob = handle->gameObject()->AddComponent<Image>();

@@ -4,6 +4,7 @@
 #include "engine/render/assets.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_list.h"
 #include "payout/debug_transactions.h"
@@ -15,18 +16,18 @@ using namespace Engine;
 DebugTransactions* BuildTransactionsList(RectTransform* i_panel, float i_top)
 {
     GameObject* panel = i_panel->gameObject();
-    auto* viewportRect = GameObject::Create("TransactionsList", panel)->AddComponent<RectTransform>();
+    auto* viewportRect = Layout::Element("TransactionsList", panel);
     const float side = (i_panel->sizeDelta.x - PayoutTransaction::rowWidth) / 2;
     viewportRect->Stretch(side, i_top, side, 70);
     GameObject* viewport = viewportRect->gameObject();
     viewport->AddComponent<Image>()->color = Color::Clear(); // presses on empty space still scroll
     auto* scroll = viewport->AddComponent<ScrollList>();
-    auto* content = GameObject::Create("TransactionsHolder", viewport)->AddComponent<RectTransform>();
+    auto* content = Layout::Element("TransactionsHolder", viewport);
     content->Place({0, 0}, {0, 0}, {PayoutTransaction::rowWidth, 0});
     content->pivot = {0, 0};
     scroll->content = content;
 
-    auto* emptyRect = GameObject::Create("NoPayoutsYet", panel)->AddComponent<RectTransform>();
+    auto* emptyRect = Layout::Element("NoPayoutsYet", panel);
     emptyRect->Place({0.5f, 0.5f}, {0, 0}, {760, 100});
     auto* empty = emptyRect->gameObject()->AddComponent<Label>();
     empty->font = Assets::kDefaultFont;

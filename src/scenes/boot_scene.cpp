@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "online/online_manager.h"
 #include "scenes/game_scenes.h"
+#include "scenes/scene_ui.h"
 #include "ui/localization_manager.h"
 #include "ui/popup_layouts.h"
 #include "ui/setting_managers.h"
@@ -61,13 +62,7 @@ protected:
     }
 };
 
-Engine::GameObject* UiObject(Engine::Scene& i_scene, const char* i_name, Engine::GameObject* i_parent,
-                             Engine::RectTransform** o_rect)
-{
-    Engine::GameObject* object = i_scene.CreateObject(i_name, i_parent);
-    *o_rect = object->AddComponent<Engine::RectTransform>();
-    return object;
-}
+using SceneUi::UiObject;
 
 void BuildLoadingView(Engine::Scene& i_scene)
 {

@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace SceneUi {
@@ -14,43 +15,31 @@ using namespace Engine;
 
 GameObject* UiObject(Scene& i_scene, const std::string& i_name, GameObject* i_parent, RectTransform** o_rect)
 {
-    GameObject* object = i_scene.CreateObject(i_name, i_parent);
-    *o_rect = object->AddComponent<RectTransform>();
-    return object;
+    *o_rect = Layout::Element(i_scene, i_name, i_parent);
+    return (*o_rect)->gameObject();
 }
 
 Image* AddImage(GameObject* i_object, const char* i_sprite)
 {
-    auto* image = i_object->AddComponent<Image>();
-    image->sprite = Sprite::Named(i_sprite);
-    return image;
+    return Layout::AddImage(i_object, i_sprite);
 }
 
 Label* AddLabel(Scene& i_scene, const char* i_name, GameObject* i_parent, Vec2 i_anchor, Vec2 i_position,
                 Vec2 i_size, float i_fontSize, Color i_color)
 {
-    RectTransform* rect = nullptr;
-    GameObject* object = UiObject(i_scene, i_name, i_parent, &rect);
-    rect->Place(i_anchor, i_position, i_size);
-    auto* label = object->AddComponent<Label>();
-    label->font = Assets::kDefaultBoldFont;
-    label->fontSize = i_fontSize;
-    label->color = i_color;
-    label->overflow = Label::Overflow::Shrink;
-    return label;
+    RectTransform* rect = Layout::Element(i_scene, i_name, i_parent, i_anchor, i_position, i_size);
+    return Layout::AddText(rect->gameObject(), {.fontSize = i_fontSize, .color = i_color});
 }
 
 Button* AddButton(Scene& i_scene, const char* i_name, GameObject* i_parent, Vec2 i_anchor, Vec2 i_position,
                   Vec2 i_size, const char* i_sprite, const char* i_pressedSprite, const char* i_caption,
                   float i_fontSize)
 {
-    RectTransform* rect = nullptr;
-    GameObject* object = UiObject(i_scene, i_name, i_parent, &rect);
-    rect->Place(i_anchor, i_position, i_size);
-    AddImage(object, i_sprite);
-    auto* button = object->AddComponent<Button>();
-    if (i_pressedSprite) button->pressedSprite = Sprite::Named(i_pressedSprite);
-    button->disabledSprite = Sprite::Named("art/ui/button_disabled");
+    GameObject* object =
+        Layout::Element(i_scene, i_name, i_parent, i_anchor, i_position, i_size)->gameObject();
+    Button* button = Layout::AddButton(
+        object,
+        {.sprite = i_sprite, .pressedSprite = i_pressedSprite, .disabledSprite = "art/ui/button_disabled"});
     if (i_caption && *i_caption) {
         Label* caption = AddLabel(i_scene, "Caption", object, {0.5f, 0.5f}, {0, -4},
                                   {i_size.x - 24, i_size.y - 20}, i_fontSize, Color::White());

@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_list.h"
 #include "slot/machine_definition.h"
@@ -28,9 +29,8 @@ const Color kMuted = Color::FromBytes(170, 160, 200);
 GameObject* RectObject(Scene& i_scene, const std::string& i_name, GameObject* i_parent,
                        RectTransform** o_rect)
 {
-    GameObject* object = i_scene.CreateObject(i_name, i_parent);
-    *o_rect = object->AddComponent<RectTransform>();
-    return object;
+    *o_rect = Layout::Element(i_scene, i_name, i_parent);
+    return (*o_rect)->gameObject();
 }
 
 // Anchored and pivoted at the parent's top-left: rows and their texts are laid out from there.
@@ -44,23 +44,11 @@ RectTransform* TopLeft(GameObject* i_object, Vec2 i_position, Vec2 i_size)
 
 Label* Text(GameObject* i_object, float i_size, Color i_color, HorizontalAlign i_align, bool i_bold)
 {
-    auto* label = i_object->AddComponent<Label>();
-    label->font = i_bold ? Assets::kDefaultBoldFont : Assets::kDefaultFont;
-    label->fontSize = i_size;
-    label->color = i_color;
-    label->alignment = i_align;
-    label->wrap = false;
-    label->overflow = Label::Overflow::Shrink;
-    return label;
-}
-
-Image* Panel(GameObject* i_object, const char* i_sprite, float i_border)
-{
-    auto* image = i_object->AddComponent<Image>();
-    image->sprite = Sprite::Named(i_sprite);
-    image->type = Image::Type::Sliced;
-    image->border = {i_border, i_border, i_border, i_border};
-    return image;
+    return Layout::AddText(i_object, {.fontSize = i_size,
+                                      .color = i_color,
+                                      .font = i_bold ? Assets::kDefaultBoldFont : Assets::kDefaultFont,
+                                      .alignment = i_align,
+                                      .wrap = false});
 }
 
 std::string DollarText(double i_dollars)
@@ -85,7 +73,7 @@ SpinHistoryPanel* SpinHistoryPanel::Build(Engine::Scene& i_scene, Engine::GameOb
 
     GameObject* frame = RectObject(i_scene, "SpinHistoryFrame", root, &rect);
     rect->Place({0.5f, 0.5f}, {0, 30}, {980, 1560});
-    Panel(frame, "art/ui/panel", 48)->borderScale = 1.0f;
+    Layout::AddSliced(frame, "art/ui/panel", 48)->borderScale = 1.0f;
 
     Text(RectObject(i_scene, "SpinHistoryTitle", frame, &rect), 76, kGold, HorizontalAlign::Center, true)
         ->text = "SPIN HISTORY";
@@ -202,17 +190,16 @@ void SpinHistoryPanel::Refresh()
 
 void SpinHistoryPanel::AddRow(int i_index, int i_number, const SpinRecord& i_record)
 {
-    GameObject* row = GameObject::Create("SpinHistoryRow" + std::to_string(i_number), content->gameObject());
-    row->AddComponent<RectTransform>();
+    GameObject* row =
+        Layout::Element("SpinHistoryRow" + std::to_string(i_number), content->gameObject())->gameObject();
     TopLeft(row, {0, static_cast<float>(i_index) * rowHeight}, {kRowWidth, rowHeight - 14});
-    Image* plate = Panel(row, "art/ui/panel_dark", 48);
+    Image* plate = Layout::AddSliced(row, "art/ui/panel_dark", 48);
     plate->borderScale = 0.5f;
     plate->raycastTarget = false; // presses fall through to the list, which scrolls
 
     const auto text = [row](const char* i_name, Vec2 i_at, Vec2 i_size, float i_font, Color i_color,
                             HorizontalAlign i_align, bool i_bold) {
-        GameObject* object = GameObject::Create(i_name, row);
-        object->AddComponent<RectTransform>();
+        GameObject* object = Layout::Element(i_name, row)->gameObject();
         TopLeft(object, i_at, i_size);
         return Text(object, i_font, i_color, i_align, i_bold);
     };

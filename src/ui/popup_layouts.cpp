@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
 #include "payout/paypal_payout_layout.h"
@@ -23,22 +24,13 @@ using namespace Engine;
 const Color kTitleColor = Color::FromBytes(255, 214, 80);
 const Color kTextColor = Color::FromBytes(245, 238, 255);
 
-RectTransform* Element(const std::string& i_name, GameObject* i_parent)
-{
-    return GameObject::Create(i_name, i_parent)->AddComponent<RectTransform>();
-}
+using Layout::Element;
 
-Label* Text(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size, float i_fontSize, Color i_color)
+Label* Text(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size, float i_fontSize,
+            Color i_color)
 {
-    RectTransform* rect = Element(i_name, i_parent);
-    rect->Place({0.5f, 0.5f}, i_position, i_size);
-    auto* label = rect->gameObject()->AddComponent<Label>();
-    label->font = Assets::kDefaultBoldFont;
-    label->fontSize = i_fontSize;
-    label->color = i_color;
-    label->overflow = Label::Overflow::Shrink;
-    label->minFontSize = 28;
-    return label;
+    return Layout::Text(i_name, i_parent, {0.5f, 0.5f}, i_position, i_size,
+                        {.fontSize = i_fontSize, .color = i_color, .minFontSize = 28});
 }
 
 enum class Look
@@ -47,16 +39,15 @@ enum class Look
     Red,
 };
 
-Button* AnswerButton(const char* i_name, GameObject* i_parent, Vec2 i_position, Look i_look, const char* i_caption)
+Button* AnswerButton(const char* i_name, GameObject* i_parent, Vec2 i_position, Look i_look,
+                     const char* i_caption)
 {
-    RectTransform* rect = Element(i_name, i_parent);
-    rect->Place({0.5f, 0.5f}, i_position, {320, 116});
     const bool green = i_look == Look::Green;
-    rect->gameObject()->AddComponent<Image>()->sprite = Sprite::Named(green ? "art/ui/button_green" : "art/ui/button_red");
-    auto* button = rect->gameObject()->AddComponent<Button>();
-    if (green) button->pressedSprite = Sprite::Named("art/ui/button_green_pressed");
-    button->disabledSprite = Sprite::Named("art/ui/button_disabled");
-    Label* caption = Text("Caption", rect->gameObject(), {0, -4}, {280, 84}, 52, Color::White());
+    Button* button = Layout::ButtonAt(i_name, i_parent, {0.5f, 0.5f}, i_position, {320, 116},
+                                      {.sprite = green ? "art/ui/button_green" : "art/ui/button_red",
+                                       .pressedSprite = green ? "art/ui/button_green_pressed" : nullptr,
+                                       .disabledSprite = "art/ui/button_disabled"});
+    Label* caption = Text("Caption", button->gameObject(), {0, -4}, {280, 84}, 52, Color::White());
     caption->text = i_caption;
     Localize(caption, std::string("popup.button.") + i_caption);
     return button;
@@ -93,40 +84,38 @@ Frame BuildFrame(GameObject* i_parent, const char* i_name, const FrameText& i_te
     // The overlay dims; it must not flash when pressed.
     frame.overlay->pressedColor = Color::White();
 
-    frame.panel = Element("Panel", frame.root);
-    frame.panel->Place({0.5f, 0.5f}, {0, -40}, i_text.panelSize);
-    auto* panelImage = frame.panel->gameObject()->AddComponent<Image>();
-    panelImage->sprite = Sprite::Named("art/ui/panel");
-    panelImage->type = Image::Type::Sliced;
-    panelImage->border = {64, 64, 64, 64};
+    frame.panel =
+        Layout::Panel("Panel", frame.root, {0.5f, 0.5f}, {0, -40}, i_text.panelSize, "art/ui/panel", 64);
 
     const float top = -i_text.panelSize.y / 2;
     GameObject* body = frame.panel->gameObject();
     frame.title = Text("Title", body, {0, top + 100}, {i_text.panelSize.x - 160, 100}, 72, kTitleColor);
     frame.title->text = i_text.title;
     if (*i_text.title) Localize(frame.title, std::string("popup.title.") + i_text.title);
-    frame.description = Text("Description", body, {0, -10}, {i_text.panelSize.x - 140, i_text.panelSize.y - 380}, 50,
-                             kTextColor);
+    frame.description = Text("Description", body, {0, -10},
+                             {i_text.panelSize.x - 140, i_text.panelSize.y - 380}, 50, kTextColor);
     frame.description->text = i_text.message;
     return frame;
 }
 
 Button* CloseButton(const Frame& i_frame)
 {
-    RectTransform* close = Element("CloseButton", i_frame.panel->gameObject());
-    close->Place({1.0f, 0.0f}, {-30, 30}, {96, 108});
-    close->gameObject()->AddComponent<Image>()->sprite = Sprite::Named("art/ui/close");
-    return close->gameObject()->AddComponent<Button>();
+    return Layout::ButtonAt("CloseButton", i_frame.panel->gameObject(), {1.0f, 0.0f}, {-30, 30}, {96, 108},
+                            {.sprite = "art/ui/close"});
 }
 
-float ButtonRow(const Frame& i_frame) { return i_frame.panel->sizeDelta.y / 2 - 110; }
+float ButtonRow(const Frame& i_frame)
+{
+    return i_frame.panel->sizeDelta.y / 2 - 110;
+}
 
 template <class Kind> Kind* YesNo(const Frame& i_frame, const char* i_yes, const char* i_no)
 {
     auto* popup = i_frame.root->AddComponent<Kind>();
     popup->description = i_frame.description;
     const float row = ButtonRow(i_frame);
-    popup->yesAction = AnswerButton("YesButton", i_frame.panel->gameObject(), {-180, row}, Look::Green, i_yes);
+    popup->yesAction =
+        AnswerButton("YesButton", i_frame.panel->gameObject(), {-180, row}, Look::Green, i_yes);
     popup->noAction = AnswerButton("NoButton", i_frame.panel->gameObject(), {180, row}, Look::Red, i_no);
     return popup;
 }
@@ -135,7 +124,8 @@ template <class Kind> Kind* Ok(const Frame& i_frame, const char* i_ok)
 {
     auto* popup = i_frame.root->AddComponent<Kind>();
     popup->description = i_frame.description;
-    popup->okAction = AnswerButton("OkButton", i_frame.panel->gameObject(), {0, ButtonRow(i_frame)}, Look::Green, i_ok);
+    popup->okAction =
+        AnswerButton("OkButton", i_frame.panel->gameObject(), {0, ButtonRow(i_frame)}, Look::Green, i_ok);
     return popup;
 }
 
@@ -209,8 +199,10 @@ BasePopup* AdPlaceholderTemplate(GameObject* i_parent)
     auto* popup = frame.root->AddComponent<AdPlaceholderBehaviour>();
     popup->description = frame.description;
     const float row = ButtonRow(frame);
-    popup->finish = AnswerButton("FinishButton", frame.panel->gameObject(), {-180, row}, Look::Green, "FINISH");
-    popup->closeEarly = AnswerButton("CloseEarlyButton", frame.panel->gameObject(), {180, row}, Look::Red, "SKIP");
+    popup->finish =
+        AnswerButton("FinishButton", frame.panel->gameObject(), {-180, row}, Look::Green, "FINISH");
+    popup->closeEarly =
+        AnswerButton("CloseEarlyButton", frame.panel->gameObject(), {180, row}, Look::Red, "SKIP");
     Attach(popup, frame);
     return popup;
 }
@@ -230,7 +222,8 @@ BasePopup* NotEnoughDollarsTemplate(GameObject* i_parent)
     const Frame frame = BuildFrame(i_parent, "NotEnoughDollarsPopup", {"NOT ENOUGH DOLLARS", ""});
     auto* popup = frame.root->AddComponent<NotEnoughDollarsPopupBehavior>();
     popup->description = frame.description;
-    popup->adAction = AnswerButton("AdButton", frame.panel->gameObject(), {0, ButtonRow(frame)}, Look::Green, "WATCH");
+    popup->adAction =
+        AnswerButton("AdButton", frame.panel->gameObject(), {0, ButtonRow(frame)}, Look::Green, "WATCH");
     Attach(popup, frame);
     popup->closeButton = CloseButton(frame);
     return popup;
@@ -246,8 +239,9 @@ BasePopup* UnlockLastRowTemplate(GameObject* i_parent)
 
 BasePopup* FaceMainTemplate(GameObject* i_parent)
 {
-    const Frame frame = BuildFrame(i_parent, "FaceMainPopup",
-                                   {"VERIFY IT'S YOU", "Before your first payout we check once that you are you."});
+    const Frame frame =
+        BuildFrame(i_parent, "FaceMainPopup",
+                   {"VERIFY IT'S YOU", "Before your first payout we check once that you are you."});
     auto* popup = YesNo<GenericPopupBehavior>(frame, "VERIFY", "LATER");
     Attach(popup, frame);
     return popup;
@@ -255,19 +249,16 @@ BasePopup* FaceMainTemplate(GameObject* i_parent)
 
 BasePopup* AgeVerificationTemplate(GameObject* i_parent)
 {
-    const Frame frame = BuildFrame(i_parent, "AgeVerificationPopup",
-                                   {"ARE YOU OVER 18?", "Real-money prizes are for adults only.", {900, 760}});
+    const Frame frame =
+        BuildFrame(i_parent, "AgeVerificationPopup",
+                   {"ARE YOU OVER 18?", "Real-money prizes are for adults only.", {900, 760}});
     frame.description->GetComponent<RectTransform>()->anchoredPosition = {0, -150};
     frame.description->GetComponent<RectTransform>()->sizeDelta = {760, 130};
     auto* popup = frame.root->AddComponent<AgeVerificationPopup>();
     GameObject* body = frame.panel->gameObject();
 
-    RectTransform* box = Element("CheckBox", body);
-    box->Place({0.5f, 0.5f}, {-300, 50}, {96, 96});
-    auto* boxImage = box->gameObject()->AddComponent<Image>();
-    boxImage->sprite = Sprite::Named("art/ui/panel_dark");
-    boxImage->type = Image::Type::Sliced;
-    boxImage->border = {24, 24, 24, 24};
+    RectTransform* box = Element("CheckBox", body, {0.5f, 0.5f}, {-300, 50}, {96, 96});
+    Image* boxImage = Layout::AddSliced(box->gameObject(), "art/ui/panel_dark", 24);
     Label* tick = Text("Checkmark", box->gameObject(), {0, -2}, {90, 90}, 76, kTitleColor);
     tick->text = "\u2714";
     auto* toggle = box->gameObject()->AddComponent<Toggle>();
@@ -287,7 +278,8 @@ BasePopup* AgeVerificationTemplate(GameObject* i_parent)
 // --- the resident popups ---
 
 template <class Kind>
-Kind* ResidentFrame(GameObject* i_parent, const char* i_name, FrameText i_text, const char* i_yes, const char* i_no)
+Kind* ResidentFrame(GameObject* i_parent, const char* i_name, FrameText i_text, const char* i_yes,
+                    const char* i_no)
 {
     const Frame frame = BuildFrame(i_parent, i_name, i_text);
     Kind* popup = nullptr;
@@ -311,14 +303,13 @@ void AddLowCoinsVisual(CashAdsPopup* i_popup)
     auto* text = i_popup->description->GetComponent<RectTransform>();
     text->anchoredPosition = {0, 40};
     text->sizeDelta = {760, 200};
-    RectTransform* row = Element("LowCoins", i_popup->mainPanel->gameObject());
-    row->Place({0.5f, 0.5f}, {0, -120}, {600, 80});
-    RectTransform* coin = Element("LowCoinsIcon", row->gameObject());
-    coin->Place({0.0f, 0.5f}, {40, 0}, {72, 72});
-    auto* icon = coin->gameObject()->AddComponent<Image>();
-    icon->sprite = Sprite::Named("art/icons/coin");
+    RectTransform* row =
+        Element("LowCoins", i_popup->mainPanel->gameObject(), {0.5f, 0.5f}, {0, -120}, {600, 80});
+    Image* icon =
+        Layout::Picture("LowCoinsIcon", row->gameObject(), {0.0f, 0.5f}, {40, 0}, {72, 72}, "art/icons/coin");
     icon->raycastTarget = false;
-    Label* warning = Text("LowCoinsText", row->gameObject(), {40, 0}, {460, 70}, 48, Color::FromBytes(255, 110, 90));
+    Label* warning =
+        Text("LowCoinsText", row->gameObject(), {40, 0}, {460, 70}, 48, Color::FromBytes(255, 110, 90));
     warning->text = "LOW ON COINS";
     Localize(warning, "popup.low_coins");
     i_popup->lowCoinsVisual = row->gameObject();
@@ -329,29 +320,32 @@ void BuildResidents(PopupFactory* i_factory)
 {
     GameObject* parent = i_factory->gameObject();
     i_factory->piggyBankFirstPopup = ResidentFrame<PiggyFirstPopup>(
-        parent, "PiggyFirstPopup", {"PIGGY BANK", "Every spin that does not win feeds your piggy bank."}, "OK", nullptr);
+        parent, "PiggyFirstPopup", {"PIGGY BANK", "Every spin that does not win feeds your piggy bank."},
+        "OK", nullptr);
     i_factory->piggybankMain =
         ResidentFrame<PiggybankMainPopup>(parent, "PiggybankMainPopup", {"PIGGY BANK", ""}, "BREAK", "CLOSE");
     i_factory->piggyBreakMenu = ResidentFrame<PiggyBankBreakMenu>(
-        parent, "PiggyBankBreakMenu", {"BREAK THE BANK?", "Its dollars move to your wallet."}, "BREAK", nullptr);
+        parent, "PiggyBankBreakMenu", {"BREAK THE BANK?", "Its dollars move to your wallet."}, "BREAK",
+        nullptr);
     i_factory->piggyInfoMenu = ResidentFrame<PiggyInfoMenu>(
-        parent, "PiggyInfoMenu", {"HOW IT WORKS", "Fill the bank with spins and videos, then break it."}, "GOT IT",
-        nullptr);
+        parent, "PiggyInfoMenu", {"HOW IT WORKS", "Fill the bank with spins and videos, then break it."},
+        "GOT IT", nullptr);
     i_factory->piggyOnboarding = ResidentFrame<PiggyOnboarding>(
-        parent, "PiggyOnboarding", {"YOUR PIGGY BANK", "Break it when it is full to collect real dollars."}, "OK",
-        nullptr);
+        parent, "PiggyOnboarding", {"YOUR PIGGY BANK", "Break it when it is full to collect real dollars."},
+        "OK", nullptr);
     i_factory->cashAdsPopup = ResidentFrame<CashAdsPopup>(
         parent, "CashAdsPopup", {"OUT OF COINS", "Watch a video to get more coins."}, "WATCH", "NO");
     AddLowCoinsVisual(i_factory->cashAdsPopup);
     i_factory->adDenialPopup = ResidentFrame<AdDenialPopup>(
-        parent, "AdDenialPopup", {"NO VIDEO", "There is no video to watch right now. Try again later."}, "OK", nullptr);
+        parent, "AdDenialPopup", {"NO VIDEO", "There is no video to watch right now. Try again later."}, "OK",
+        nullptr);
     i_factory->adRewardsCoinPopup =
         ResidentFrame<AdRewardsCoinPopup>(parent, "AdRewardsCoinPopup", {"REWARD", ""}, "COLLECT", nullptr);
     i_factory->payoutPopup =
         ResidentFrame<PaypalPayoutPopup>(parent, "PaypalPayoutPopup", {"CASH OUT", ""}, "CASH OUT", "CLOSE");
     i_factory->notEnoughMoneyPayoutPopup = ResidentFrame<NotEnoughMoneyPayoutPopup>(
-        parent, "NotEnoughMoneyPayoutPopup", {"NOT ENOUGH YET", "Keep playing to reach the payout minimum."}, "OK",
-        "CLOSE");
+        parent, "NotEnoughMoneyPayoutPopup", {"NOT ENOUGH YET", "Keep playing to reach the payout minimum."},
+        "OK", "CLOSE");
     BuildPaypalPayoutPanel(i_factory->payoutPopup);
     AttachNotEnoughMoneyText(i_factory->notEnoughMoneyPayoutPopup);
     i_factory->ratePopup = ResidentFrame<RatePopupNew>(
@@ -387,7 +381,8 @@ PopupFactory* BuildPopupFactory(Scene& i_scene)
         return SimpleTemplate(i_parent, "FaceSuccessPopup", {"VERIFIED", "Thank you. You can cash out now."});
     };
     factory->faceErrorPopupRef = [](GameObject* i_parent) {
-        return SimpleTemplate(i_parent, "FaceErrorPopup", {"VERIFICATION FAILED", "We could not verify you."});
+        return SimpleTemplate(i_parent, "FaceErrorPopup",
+                              {"VERIFICATION FAILED", "We could not verify you."});
     };
     factory->faceTryAgainLaterPopupRef = [](GameObject* i_parent) {
         return SimpleTemplate(i_parent, "FaceTryAgainLaterPopup",

@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
@@ -27,22 +28,17 @@ constexpr float kFirstLink = 890; // from the panel's top
 constexpr float kLinkStep = 130;
 constexpr float kDebugAreaHeight = 150; // under the links, for the developers' hidden panel
 
+// Centred on the panel: positions here are offsets from its middle.
 RectTransform* Element(const std::string& i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size)
 {
-    auto* rect = GameObject::Create(i_name, i_parent)->AddComponent<RectTransform>();
-    rect->Place({0.5f, 0.5f}, i_position, i_size);
-    return rect;
+    return Layout::Element(i_name, i_parent, {0.5f, 0.5f}, i_position, i_size);
 }
 
 Label* Text(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size, float i_fontSize,
             Color i_color, const char* i_text, const char* i_textId)
 {
-    auto* label = Element(i_name, i_parent, i_position, i_size)->gameObject()->AddComponent<Label>();
-    label->font = Assets::kDefaultBoldFont;
-    label->fontSize = i_fontSize;
-    label->color = i_color;
-    label->overflow = Label::Overflow::Shrink;
-    label->text = i_text;
+    Label* label = Layout::Text(i_name, i_parent, {0.5f, 0.5f}, i_position, i_size,
+                                {.fontSize = i_fontSize, .color = i_color}, i_text);
     if (i_textId) Localize(label, i_textId);
     return label;
 }
@@ -63,15 +59,14 @@ void AddClickSound(GameObject* i_object, SoundType i_type)
 Button* LinkButton(const char* i_name, GameObject* i_panel, Vec2 i_position, Vec2 i_size,
                    const char* i_caption, const char* i_textId)
 {
-    RectTransform* rect = Element(i_name, i_panel, i_position, i_size);
-    auto* image = rect->gameObject()->AddComponent<Image>();
-    image->sprite = Sprite::Named("art/ui/button_small");
-    auto* button = rect->gameObject()->AddComponent<Button>();
-    button->disabledSprite = Sprite::Named("art/ui/button_disabled");
-    Label* caption = Text("Caption", rect->gameObject(), {0, -3}, {i_size.x - 40, i_size.y - 26}, 40,
-                          Color::White(), i_caption, i_textId);
+    Button* button =
+        Layout::ButtonAt(i_name, i_panel, {0.5f, 0.5f}, i_position, i_size,
+                         {.sprite = "art/ui/button_small", .disabledSprite = "art/ui/button_disabled"});
+    GameObject* object = button->gameObject();
+    Label* caption = Text("Caption", object, {0, -3}, {i_size.x - 40, i_size.y - 26}, 40, Color::White(),
+                          i_caption, i_textId);
     caption->wrap = false;
-    AddClickSound(rect->gameObject(), SoundType::NeutralClick);
+    AddClickSound(object, SoundType::NeutralClick);
     return button;
 }
 
@@ -136,7 +131,7 @@ void LanguageButton(GameObject* i_panel, Vec2 i_position, const char* i_code, co
 SettingsSubMenu* BuildSettingsSubMenu(GameObject* i_parent, const SettingsLinks& i_links,
                                       std::function<void()> i_onPayTable)
 {
-    auto* root = GameObject::Create("SettingsSubMenu", i_parent)->AddComponent<RectTransform>();
+    auto* root = Layout::Element("SettingsSubMenu", i_parent);
     root->Stretch();
     GameObject* menuObject = root->gameObject();
     menuObject->SetActive(false);

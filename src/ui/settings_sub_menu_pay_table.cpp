@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "slot/machine_math.h"
 #include "slot/slot_controller.h"
@@ -24,25 +25,13 @@ constexpr Vec2 kPanelSize{960, 1560};
 constexpr float kFirstRow = 300; // from the panel's top
 constexpr float kRowStep = 104;
 
-RectTransform* Element(const std::string& i_name, GameObject* i_parent, Vec2 i_anchor, Vec2 i_position,
-                       Vec2 i_size)
-{
-    auto* rect = GameObject::Create(i_name, i_parent)->AddComponent<RectTransform>();
-    rect->Place(i_anchor, i_position, i_size);
-    return rect;
-}
+using Layout::Element;
 
 Label* Text(const std::string& i_name, GameObject* i_parent, Vec2 i_anchor, Vec2 i_position, Vec2 i_size,
             float i_fontSize, Color i_color, const std::string& i_text)
 {
-    auto* label =
-        Element(i_name, i_parent, i_anchor, i_position, i_size)->gameObject()->AddComponent<Label>();
-    label->font = Assets::kDefaultBoldFont;
-    label->fontSize = i_fontSize;
-    label->color = i_color;
-    label->overflow = Label::Overflow::Shrink;
-    label->text = i_text;
-    return label;
+    return Layout::Text(i_name, i_parent, i_anchor, i_position, i_size,
+                        {.fontSize = i_fontSize, .color = i_color}, i_text);
 }
 
 // The count of leading cells naming i_symbol when every later cell is free; 0 otherwise.
@@ -118,7 +107,7 @@ void PayTablePage::Fill()
 PayTablePage* BuildPayTablePage(GameObject* i_parent, const Vantor::SlotController* i_controller,
                                 const char* i_artFolder)
 {
-    auto* root = GameObject::Create("PayTablePage", i_parent)->AddComponent<RectTransform>();
+    auto* root = Layout::Element("PayTablePage", i_parent);
     root->Stretch();
     GameObject* pageObject = root->gameObject();
     pageObject->SetActive(false);

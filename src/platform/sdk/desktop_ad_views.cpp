@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 
 #include <cmath>
@@ -17,28 +18,20 @@ namespace {
 
 using namespace Engine;
 
-RectTransform* Element(const char* i_name, GameObject* i_parent)
-{
-    return GameObject::Create(i_name, i_parent)->AddComponent<RectTransform>();
-}
+using Layout::Element;
 
 Label* Text(const char* i_name, GameObject* i_parent, Vec2 i_anchor, Vec2 i_position, Vec2 i_size,
             float i_fontSize, Color i_color, bool i_bold = true)
 {
-    RectTransform* rect = Element(i_name, i_parent);
-    rect->Place(i_anchor, i_position, i_size);
-    auto* label = rect->gameObject()->AddComponent<Label>();
-    label->font = i_bold ? Assets::kDefaultBoldFont : Assets::kDefaultFont;
-    label->fontSize = i_fontSize;
-    label->color = i_color;
-    label->overflow = Label::Overflow::Shrink;
-    return label;
+    return Layout::Text(i_name, i_parent, i_anchor, i_position, i_size,
+                        {.fontSize = i_fontSize,
+                         .color = i_color,
+                         .font = i_bold ? Assets::kDefaultBoldFont : Assets::kDefaultFont});
 }
 
 Image* Fill(GameObject* i_object, Color i_top, Color i_bottom)
 {
-    auto* image = i_object->AddComponent<Image>();
-    image->color = i_top;
+    Image* image = Layout::AddFill(i_object, i_top);
     image->gradientBottom = i_bottom;
     return image;
 }
@@ -71,8 +64,7 @@ DesktopAdOverlay* DesktopAdOverlay::Open(Kind i_kind, const std::string& i_place
     Text("AdLabel", root, {0.5f, 0.0f}, {0, 150}, {900, 70}, 40, pale.WithAlpha(0.7f))->text =
         i_kind == Kind::Rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT";
 
-    RectTransform* screen = Element("AdScreen", root);
-    screen->Place({0.5f, 0.5f}, {0, -160}, {960, 540});
+    RectTransform* screen = Element("AdScreen", root, {0.5f, 0.5f}, {0, -160}, {960, 540});
     Fill(screen->gameObject(), Color::FromBytes(64, 24, 120), Color::FromBytes(214, 72, 110));
     Text("AdHeadline", screen->gameObject(), {0.5f, 0.5f}, {0, -70}, {860, 130}, 84, Color::White())->text =
         "Reelvault Desktop Ads";
@@ -83,8 +75,7 @@ DesktopAdOverlay* DesktopAdOverlay::Open(Kind i_kind, const std::string& i_place
          Color::White().WithAlpha(0.6f), false)
         ->text = i_placement.empty() ? std::string("default placement") : "placement " + i_placement;
 
-    RectTransform* track = Element("AdProgressTrack", root);
-    track->Place({0.5f, 0.5f}, {0, 170}, {960, 28});
+    RectTransform* track = Element("AdProgressTrack", root, {0.5f, 0.5f}, {0, 170}, {960, 28});
     Fill(track->gameObject(), Color::White().WithAlpha(0.16f), Color::White().WithAlpha(0.16f))
         ->raycastTarget = false;
     RectTransform* fill = Element("AdProgressFill", track->gameObject());
@@ -98,11 +89,8 @@ DesktopAdOverlay* DesktopAdOverlay::Open(Kind i_kind, const std::string& i_place
 
     Label* countdown = Text("AdCountdown", root, {0.5f, 0.5f}, {0, 260}, {960, 90}, 56, pale);
 
-    RectTransform* closeRect = Element(closeButtonName, root);
-    closeRect->Place({1.0f, 0.0f}, {-70, 110}, {112, 126});
-    auto* closeImage = closeRect->gameObject()->AddComponent<Image>();
-    closeImage->sprite = Sprite::Named("art/ui/close");
-    auto* close = closeRect->gameObject()->AddComponent<Button>();
+    Button* close = Layout::ButtonAt(closeButtonName, root, {1.0f, 0.0f}, {-70, 110}, {112, 126},
+                                     {.sprite = "art/ui/close"});
 
     auto* overlay = root->AddComponent<DesktopAdOverlay>();
     overlay->adKind = i_kind;

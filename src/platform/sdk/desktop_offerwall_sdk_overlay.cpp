@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "platform/sdk/desktop_offerwall_sdk.h"
 
@@ -25,44 +26,30 @@ const Color kBody = Color::FromBytes(230, 240, 250);
 const Color kMuted = Color::FromBytes(150, 175, 195);
 
 // Place() pins the pivot to the anchor: with the top-middle anchor used here, positions are top edges.
-RectTransform* Element(const char* i_name, GameObject* i_parent, Vec2 i_anchor, Vec2 i_position, Vec2 i_size)
-{
-    auto* rect = GameObject::Create(i_name, i_parent)->AddComponent<RectTransform>();
-    rect->Place(i_anchor, i_position, i_size);
-    return rect;
-}
+using Layout::Element;
 
 Label* Text(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size, float i_fontSize,
             Color i_color, std::string i_text, HorizontalAlign i_align = HorizontalAlign::Center)
 {
-    auto* label =
-        Element(i_name, i_parent, {0.5f, 0.0f}, i_position, i_size)->gameObject()->AddComponent<Label>();
-    label->text = std::move(i_text);
-    label->fontSize = i_fontSize;
-    label->minFontSize = 24;
-    label->color = i_color;
-    label->alignment = i_align;
-    label->overflow = Label::Overflow::Shrink;
-    return label;
+    return Layout::Text(i_name, i_parent, {0.5f, 0.0f}, i_position, i_size,
+                        {.fontSize = i_fontSize,
+                         .color = i_color,
+                         .font = Assets::kDefaultFont,
+                         .minFontSize = 24,
+                         .alignment = i_align},
+                        std::move(i_text));
 }
 
 Button* PressButton(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size, bool i_green,
                     const char* i_caption)
 {
-    RectTransform* rect = Element(i_name, i_parent, {0.5f, 0.0f}, i_position, i_size);
-    auto* image = rect->gameObject()->AddComponent<Image>();
-    image->sprite = Sprite::Named(i_green ? "art/ui/button_green" : "art/ui/button_red");
-    auto* button = rect->gameObject()->AddComponent<Button>();
-    if (i_green) button->pressedSprite = Sprite::Named("art/ui/button_green_pressed");
-    button->disabledSprite = Sprite::Named("art/ui/button_disabled");
-    auto* caption = GameObject::Create("Caption", rect->gameObject())->AddComponent<RectTransform>();
+    Button* button = Layout::ButtonAt(i_name, i_parent, {0.5f, 0.0f}, i_position, i_size,
+                                      {.sprite = i_green ? "art/ui/button_green" : "art/ui/button_red",
+                                       .pressedSprite = i_green ? "art/ui/button_green_pressed" : nullptr,
+                                       .disabledSprite = "art/ui/button_disabled"});
+    RectTransform* caption = Layout::Element("Caption", button->gameObject());
     caption->Stretch(12, 8, 12, 12);
-    auto* label = caption->gameObject()->AddComponent<Label>();
-    label->text = i_caption;
-    label->font = Assets::kDefaultBoldFont;
-    label->fontSize = 44;
-    label->minFontSize = 20;
-    label->overflow = Label::Overflow::Shrink;
+    Layout::AddText(caption->gameObject(), {.fontSize = 44, .minFontSize = 20}, i_caption);
     return button;
 }
 
@@ -73,14 +60,11 @@ GameObject* Screen(const char* i_name, const char* i_title, Vec2 i_panelSize, Ga
     root->AddComponent<RectTransform>()->Stretch();
     root->AddComponent<Canvas>()->sortingOrder = DesktopOfferwallSdkOverlay::canvasSortingOrder;
     DontDestroyOnLoad(root);
-    auto* backdrop = GameObject::Create("Backdrop", root)->AddComponent<RectTransform>();
+    RectTransform* backdrop = Layout::Element("Backdrop", root);
     backdrop->Stretch();
-    backdrop->gameObject()->AddComponent<Image>()->color = kBackdrop;
-    RectTransform* panel = Element("Panel", root, {0.5f, 0.5f}, {0, 0}, i_panelSize);
-    auto* panelImage = panel->gameObject()->AddComponent<Image>();
-    panelImage->sprite = Sprite::Named("art/ui/panel_dark");
-    panelImage->type = Image::Type::Sliced;
-    panelImage->border = {64, 64, 64, 64};
+    Layout::AddFill(backdrop->gameObject(), kBackdrop);
+    RectTransform* panel =
+        Layout::Panel("Panel", root, {0.5f, 0.5f}, {0, 0}, i_panelSize, "art/ui/panel_dark", 64);
     *o_panel = panel->gameObject();
     Text("Title", *o_panel, {0, 60}, {i_panelSize.x - 200, 96}, 68, kHeading, i_title);
     Text("Vendor", *o_panel, {0, 160}, {i_panelSize.x - 200, 50}, 30, kMuted,
@@ -124,10 +108,7 @@ DesktopOfferwallSdkOverlay* DesktopOfferwallSdkOverlay::BuildOfferwall(DesktopOf
     for (std::size_t i = 0; i < offers.size(); ++i) {
         auto* row = Element("Offer", self->offersGroup, {0.5f, 0.0f},
                             {0, 15 + 250.0f * static_cast<float>(i)}, {panelSize.x - 100, 220});
-        auto* rowImage = row->gameObject()->AddComponent<Image>();
-        rowImage->sprite = Sprite::Named("art/ui/panel");
-        rowImage->type = Image::Type::Sliced;
-        rowImage->border = {64, 64, 64, 64};
+        Layout::AddSliced(row->gameObject(), "art/ui/panel", 64);
         const float left = -(panelSize.x - 100) / 2;
         Text("Name", row->gameObject(), {left + 300, 30}, {480, 64}, 48, Color::White(), offers[i].name,
              HorizontalAlign::Left);
@@ -158,7 +139,7 @@ DesktopOfferwallSdkOverlay* DesktopOfferwallSdkOverlay::BuildFaceCheck(DesktopOf
     self->faceCheck = true;
 
     auto* camera = Element("Camera", panel, {0.5f, 0.0f}, {0, 240}, {520, 520});
-    camera->gameObject()->AddComponent<Image>()->color = Color::FromBytes(30, 50, 70);
+    Layout::AddFill(camera->gameObject(), Color::FromBytes(30, 50, 70));
     Text("Hint", camera->gameObject(), {0, 230}, {480, 60}, 36, kMuted, "camera (stand-in)");
     Text("Text", panel, {0, 800}, {panelSize.x - 140, 100}, 40, kBody,
          "Look into the camera and hold still.");
