@@ -16,6 +16,7 @@
 #include "slot/gui_controller.h"
 #include "slot/pay_line_view.h"
 #include "slot/reel_cylinder_view.h"
+#include "slot/settings_sub_menu_pay_table.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_events.h"
 #include "slot/slot_group_behavior.h"
@@ -25,7 +26,6 @@
 #include "slot/spin_history_panel.h"
 #include "ui/button_sound.h"
 #include "ui/settings_sub_menu_layout.h"
-#include "ui/settings_sub_menu_pay_table.h"
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include "engine/player_prefs.h"
 #include "engine/render/transform.h"
 #include "slot/tween_simple.h"
+#include "ui/sound_settings.h"
 
 #include <algorithm>
 
@@ -55,6 +56,7 @@ void SoundMaster::Awake()
         return;
     }
     instance = this;
+    ListenToSettings();
 }
 
 void SoundMaster::Start()
@@ -66,8 +68,24 @@ void SoundMaster::Start()
         SoundOn = Engine::PlayerPrefs::GetInt(saveNameSound, 1) > 0;
         MusicOn = Engine::PlayerPrefs::GetInt(saveNameMusic, 0) > 0;
         Volume = Engine::PlayerPrefs::GetFloat(saveNameVolume, 0.4f);
-        Raise(ChangeVolumeEvent, Volume);
     }
+    // What the player changed while no master was on screen wins over what was stored before.
+    const SoundSettings::Pending pending =
+        MasterInstance().Is(this) ? SoundSettings::TakePending() : SoundSettings::Pending{};
+    if (pending.soundOn) {
+        SoundOn = *pending.soundOn;
+        if (saveSettings) Engine::PlayerPrefs::SetInt(saveNameSound, SoundOn ? 1 : 0);
+    }
+    if (pending.musicOn) {
+        MusicOn = *pending.musicOn;
+        if (saveSettings) Engine::PlayerPrefs::SetInt(saveNameMusic, MusicOn ? 1 : 0);
+    }
+    if (pending.volume) {
+        Volume = std::clamp(*pending.volume, 0.0f, 1.0f);
+        if (saveSettings) Engine::PlayerPrefs::SetFloat(saveNameVolume, Volume);
+    }
+    if (saveSettings || pending.volume) Raise(ChangeVolumeEvent, Volume);
+    ReportSettings();
     if (!musicSource.exists())
         musicSource = Engine::GameObject::Create("music", gameObject())->AddComponent<Engine::MusicPlayer>();
     if (!currentMusic) currentMusic = music;
@@ -78,7 +96,29 @@ void SoundMaster::Start()
 void SoundMaster::OnDestroy()
 {
     CancelMusicTween();
-    if (MasterInstance().Is(this)) MasterInstance().Reset();
+    if (!MasterInstance().Is(this)) return;
+    StopListeningToSettings();
+    SoundSettings::Withdraw();
+    MasterInstance().Reset();
+}
+
+void SoundMaster::ListenToSettings()
+{
+    SoundSettings::SoundOnChanged.Register({this, &SoundMaster::SetSound});
+    SoundSettings::MusicOnChanged.Register({this, &SoundMaster::SetMusic});
+    SoundSettings::VolumeChanged.Register({this, &SoundMaster::SetVolume});
+}
+
+void SoundMaster::StopListeningToSettings()
+{
+    SoundSettings::SoundOnChanged.Unregister({this, &SoundMaster::SetSound});
+    SoundSettings::MusicOnChanged.Unregister({this, &SoundMaster::SetMusic});
+    SoundSettings::VolumeChanged.Unregister({this, &SoundMaster::SetVolume});
+}
+
+void SoundMaster::ReportSettings() const
+{
+    if (MasterInstance().Is(this)) SoundSettings::Report({SoundOn, MusicOn, Volume});
 }
 
 Engine::Vec3 SoundMaster::OwnPosition() const
@@ -92,6 +132,7 @@ void SoundMaster::SetSound(bool i_on)
     SoundOn = i_on;
     if (saveSettings) Engine::PlayerPrefs::SetInt(saveNameSound, i_on ? 1 : 0);
     StopAllClip(false);
+    ReportSettings();
     Raise(ChangeSoundOnEvent, i_on);
 }
 
@@ -100,6 +141,7 @@ void SoundMaster::SetMusic(bool i_on)
     MusicOn = i_on;
     if (saveSettings) Engine::PlayerPrefs::SetInt(saveNameMusic, i_on ? 1 : 0);
     PlayCurrentMusic();
+    ReportSettings();
     Raise(ChangeMusicOnEvent, i_on);
 }
 
@@ -108,6 +150,7 @@ void SoundMaster::SetVolume(float i_volume)
     Volume = std::clamp(i_volume, 0.0f, 1.0f);
     if (saveSettings) Engine::PlayerPrefs::SetFloat(saveNameVolume, Volume);
     ApplyVolume();
+    ReportSettings();
     Raise(ChangeVolumeEvent, Volume);
 }
 
@@ -259,8 +302,11 @@ void SlotSoundController::Awake()
         return;
     }
     instance = this;
-    // The settings menu reaches the slot screen's master through the master's instance.
-    if (!MasterInstance().exists()) MasterInstance() = this;
+    // The master instance is the one that applies the settings the shell publishes.
+    if (!MasterInstance().exists()) {
+        MasterInstance() = this;
+        ListenToSettings();
+    }
 }
 
 void SlotSoundController::Start()

@@ -80,6 +80,10 @@ protected:
     Engine::Vec3 OwnPosition() const;
     Engine::Routine PlayClipC(float i_delay, Clip i_clip, Engine::Vec3 i_position, float i_volumeMultiplier,
                               std::function<void()> i_callBack);
+    // The master on screen applies the settings the shell publishes and reports what it holds.
+    void ListenToSettings();
+    void StopListeningToSettings();
+    void ReportSettings() const;
 
 private:
     void FadeMusic(float i_from, float i_to, bool i_stopAtEnd);

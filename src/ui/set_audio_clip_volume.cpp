@@ -1,12 +1,12 @@
 #include "ui/set_audio_clip_volume.h"
 
 #include "engine/audio/audio_source.h"
-#include "slot/slot_sound_master.h"
+#include "ui/sound_settings.h"
 
 void SetAudioClipVolume::Update()
 {
     auto* player = GetComponent<Engine::AudioSource>();
-    const Vantor::SoundMaster* master = Vantor::SoundMaster::Instance();
-    if (!player || !master) return;
-    player->SetVolume(master->SoundOn ? master->Volume : 0.0f);
+    const auto& settings = SoundSettings::Current();
+    if (!player || !settings) return;
+    player->SetVolume(settings->soundOn ? settings->volume : 0.0f);
 }

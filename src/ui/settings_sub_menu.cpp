@@ -7,23 +7,17 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "platform/external_address.h"
-#include "slot/slot_sound_master.h"
+#include "ui/sound_settings.h"
 
 void SettingsSubMenu::Awake()
 {
-    // The controls act on whichever sound master is on screen when they are used.
+    // The controls publish the change; the sound master on screen applies and stores it.
     if (soundToggle)
-        soundToggle->onValueChanged.AddListener([](bool i_on) {
-            if (auto* master = Vantor::SoundMaster::Instance()) master->SetSound(i_on);
-        });
+        soundToggle->onValueChanged.AddListener([](bool i_on) { SoundSettings::SetSound(i_on); });
     if (musicToggle)
-        musicToggle->onValueChanged.AddListener([](bool i_on) {
-            if (auto* master = Vantor::SoundMaster::Instance()) master->SetMusic(i_on);
-        });
+        musicToggle->onValueChanged.AddListener([](bool i_on) { SoundSettings::SetMusic(i_on); });
     if (volumeSlider) {
-        volumeSlider->onValueChanged.AddListener([](float i_volume) {
-            if (auto* master = Vantor::SoundMaster::Instance()) master->SetVolume(i_volume);
-        });
+        volumeSlider->onValueChanged.AddListener([](float i_volume) { SoundSettings::SetVolume(i_volume); });
         volumeSlider->onRelease.AddListener([this](float) { OnVolumeReleased(); });
     }
 }
@@ -49,18 +43,18 @@ void SettingsSubMenu::Open(Engine::Canvas* i_canvas)
 
 void SettingsSubMenu::ShowSoundSettings()
 {
-    const Vantor::SoundMaster* master = Vantor::SoundMaster::Instance();
+    const auto& settings = SoundSettings::Current();
     if (soundToggle) {
-        soundToggle->interactable = master != nullptr;
-        if (master) soundToggle->SetIsOnWithoutNotify(master->SoundOn);
+        soundToggle->interactable = settings.has_value();
+        if (settings) soundToggle->SetIsOnWithoutNotify(settings->soundOn);
     }
     if (musicToggle) {
-        musicToggle->interactable = master != nullptr;
-        if (master) musicToggle->SetIsOnWithoutNotify(master->MusicOn);
+        musicToggle->interactable = settings.has_value();
+        if (settings) musicToggle->SetIsOnWithoutNotify(settings->musicOn);
     }
     if (volumeSlider) {
-        volumeSlider->interactable = master != nullptr;
-        if (master) volumeSlider->SetValueWithoutNotify(master->Volume);
+        volumeSlider->interactable = settings.has_value();
+        if (settings) volumeSlider->SetValueWithoutNotify(settings->volume);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/player_prefs.h"
-#include "slot/slot_sound_master.h"
+#include "ui/sound_settings.h"
 
 #include <string>
 #include <utility>
@@ -77,9 +77,9 @@ void SoundManager::Update()
 
 void SoundManager::FollowSoundSetting()
 {
-    const Vantor::SoundMaster* master = Vantor::SoundMaster::Instance();
-    if (!master || master->SoundOn == soundOn) return;
-    soundOn = master->SoundOn;
+    const auto& settings = SoundSettings::Current();
+    if (!settings || settings->soundOn == soundOn) return;
+    soundOn = settings->soundOn;
     if (!soundOn) {
         StopSFXSounds();
         StopScratchingSound();

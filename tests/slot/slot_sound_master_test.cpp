@@ -5,6 +5,7 @@
 #include "engine/player_prefs.h"
 #include "slot/slot_sound_master.h"
 #include "slot/tween_simple.h"
+#include "ui/sound_settings.h"
 
 #include "../engine/engine_test_fixture.h"
 #include "../engine/wav_fixture.h"
@@ -200,6 +201,39 @@ TEST_F(SlotSoundMasterTest, SecondControllerDestroysItself)
     EXPECT_EQ(SlotSoundController::Instance(), first);
     EXPECT_EQ(Vantor::SoundMaster::Instance(), first);
     EXPECT_FALSE(second->IsAlive());
+}
+
+// The shell publishes changes; the master on screen applies and stores them, and one that starts later
+// applies what was changed while none was there.
+TEST_F(SlotSoundMasterTest, AppliesTheSettingsTheShellPublishes)
+{
+    SoundSettings::SetMusic(true);
+    SoundSettings::SetVolume(1.5f);
+    EXPECT_FALSE(SoundSettings::Current().has_value()) << "no master on screen";
+    auto* master = Make();
+    EXPECT_TRUE(master->SoundOn);
+    EXPECT_TRUE(master->MusicOn);
+    EXPECT_FLOAT_EQ(master->Volume, 1.0f);
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("vt_musicon"), 1);
+    EXPECT_FLOAT_EQ(Engine::PlayerPrefs::GetFloat("vt_volume"), 1.0f);
+    ASSERT_TRUE(SoundSettings::Current().has_value());
+    EXPECT_FLOAT_EQ(SoundSettings::Current()->volume, 1.0f);
+
+    SoundSettings::SetSound(false);
+    SoundSettings::SetVolume(0.3f);
+    EXPECT_FALSE(master->SoundOn);
+    EXPECT_FLOAT_EQ(master->Volume, 0.3f);
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("vt_soundon", 1), 0);
+    EXPECT_FALSE(SoundSettings::Current()->soundOn) << "the shell sees what the master holds";
+
+    Engine::Destroy(master->gameObject());
+    loop->RunFrames(1);
+    EXPECT_FALSE(SoundSettings::Current().has_value());
+    SoundSettings::SetSound(true); // nobody listens: kept for the next master
+    auto* next = Make();
+    EXPECT_TRUE(next->SoundOn);
+    EXPECT_FLOAT_EQ(next->Volume, 0.3f) << "the rest comes from what the first one stored";
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("vt_soundon", 0), 1);
 }
 
 } // namespace

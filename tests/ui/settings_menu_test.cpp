@@ -16,10 +16,10 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "slot/pay_line.h"
+#include "slot/settings_sub_menu_pay_table.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_sound_master.h"
 #include "ui/settings_sub_menu_layout.h"
-#include "ui/settings_sub_menu_pay_table.h"
 
 #include <cstdlib>
 

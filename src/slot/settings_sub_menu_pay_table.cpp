@@ -1,4 +1,4 @@
-#include "ui/settings_sub_menu_pay_table.h"
+#include "slot/settings_sub_menu_pay_table.h"
 
 #include "engine/game_object.h"
 #include "engine/render/assets.h"
