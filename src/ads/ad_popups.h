@@ -25,6 +25,8 @@ public:
 
     void Reset() override;
     void Close() override;
+    // Refilled; yes watches a video, no closes.
+    void ShowFromFactory() override;
     void WatchAdForCash();
     // The video is over (paid or not).
     void ClosedWindow();
@@ -43,6 +45,8 @@ class AdRewardsCoinPopup : public ResidentPopup
 {
 public:
     void Reset() override;
+    // Refilled (and paid); its button closes.
+    void ShowFromFactory() override;
 
     // The coins of the last reset; none when the sheet held no number (then nothing was paid).
     std::optional<int> lastReward() const { return reward; }
@@ -54,6 +58,8 @@ private:
 // No video to watch (resident): its only button closes it.
 class AdDenialPopup : public ResidentPopup
 {
+public:
+    void ShowFromFactory() override;
 };
 
 // An integer cell of the first row of the General sheet (the boot component's rows, else the loader's

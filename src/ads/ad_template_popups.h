@@ -15,5 +15,7 @@ public:
     Engine::Button* finish = nullptr;
     Engine::Button* closeEarly = nullptr;
 
+    // Finish answers i_onFinish, close-early i_onCloseEarly when given; either then closes.
+    void Answer(PopupAction i_onFinish, PopupAction i_onCloseEarly);
     void CleanUp() override;
 };

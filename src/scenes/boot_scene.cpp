@@ -1,3 +1,4 @@
+#include "ads/ad_popup_layouts.h"
 #include "config/csv_loading_manager.h"
 #include "core/data_master.h"
 #include "core/scene_index.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "online/online_manager.h"
+#include "payout/payout_popup_layouts.h"
 #include "scenes/game_scenes.h"
 #include "scenes/scene_ui.h"
 #include "ui/localization_manager.h"
@@ -142,6 +144,8 @@ void BuildBootScene(Engine::Scene& i_scene)
     // Automatic spins run for minutes without a touch: the screen stays on.
     i_scene.CreateObject("SettingManagers")->AddComponent<SettingManagers>()->turnOffSleep = true;
     BuildAnimationCurves(i_scene);
+    RegisterAdPopupLayouts();
+    RegisterPayoutPopupLayouts();
     BuildPopupFactory(i_scene);
     dataMaster->waitForOnlineServices = AddBootServices(i_scene);
     BuildLoadingView(i_scene);

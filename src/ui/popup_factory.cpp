@@ -46,7 +46,10 @@ void SetText(Engine::Label* i_label, const std::string& i_text)
     if (i_label) i_label->text = i_text;
 }
 
-Engine::GameObject* CanvasObject(Engine::Canvas* i_canvas) { return i_canvas ? i_canvas->gameObject() : nullptr; }
+Engine::GameObject* CanvasObject(Engine::Canvas* i_canvas)
+{
+    return i_canvas ? i_canvas->gameObject() : nullptr;
+}
 
 } // namespace
 
@@ -77,7 +80,8 @@ Kind* PopupFactory::Open(const PopupTemplate& i_template, const char* i_name, En
     runtime.EndConstruction();
     Kind* popup = dynamic_cast<Kind*>(built);
     if (!popup) {
-        Engine::Debug::LogError(std::string("PopupFactory: ") + i_name + " does not build the popup it is for");
+        Engine::Debug::LogError(std::string("PopupFactory: ") + i_name +
+                                " does not build the popup it is for");
         if (built) Engine::Destroy(built->gameObject());
         return nullptr;
     }
@@ -95,7 +99,8 @@ SimplePopupBehaviour* PopupFactory::ShowSimplePopup(const std::string& title, co
                                                     PopupAction onOkAction)
 {
     (void)title; // the template has no title label
-    auto* popup = Open<SimplePopupBehaviour>(SimplePopupRef, "SimplePopupRef", CanvasObject(canvas), onOkAction);
+    auto* popup =
+        Open<SimplePopupBehaviour>(SimplePopupRef, "SimplePopupRef", CanvasObject(canvas), onOkAction);
     if (!popup) return nullptr;
     SetText(popup->description, description);
     AddActionThenClose(popup->okAction, onOkAction, popup);
@@ -107,7 +112,8 @@ GenericPopupBehavior* PopupFactory::ShowGenericPopup(const std::string& title, c
 {
     (void)title;
     Require(onYesAction, "ShowGenericPopup", "onYesAction");
-    auto* popup = Open<GenericPopupBehavior>(GenericPopupRef, "GenericPopupRef", CanvasObject(canvas), onNoAction);
+    auto* popup =
+        Open<GenericPopupBehavior>(GenericPopupRef, "GenericPopupRef", CanvasObject(canvas), onNoAction);
     if (!popup) return nullptr;
     SetText(popup->description, description);
     AddActionThenClose(popup->yesAction, onYesAction, popup);
@@ -117,7 +123,8 @@ GenericPopupBehavior* PopupFactory::ShowGenericPopup(const std::string& title, c
 
 BlockingPopupBehaviour* PopupFactory::ShowBlockingPopup(const std::string& description)
 {
-    auto* popup = Open<BlockingPopupBehaviour>(BlockingPopupRef, "BlockingPopupRef", CanvasObject(canvas), {});
+    auto* popup =
+        Open<BlockingPopupBehaviour>(BlockingPopupRef, "BlockingPopupRef", CanvasObject(canvas), {});
     if (!popup) return nullptr;
     SetText(popup->description, description);
     popup->gameObject()->SetAsLastSibling();
@@ -140,37 +147,41 @@ TransactionsStatusPopupBehaviour* PopupFactory::ShowTransactionsStatusPopup(Popu
                                                   CanvasObject(canvas), std::move(onOkAction));
 }
 
-PreVideoPopupBehaviour* PopupFactory::ShowPreVideoPopup(const std::string& description, PopupAction onYesAction,
-                                                        PopupAction onNoAction)
+GenericPopupBehavior* PopupFactory::OpenPreVideo(const std::string& i_description, PopupAction i_onYesAction,
+                                                 PopupAction i_onNoAction)
 {
-    Require(onYesAction, "ShowPreVideoPopup", "onYesAction");
-    auto* popup = Open<PreVideoPopupBehaviour>(PreVideoPopupRef, "PreVideoPopupRef", CanvasObject(canvas), onNoAction);
+    Require(i_onYesAction, "ShowPreVideoPopup", "onYesAction");
+    auto* popup =
+        Open<GenericPopupBehavior>(PreVideoPopupRef, "PreVideoPopupRef", CanvasObject(canvas), i_onNoAction);
     if (!popup) return nullptr;
-    SetText(popup->description, description);
-    AddActionThenClose(popup->yesAction, onYesAction, popup);
-    AddActionThenClose(popup->noAction, onNoAction, popup);
+    SetText(popup->description, i_description);
+    AddActionThenClose(popup->yesAction, i_onYesAction, popup);
+    AddActionThenClose(popup->noAction, i_onNoAction, popup);
     return popup;
 }
 
-AdPlaceholderBehaviour* PopupFactory::ShowAdPlaceholder(PopupAction onFinish, PopupAction onCloseEarly)
+BasePopup* PopupFactory::OpenAdPlaceholder(const PopupAction& i_onFinish, const PopupAction& i_onCloseEarly)
 {
-    Require(onFinish, "ShowAdPlaceholder", "onFinish");
-    auto* popup = Open<AdPlaceholderBehaviour>(AdPlaceholderRef, "AdPlaceholderRef", CanvasObject(canvas), onCloseEarly);
-    if (!popup) return nullptr;
-    SetText(popup->description, "This is an ad placeholder.");
-    AddActionThenClose(popup->finish, onFinish, popup);
-    AddActionThenClose(popup->closeEarly, onCloseEarly, popup);
-    return popup;
+    Require(i_onFinish, "ShowAdPlaceholder", "onFinish");
+    return Open<BasePopup>(AdPlaceholderRef, "AdPlaceholderRef", CanvasObject(canvas), i_onCloseEarly);
+}
+
+void PopupFactory::Discard(BasePopup* i_popup, const char* i_name)
+{
+    Engine::Debug::LogError(std::string("PopupFactory: ") + i_name + " does not build the popup it is for");
+    Engine::Destroy(i_popup->gameObject());
 }
 
 WaitTimerPopupBehavior* PopupFactory::ShowWaitTimerPopup(std::chrono::system_clock::time_point waitUntilDt)
 {
-    auto* popup = Open<WaitTimerPopupBehavior>(waitTimerPopupRef, "waitTimerPopupRef", CanvasObject(canvas), {});
+    auto* popup =
+        Open<WaitTimerPopupBehavior>(waitTimerPopupRef, "waitTimerPopupRef", CanvasObject(canvas), {});
     if (popup) popup->waitUntilDt = waitUntilDt;
     return popup;
 }
 
-NotEnoughDollarsPopupBehavior* PopupFactory::ShowNotEnoughDollars(PopupAction onAdAction, PopupAction onNoAction)
+NotEnoughDollarsPopupBehavior* PopupFactory::ShowNotEnoughDollars(PopupAction onAdAction,
+                                                                  PopupAction onNoAction)
 {
     Require(onAdAction, "ShowNotEnoughDollars", "onAdAction");
     auto* popup = Open<NotEnoughDollarsPopupBehavior>(notEnoughDollarsPopupRef, "notEnoughDollarsPopupRef",
@@ -197,15 +208,18 @@ GenericPopupBehavior* PopupFactory::ShowFaceMainPopup(PopupAction onAccept, Popu
     auto* popup = Open<GenericPopupBehavior>(faceMainPopupRef, "faceMainPopupRef", gameObject(), {});
     if (!popup) return nullptr;
     AddAction(popup->yesAction, onAccept);
-    AddActionThenClose(popup->yesAction, [] { GlobalCallbacks::OnAdjoeAgreeVerification.NotifyAction(); }, popup);
+    AddActionThenClose(
+        popup->yesAction, [] { GlobalCallbacks::OnAdjoeAgreeVerification.NotifyAction(); }, popup);
     AddAction(popup->noAction, onCancel);
-    AddActionThenClose(popup->noAction, [] { GlobalCallbacks::OnAdjoeCancelVerification.NotifyAction(); }, popup);
+    AddActionThenClose(
+        popup->noAction, [] { GlobalCallbacks::OnAdjoeCancelVerification.NotifyAction(); }, popup);
     return popup;
 }
 
 AgeVerificationPopup* PopupFactory::ShowAgeVerificationPopup(PopupAction i_onResolved)
 {
-    auto* popup = Open<AgeVerificationPopup>(ageVerificationPopupRef, "ageVerificationPopupRef", CanvasObject(canvas), {});
+    auto* popup = Open<AgeVerificationPopup>(ageVerificationPopupRef, "ageVerificationPopupRef",
+                                             CanvasObject(canvas), {});
     if (popup) popup->SetOnPopupResolvedCallback(std::move(i_onResolved));
     return popup;
 }
@@ -230,7 +244,8 @@ SimplePopupBehaviour* PopupFactory::ShowFaceErrorPopup(PopupAction onOkAction, c
 SimplePopupBehaviour* PopupFactory::ShowFaceTryAgainLaterPopup(PopupAction onOkAction)
 {
     Require(onOkAction, "ShowFaceTryAgainLaterPopup", "onOkAction");
-    auto* popup = Open<SimplePopupBehaviour>(faceTryAgainLaterPopupRef, "faceTryAgainLaterPopupRef", gameObject(), {});
+    auto* popup =
+        Open<SimplePopupBehaviour>(faceTryAgainLaterPopupRef, "faceTryAgainLaterPopupRef", gameObject(), {});
     if (popup) AddActionThenClose(popup->okAction, onOkAction, popup);
     return popup;
 }
@@ -278,34 +293,28 @@ PiggyOnboarding* PopupFactory::ShowPiggyOnboarding()
     return popup;
 }
 
+bool PopupFactory::ShowPlaced(EPopupKind i_kind, const char* i_name)
+{
+    const auto found = placedResidents.find(i_kind);
+    ResidentPopup* popup = found == placedResidents.end() ? nullptr : found->second;
+    if (!Resident(popup, i_name)) return false;
+    popup->ShowFromFactory();
+    return true;
+}
+
 CashAdsPopup* PopupFactory::LaunchAdsForCashPopup()
 {
-    auto* popup = Resident(cashAdsPopup, "cashAdsPopup");
-    if (!popup) return nullptr;
-    popup->gameObject()->SetActive(true);
-    popup->Reset();
-    Replace(popup->yesAction, [popup] { popup->WatchAdForCash(); });
-    Replace(popup->noAction, [popup] { popup->Close(); });
-    return popup;
+    return ShowPlaced(EPopupKind::CashAds, "cashAdsPopup") ? cashAdsPopup : nullptr;
 }
 
 AdDenialPopup* PopupFactory::LaunchAdDenialPopup()
 {
-    auto* popup = Resident(adDenialPopup, "adDenialPopup");
-    if (!popup) return nullptr;
-    popup->gameObject()->SetActive(true);
-    Replace(popup->yesAction, [popup] { popup->Close(); });
-    return popup;
+    return ShowPlaced(EPopupKind::AdDenial, "adDenialPopup") ? adDenialPopup : nullptr;
 }
 
 AdRewardsCoinPopup* PopupFactory::LaunchAdIncomeReceivedPopup()
 {
-    auto* popup = Resident(adRewardsCoinPopup, "adRewardsCoinPopup");
-    if (!popup) return nullptr;
-    popup->gameObject()->SetActive(true);
-    popup->Reset();
-    Replace(popup->yesAction, [popup] { popup->Close(); });
-    return popup;
+    return ShowPlaced(EPopupKind::AdRewardsCoin, "adRewardsCoinPopup") ? adRewardsCoinPopup : nullptr;
 }
 
 PaypalPayoutPopup* PopupFactory::LaunchPayoutPopup()

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ads/ad_popups.h"
-#include "ads/ad_template_popups.h"
 #include "core/singletons.h"
 #include "ui/age_verification_popup.h"
 #include "ui/popup_kinds.h"
+#include "ui/popup_layout_registry.h"
 #include "ui/resident_popups.h"
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace Engine {
@@ -17,6 +17,12 @@ class GameObject;
 } // namespace Engine
 
 class PiggyBankNewController;
+// The ads' popups: laid out, placed and wired by the ads themselves (PopupLayoutRegistry).
+class AdDenialPopup;
+class AdPlaceholderBehaviour;
+class AdRewardsCoinPopup;
+class CashAdsPopup;
+class PreVideoPopupBehaviour;
 
 // Builds one popup of a kind under i_parent and answers its popup component: what the factory
 // clones for every call of the operation that uses it.
@@ -65,9 +71,22 @@ public:
     BlockingPopupBehaviour* ShowBlockingPopup(const std::string& description);
     DevelopPopupBehaviour* ShowDevelopPopup(const std::string& message);
     TransactionsStatusPopupBehaviour* ShowTransactionsStatusPopup(PopupAction onOkAction);
-    PreVideoPopupBehaviour* ShowPreVideoPopup(const std::string& description, PopupAction onYesAction,
-                                              PopupAction onNoAction = {});
-    AdPlaceholderBehaviour* ShowAdPlaceholder(PopupAction onFinish, PopupAction onCloseEarly = {});
+    // The kinds of a floor above are named where they are complete: at the caller.
+    template <class Kind = PreVideoPopupBehaviour>
+    Kind* ShowPreVideoPopup(const std::string& description, PopupAction onYesAction,
+                            PopupAction onNoAction = {})
+    {
+        return OfKind<Kind>(OpenPreVideo(description, std::move(onYesAction), std::move(onNoAction)),
+                            "PreVideoPopupRef");
+    }
+    // The placeholder wires its own finish and close-early buttons (AdPlaceholderBehaviour::Answer).
+    template <class Kind = AdPlaceholderBehaviour>
+    Kind* ShowAdPlaceholder(PopupAction onFinish, PopupAction onCloseEarly = {})
+    {
+        Kind* popup = OfKind<Kind>(OpenAdPlaceholder(onFinish, onCloseEarly), "AdPlaceholderRef");
+        if (popup) popup->Answer(std::move(onFinish), std::move(onCloseEarly));
+        return popup;
+    }
     WaitTimerPopupBehavior* ShowWaitTimerPopup(std::chrono::system_clock::time_point waitUntilDt);
     NotEnoughDollarsPopupBehavior* ShowNotEnoughDollars(PopupAction onAdAction, PopupAction onNoAction);
     UnlockLastRowPopup* ShowUnlockLastRowPopup(PopupAction onSkipAction, PopupAction onUnlockAction);
@@ -91,6 +110,10 @@ public:
     NotEnoughMoneyPayoutPopup* LaunchPayoutNotEnoughDough();
     RatePopupNew* ShowRatePopup();
 
+    // A resident of another floor hands the factory its ResidentPopup side with it, through which the
+    // factory shows it (ResidentPopup::ShowFromFactory) without knowing its class.
+    void PlaceResident(EPopupKind i_kind, ResidentPopup* i_popup) { placedResidents[i_kind] = i_popup; }
+
     // The game scene's piggy bank controller; a controller of an unloaded scene reads as none.
     template <class Controller> void RegisterPiggyBankController(Controller* controller)
     {
@@ -111,6 +134,20 @@ private:
     Kind* Open(const PopupTemplate& i_template, const char* i_name, Engine::GameObject* i_parent,
                PopupAction i_dismissAction);
     template <class Kind> Kind* Resident(Kind* i_popup, const char* i_name) const;
+    // Shows a placed resident of another floor; false, logged, when the layout placed none.
+    bool ShowPlaced(EPopupKind i_kind, const char* i_name);
+    GenericPopupBehavior* OpenPreVideo(const std::string& i_description, PopupAction i_onYesAction,
+                                       PopupAction i_onNoAction);
+    BasePopup* OpenAdPlaceholder(const PopupAction& i_onFinish, const PopupAction& i_onCloseEarly);
+    // None, logged and taken down, when a template built a popup of another kind than its operation's.
+    template <class Kind> Kind* OfKind(BasePopup* i_popup, const char* i_name)
+    {
+        Kind* popup = dynamic_cast<Kind*>(i_popup);
+        if (i_popup && !popup) Discard(i_popup, i_name);
+        return popup;
+    }
+    void Discard(BasePopup* i_popup, const char* i_name);
 
+    std::map<EPopupKind, ResidentPopup*> placedResidents;
     Engine::Handle<Engine::Component> piggyControllerHandle;
 };

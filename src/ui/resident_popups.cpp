@@ -19,8 +19,22 @@ void ResidentPopup::Reset()
     if (onReset) onReset();
 }
 
-void ResidentPopup::Close() { gameObject()->SetActive(false); }
+void ResidentPopup::Close()
+{
+    gameObject()->SetActive(false);
+}
 
-void PiggyBankBreakMenu::Withdraw() { RunHook(onWithdraw, "PiggyBankBreakMenu.Withdraw"); }
+void ResidentPopup::ShowFromFactory()
+{
+    gameObject()->SetActive(true);
+}
 
-void PaypalPayoutPopup::Cashout() { RunHook(onCashout, "PaypalPayoutPopup.Cashout"); }
+void PiggyBankBreakMenu::Withdraw()
+{
+    RunHook(onWithdraw, "PiggyBankBreakMenu.Withdraw");
+}
+
+void PaypalPayoutPopup::Cashout()
+{
+    RunHook(onCashout, "PaypalPayoutPopup.Cashout");
+}

@@ -17,6 +17,10 @@ public:
     // Activates the popup and refills it; showing it again while it is open refills it again.
     virtual void Reset();
     virtual void Close();
+    // What the factory does to show a resident of another floor: the kind activates and refills itself as
+    // it needs and gives its buttons their listeners afresh (all removed, its own added), so showing it
+    // again never stacks them. By default it is only activated.
+    virtual void ShowFromFactory();
 };
 
 class PiggyFirstPopup : public ResidentPopup

@@ -2,6 +2,7 @@
 // headless and written to docs/screens/ to look at.
 #include "../core/capture_fixture.h"
 
+#include "ads/ad_popups.h"
 #include "ads/ads_manager.h"
 #include "analytics/tracking_manager.h"
 #include "engine/player_prefs.h"

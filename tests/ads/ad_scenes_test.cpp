@@ -3,6 +3,7 @@
 // bet the purse cannot pay, and the bot closing the ads it meets.
 #include "../core/boot_fixture.h"
 
+#include "ads/ad_popups.h"
 #include "ads/ads_manager.h"
 #include "analytics/tracking_manager.h"
 #include "debug/bot_player.h"

@@ -2,6 +2,7 @@
 // back each time it shows, and both drop their buttons' listeners when they close.
 #include "../engine/engine_test_fixture.h"
 
+#include "ads/ad_template_popups.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"

@@ -2,6 +2,7 @@
 // closing, the overlay, the resident popups and the popup canvas across scene loads.
 #include "../engine/engine_test_fixture.h"
 
+#include "ads/ad_popups.h"
 #include "core/global_callbacks.h"
 #include "engine/player_prefs.h"
 #include "engine/runtime.h"
