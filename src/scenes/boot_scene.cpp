@@ -1,5 +1,5 @@
+#include "boot/data_master.h"
 #include "config/csv_loading_manager.h"
-#include "core/data_master.h"
 #include "core/scene_index.h"
 #include "engine/game_object.h"
 #include "engine/render/assets.h"
