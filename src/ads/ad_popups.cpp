@@ -1,8 +1,8 @@
 #include "ads/ad_popups.h"
 
 #include "ads/ads_manager.h"
+#include "config/csv_loader.h"
 #include "config/sheet_names.h"
-#include "core/data_master.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
 #include "engine/ui/label.h"
@@ -25,9 +25,8 @@ std::string WithThousands(long long i_value)
 
 std::optional<int> FirstGeneralRowInt(const std::string& i_column)
 {
-    CSVLoader::Sheet rows;
-    if (const DataMaster* boot = DataMaster::instance()) rows = boot->generalData;
-    if (!rows) rows = CSVLoader::GetCsvSheet(SheetNames::general);
+    // The cache's own list: the one the boot holds once it has taken the sheets.
+    const CSVLoader::Sheet rows = CSVLoader::GetCsvSheet(SheetNames::general);
     if (!rows || rows->empty()) {
         Engine::Debug::LogError(std::string("[Ads] no General sheet to read ") + i_column + " from");
         return std::nullopt;

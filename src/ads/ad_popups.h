@@ -62,6 +62,6 @@ public:
     void ShowFromFactory() override;
 };
 
-// An integer cell of the first row of the General sheet (the boot component's rows, else the loader's
-// cache); none, logged, when the sheet or the cell is missing or is not a number.
+// An integer cell of the first row of the General sheet in the sheet loader's cache; none, logged, when
+// the sheet or the cell is missing or is not a number.
 std::optional<int> FirstGeneralRowInt(const std::string& i_column);

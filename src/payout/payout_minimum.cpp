@@ -2,7 +2,6 @@
 
 #include "config/csv_loader.h"
 #include "config/sheet_names.h"
-#include "core/data_master.h"
 #include "engine/debug.h"
 #include "payout/currency.h"
 
@@ -18,10 +17,8 @@ constexpr const char* kColumn = "MinValueForPPWithdrawal";
 
 std::optional<double> Money()
 {
-    CSVLoader::Sheet rows;
-    if (const DataMaster* boot = DataMaster::instance()) rows = boot->generalData;
-    if (!rows) rows = CSVLoader::GetCsvSheet(SheetNames::general);
-    return MoneyIn(rows);
+    // The cache's own list: the one the boot holds once it has taken the sheets.
+    return MoneyIn(CSVLoader::GetCsvSheet(SheetNames::general));
 }
 
 std::optional<double> MoneyIn(const CSVLoader::Sheet& i_rows)

@@ -1,6 +1,6 @@
 #include "ads/ad_popup_layouts.h"
+#include "boot/data_master.h"
 #include "config/csv_loading_manager.h"
-#include "core/data_master.h"
 #include "core/scene_index.h"
 #include "engine/game_object.h"
 #include "engine/render/assets.h"

@@ -6,8 +6,10 @@
 
 #include "ads/adjoe_manager.h"
 #include "config/csv_loader.h"
-#include "core/data_master.h"
+#include "config/sheet_names.h"
 #include "core/global_callbacks.h"
+#include "engine/game_object.h"
+#include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -30,12 +32,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
+#include <unistd.h>
 
 using Testing::BackendProcess;
 
 namespace {
+
+struct SheetHost : Engine::Component
+{
+};
 
 CSVLoader::Sheet Rows(const std::string& i_minimum)
 {
@@ -95,12 +101,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(backend->running()) << backend->output();
-        // The shipped General sheet, held where the boot keeps it (the boot itself does not run here).
-        std::ifstream shipped(std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets/sheets/General.csv");
-        const std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
-        auto* sheets = Engine::GameObject::Create("DataMaster")->AddComponent<DataMaster>();
-        sheets->SetEnabled(false);
-        sheets->generalData = std::make_shared<CSVLoader::Rows>(CSVLoader::ParseTextForm(text));
+        // The shipped General sheet alone, loaded into the sheet cache as the boot's loading does (the
+        // boot itself does not run here).
+        std::filesystem::create_directories(sheets);
+        std::filesystem::copy_file(std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets/sheets/General.csv",
+                                   sheets / "General.csv", std::filesystem::copy_options::overwrite_existing);
+        runtime().resources() = Engine::ResourceLoader({sheets});
+        CSVLoader::ResetCacheForTests();
+        Engine::GameObject::Create("Sheets")->AddComponent<SheetHost>()->StartCoroutine(
+            CSVLoader::LoadMultipleAsync(SheetNames::general, [](const CSVLoader::Sheet&) {}));
+        ASSERT_TRUE(
+            loop->RunUntil([] { return CSVLoader::GetCsvSheet(SheetNames::general) != nullptr; }, 1.0));
         ASSERT_EQ(PayoutMinimum::Vouchers(), BackendProcess::MinPayoutVouchers) << "the shipped minimum, 5";
 
         Engine::Scene scene(runtime(), 0, "Empty");
@@ -132,6 +143,8 @@ protected:
 
     void TearDown() override
     {
+        CSVLoader::ResetCacheForTests();
+        std::filesystem::remove_all(sheets);
         Platform::WebViewFactory::Configure({});
         CallbackGenerics::CallbacksHolder::UnregisterAllDelegates();
     }
@@ -229,6 +242,8 @@ protected:
     }
 
     static inline std::unique_ptr<BackendProcess> backend;
+    const std::filesystem::path sheets =
+        std::filesystem::temp_directory_path() / ("rv-payout-sheets-" + std::to_string(::getpid()));
     PopupFactory* factory = nullptr;
     Platform::DesktopOfferwallSdk* sdk = nullptr;
     AdjoeManager* adjoe = nullptr;

@@ -1,4 +1,4 @@
-#include "core/data_master.h"
+#include "boot/data_master.h"
 
 #include "ads/adjoe_manager.h"
 #include "config/sheet_names.h"

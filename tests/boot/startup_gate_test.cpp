@@ -1,11 +1,11 @@
 // The boot's waits for the reminders' manager, the profile and the online services, and the come-back
 // reminder it hands the reminders' manager at every pause.
-#include "boot_fixture.h"
+#include "../core/boot_fixture.h"
 #include "../online/backend_process.h"
 #include "../platform/private_device_folders.h"
 
 #include "ads/adjoe_manager.h"
-#include "core/data_master.h"
+#include "boot/data_master.h"
 #include "core/scene_index.h"
 #include "core/timer_utility.h"
 #include "online/online_manager.h"
@@ -65,7 +65,8 @@ protected:
         const OnlineManager* online = OnlineManager::instance();
         seen.internet = online && online->HasInternet();
         seen.time = online && online->IsCurrentTimeValid();
-        seen.offerwall = AdjoeManager::instance() && AdjoeManager::instance()->initState == InitState::Initialized;
+        seen.offerwall =
+            AdjoeManager::instance() && AdjoeManager::instance()->initState == InitState::Initialized;
         return seen;
     }
 

@@ -1,7 +1,7 @@
-#include "boot_fixture.h"
+#include "../core/boot_fixture.h"
 
+#include "boot/data_master.h"
 #include "config/csv_loading_manager.h"
-#include "core/data_master.h"
 #include "core/scene_index.h"
 #include "engine/time.h"
 
