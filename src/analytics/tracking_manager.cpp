@@ -56,6 +56,22 @@ void TrackingManager::EnsureSetUp()
     }
 }
 
+void TrackingManager::OnAwake()
+{
+    OnlineManager::UseIdentity(this);
+    OnlineManager::OnVaultRefreshed.Register({this, &TrackingManager::TrackVault});
+    OnlineManager::OnWalletRefreshed.Register({this, &TrackingManager::TrackWallet});
+    OnlineManager::OnProfileLoaded.Register({this, &TrackingManager::SendUserEvent});
+}
+
+void TrackingManager::OnDestroy()
+{
+    OnlineManager::OnVaultRefreshed.Unregister({this, &TrackingManager::TrackVault});
+    OnlineManager::OnWalletRefreshed.Unregister({this, &TrackingManager::TrackWallet});
+    OnlineManager::OnProfileLoaded.Unregister({this, &TrackingManager::SendUserEvent});
+    OnlineManager::ForgetIdentity(this);
+}
+
 void TrackingManager::Start()
 {
     EnsureSetUp();

@@ -4,6 +4,7 @@
 #include "core/singletons.h"
 #include "engine/routine.h"
 #include "online/payout_messages.h"
+#include "online/player_identity.h"
 #include "persistence/save_records.h"
 #include "platform/sdk/ad_mediation_sdk.h"
 #include "platform/sdk/attribution_sdk.h"
@@ -20,8 +21,9 @@ struct AppSettings;
 
 // The one place the game reports what happens: the analytics events client and the install attribution.
 // At start it obtains the identities the rest of the game waits for: the attribution's user id, then the
-// advertising id; it also learns when the attribution has initialised the ad SDK.
-class TrackingManager : public PersistentSingleton<TrackingManager>
+// advertising id; it also learns when the attribution has initialised the ad SDK. While it lives it is the
+// online manager's player identity and reports the online manager's balance and profile events.
+class TrackingManager : public PersistentSingleton<TrackingManager>, public Online::PlayerIdentity
 {
 public:
     std::optional<std::string> userId;
@@ -46,8 +48,12 @@ public:
 
     Ledra::Api& analyticsApi() { return *api; }
     Platform::AttributionSdk* attributionSdk() { return sdk.get(); }
+    // Online::PlayerIdentity.
+    const std::optional<std::string>& PlayerId() const override { return userId; }
+    bool AdvertisingIdSettled() const override { return advertisingIdRetrieved; }
+    std::string AdvertisingIdOrEmpty() const override { return advertisingId.value_or(""); }
     // The install's secret the services ask for; empty until the attribution answered. Never logged.
-    std::string DeviceSecret() const;
+    std::string DeviceSecret() const override;
 
     void SendUserEvent();
     void TrackVault();
@@ -93,9 +99,11 @@ public:
     void TrackEvent(const Platform::AttributionUserEvent& i_event);
 
 protected:
+    void OnAwake() override;
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool i_paused) override;
+    void OnDestroy() override;
 
 private:
     Engine::Routine Initialize();

@@ -1,6 +1,5 @@
 #include "online/online_manager.h"
 
-#include "analytics/tracking_manager.h"
 #include "engine/debug.h"
 #include "engine/time.h"
 #include "persistence/save_manager.h"
@@ -10,12 +9,6 @@
 #include <locale>
 
 namespace {
-
-bool IdentityKnown()
-{
-    TrackingManager* tracking = TrackingManager::instance();
-    return tracking && tracking->userId && !tracking->userId->empty() && tracking->advertisingIdRetrieved;
-}
 
 bool SaveManagerLives()
 {
@@ -39,6 +32,12 @@ std::optional<std::string> OnlineManager::CurrencySymbolOf(const std::string& i_
     if (code == "gbp") return "\u00A3";
     if (code == "usd" || code == "dollar") return "$";
     return i_code;
+}
+
+bool OnlineManager::IdentityKnown()
+{
+    return identity && identity->PlayerId() && !identity->PlayerId()->empty() &&
+           identity->AdvertisingIdSettled();
 }
 
 bool OnlineManager::HasInternet() const
@@ -75,10 +74,9 @@ Engine::Routine OnlineManager::Initialize()
     co_await Engine::WaitUntil(IdentityKnown);
     co_await Engine::WaitUntil(hasInternet);
 
-    TrackingManager* tracking = TrackingManager::instance();
-    if (!tracking) co_return;
-    onlineSdk = std::make_unique<Online::OnlineSdk>(*tracking->userId, tracking->advertisingId.value_or(""),
-                                                    *keys, tracking->DeviceSecret(), http);
+    if (!identity || !identity->PlayerId()) co_return;
+    onlineSdk = std::make_unique<Online::OnlineSdk>(*identity->PlayerId(), identity->AdvertisingIdOrEmpty(),
+                                                    *keys, identity->DeviceSecret(), http);
     SetState(OnlineState::LoggedIn);
 
     co_await RefreshServerTimeRoutine();
@@ -129,13 +127,12 @@ Engine::Routine OnlineManager::LoadProfile()
     co_await Engine::WaitUntil(SaveManagerLives);
     SaveManager* saves = SaveManager::instance();
     saves->SetUploader(this);
-    if (TrackingManager* tracking = TrackingManager::instance(); tracking && tracking->userId)
-        saves->SetProfileOwner(*tracking->userId);
+    if (identity && identity->PlayerId()) saves->SetProfileOwner(*identity->PlayerId());
     saves->LoadSaveFromServer(std::move(profile));
     profileAskedAt.reset();
     unreadableProfiles = 0;
     SetState(OnlineState::ValidProfile);
-    if (TrackingManager* tracking = TrackingManager::instance()) tracking->SendUserEvent();
+    OnProfileLoaded.NotifyAction();
 }
 
 std::optional<std::string> OnlineManager::StartupProblem() const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/callback_lists.h"
 #include "core/singletons.h"
 #include "engine/routine.h"
 #include "online/api_keys.h"
 #include "online/online_sdk.h"
 #include "online/payout_messages.h"
+#include "online/player_identity.h"
 #include "persistence/profile_uploader.h"
 #include "platform/network_reachability.h"
 
@@ -53,6 +55,22 @@ public:
     // client shares (else its own). Tests give theirs.
     void UseApiKeys(Online::ApiKeys i_keys) { keys = std::move(i_keys); }
     void UseHttpClient(std::shared_ptr<Platform::HttpClient> i_http) { http = std::move(i_http); }
+
+    // Who the player is: whoever learns the ids hands itself here while it lives and takes itself back
+    // (Forget leaves another's in place). The start-up waits until one is known.
+    static void UseIdentity(const Online::PlayerIdentity* i_identity) { identity = i_identity; }
+    static void ForgetIdentity(const Online::PlayerIdentity* i_identity)
+    {
+        if (identity == i_identity) identity = nullptr;
+    }
+
+    // After an operation that may have moved the vault's balance (read it from VaultAmount()).
+    static inline CallbackGenerics::EmptyVoidDelegate OnVaultRefreshed;
+    // After an operation that may have moved the wallet's balance, with the vouchers it moved in (> 0)
+    // or out (< 0); 0 when it moved none.
+    static inline CallbackGenerics::GenericVoidDelegate<int32_t> OnWalletRefreshed;
+    // Once the downloaded profile is in the save manager.
+    static inline CallbackGenerics::EmptyVoidDelegate OnProfileLoaded;
 
     bool isInitialized() const { return initialized; }
     void SetState(OnlineState i_flag) { currentState |= static_cast<uint32_t>(i_flag); }
@@ -109,6 +127,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    static bool IdentityKnown();
     Engine::Routine Initialize();
     Engine::Routine RefreshServerTimeRoutine();
     Engine::Routine LoadProfile();
@@ -128,6 +147,8 @@ private:
     // The dynamic PayPal option of the payout service, into *o_option; none on any failure.
     Engine::Routine
     RetrieveDynamicPayoutOptionsAsync(std::shared_ptr<std::optional<Online::PayoutOption>> o_option);
+
+    static inline const Online::PlayerIdentity* identity = nullptr;
 
     std::optional<Online::ApiKeys> keys;
     std::shared_ptr<Platform::HttpClient> http;

@@ -1,5 +1,4 @@
 // The online manager's operations for the features: uploads, balances, transfers, impressions, payouts.
-#include "analytics/tracking_manager.h"
 #include "engine/game_object.h"
 #include "online/online_manager.h"
 #include "online/paypal_login_behavior.h"
@@ -15,16 +14,6 @@ bool ContainsLower(std::string i_text, const std::string& i_part)
     std::transform(i_text.begin(), i_text.end(), i_text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return i_text.find(i_part) != std::string::npos;
-}
-
-void TrackVaultNow()
-{
-    if (TrackingManager* tracking = TrackingManager::instance()) tracking->TrackVault();
-}
-
-void TrackWalletNow(int32_t i_change)
-{
-    if (TrackingManager* tracking = TrackingManager::instance()) tracking->TrackWallet(i_change);
 }
 
 } // namespace
@@ -63,7 +52,7 @@ Engine::Routine OnlineManager::RefreshVaultRoutine()
     const int32_t before = VaultAmount();
     Engine::Task<bool> refresh = onlineSdk->RefreshVault();
     co_await Engine::WaitForTaskCompletion(refresh);
-    if (VaultAmount() != before) TrackVaultNow();
+    if (VaultAmount() != before) OnVaultRefreshed.NotifyAction();
 }
 
 Engine::RoutineHandle OnlineManager::RefreshWallet()
@@ -95,9 +84,9 @@ Engine::Routine OnlineManager::TransferToWalletRoutine(int32_t i_amount,
     co_await Engine::WaitForTaskCompletion(transfer);
     const bool succeeded = transfer.IsCompletedSuccessfully() && transfer.Result();
     if (i_successCallback) i_successCallback(succeeded);
-    TrackVaultNow();
+    OnVaultRefreshed.NotifyAction();
     // A transfer that failed moved nothing: the wallet event then carries no source.
-    TrackWalletNow(succeeded ? i_amount : 0);
+    OnWalletRefreshed.NotifyAction(succeeded ? i_amount : 0);
 }
 
 Engine::RoutineHandle OnlineManager::PostAdImpression(std::function<void(bool)> i_successCallback)
@@ -116,7 +105,7 @@ Engine::Routine OnlineManager::PostAdImpressionRoutine(std::function<void(bool)>
     co_await Engine::WaitForTaskCompletion(impression);
     const bool succeeded = impression.IsCompletedSuccessfully() && impression.Result();
     if (i_successCallback) i_successCallback(succeeded);
-    if (VaultAmount() != before) TrackVaultNow();
+    if (VaultAmount() != before) OnVaultRefreshed.NotifyAction();
 }
 
 Engine::Routine OnlineManager::RetrieveDynamicPayoutOptionsAsync(
@@ -254,5 +243,5 @@ OnlineManager::RequestDynamicPayoutRoutine(int32_t i_payoutAmount,
         co_return;
     }
     report(RequestPayoutResult::PayoutSuccessfull);
-    TrackWalletNow(-i_payoutAmount);
+    OnWalletRefreshed.NotifyAction(-i_payoutAmount);
 }

@@ -5,6 +5,7 @@
 #include "analytics/tracking_events.h"
 #include "analytics/tracking_manager.h"
 #include "config/app_settings.h"
+#include "online/online_manager.h"
 #include "platform/thread_pool.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,25 @@ TEST_F(TrackingManagerTest, AWalletChangeIsASinkWhenNegativeAndASourceWhenPositi
         EXPECT_NE(event.find(R"("wallet_amount":-1,)" + expected), std::string::npos)
             << change << ": " << event;
     }
+}
+
+// The online layer only publishes: a destroyed tracking manager must leave no subscription behind.
+TEST_F(TrackingManagerTest, ReportsTheOnlineManagersBalanceEventsOnlyWhileItLives)
+{
+    OnlineManager::OnWalletRefreshed.NotifyAction(-200);
+    EXPECT_NE(LastEvent().find(R"("wallet_amount":-1,"sink":-200,"source":0)"), std::string::npos)
+        << LastEvent();
+    OnlineManager::OnVaultRefreshed.NotifyAction();
+    EXPECT_NE(LastEvent().find(R"("event_name":"vault.refresh.system")"), std::string::npos) << LastEvent();
+
+    Engine::Destroy(tracking->gameObject());
+    tracking = nullptr;
+    loop->RunFrames(1);
+    EXPECT_TRUE(OnlineManager::OnVaultRefreshed.IsEmpty());
+    EXPECT_TRUE(OnlineManager::OnWalletRefreshed.IsEmpty());
+    EXPECT_TRUE(OnlineManager::OnProfileLoaded.IsEmpty());
+    OnlineManager::OnVaultRefreshed.NotifyAction();
+    OnlineManager::OnWalletRefreshed.NotifyAction(5);
 }
 
 TEST_F(TrackingManagerTest, TheColdStartSendsNoResumeAndAPauseEventReachesTheBackup)
