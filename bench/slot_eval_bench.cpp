@@ -3,9 +3,9 @@
 // combinations per second). Runs against the shipped sheets.
 #include "config/authored_csv.h"
 #include "config/csv_loader.h"
-#include "slot/machine_math.h"
-#include "slot/return_analysis.h"
-#include "slot/rng.h"
+#include "slot/math/machine_math.h"
+#include "slot/math/return_analysis.h"
+#include "slot/math/rng.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 #include "persistence/encrypt_save_job.h"
 #include "persistence/gzip_member.h"
 #include "persistence/save_object.h"
-#include "slot/machine_definition.h"
-#include "slot/machine_math.h"
-#include "slot/spin_record.h"
-#include "slot/win_evaluator.h"
+#include "slot/math/machine_definition.h"
+#include "slot/math/machine_math.h"
+#include "slot/math/spin_record.h"
+#include "slot/math/win_evaluator.h"
 
 #include <cstdio>
 #include <filesystem>

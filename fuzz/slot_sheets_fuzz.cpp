@@ -3,9 +3,9 @@
 // spun and paid at a few stops.
 #include "config/csv_loader.h"
 #include "fuzz_support.h"
-#include "slot/machine_definition.h"
-#include "slot/machine_math.h"
-#include "slot/win_evaluator.h"
+#include "slot/math/machine_definition.h"
+#include "slot/math/machine_math.h"
+#include "slot/math/win_evaluator.h"
 
 #include <fstream>
 #include <map>

@@ -1,7 +1,7 @@
 // The spin history file (spinhistory.dat: SpinHistory::FromJsonText) and the replay tool's record reader
 // (ReadSpinRecordsText with SpinRecord::FromJson on each record).
 #include "fuzz_support.h"
-#include "slot/spin_record.h"
+#include "slot/math/spin_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* i_data, size_t i_size)
 {

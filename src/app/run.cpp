@@ -2,8 +2,8 @@
 // exit code the captures and the bot leave.
 #include "app/run.h"
 
+#include "bot/bot_player.h"
 #include "config/app_settings.h"
-#include "debug/bot_player.h"
 #include "engine/audio/audio_device.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
@@ -20,7 +20,7 @@
 #include "platform/notifications/local_notification_service.h"
 #include "platform/webview/web_view_factory.h"
 #include "scenes/game_scenes.h"
-#include "slot/spin_history_store.h"
+#include "slot/history/spin_history_store.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 
 #include "engine/debug.h"
 
-#include "config/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/device_folders.h"
 #include "platform/http/url.h"
 
@@ -193,7 +193,8 @@ AppSettingsResult ParseAppSettings(std::string_view i_text, std::string_view i_s
 AppSettingsResult LoadAppSettings(const std::filesystem::path& i_file)
 {
     std::string text;
-    if (!ReadWholeFile(i_file, text)) return Fail(i_file.string() + ": cannot read the settings file");
+    if (!Platform::ReadWholeFile(i_file, text))
+        return Fail(i_file.string() + ": cannot read the settings file");
     AppSettingsResult result = ParseAppSettings(text, i_file.string());
     if (result.settings && result.settings->serviceCaFile.is_relative() &&
         !result.settings->serviceCaFile.empty())

@@ -1,9 +1,9 @@
 // The authoring export: a downloaded worksheet becomes rows, the packed form and a readable dump.
 // It runs at authoring time only (tools/sheetpack); the game reads what it writes.
-#include "config/atomic_file.h"
 #include "config/csv_limits.h"
 #include "config/csv_loader.h"
 #include "engine/json_text.h"
+#include "platform/atomic_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -181,7 +181,7 @@ bool CSVLoader::SaveToBinary(const std::string& i_dataFolder, const std::string&
     const std::filesystem::path target =
         std::filesystem::path(i_dataFolder) / "Resources" / (i_path + "Binary.bytes");
     // A failed packed write does not stop the dump: the dump is for people; the result reports both.
-    const bool packed = Config::WriteFileAtomically(target, GetSaveString(i_rows));
+    const bool packed = Platform::WriteFileAtomically(target, GetSaveString(i_rows));
     const bool dump = SaveToTxt(i_dataFolder, i_path, i_rows);
     return packed && dump;
 }
@@ -190,7 +190,7 @@ bool CSVLoader::SaveToTxt(const std::string& i_dataFolder, const std::string& i_
 {
     const std::filesystem::path target =
         std::filesystem::path(i_dataFolder) / "Editor Default Resources" / (i_path + ".txt");
-    return Config::WriteFileAtomically(target, SaveTxtString(i_rows));
+    return Platform::WriteFileAtomically(target, SaveTxtString(i_rows));
 }
 
 std::vector<std::string> CSVLoader::ToStringArray(std::string_view i_jsonArray)

@@ -1,9 +1,9 @@
 #include "persistence/encrypt_save_job.h"
 
-#include "config/atomic_file.h"
 #include "persistence/gzip_member.h"
 #include "persistence/path_write_order.h"
 #include "persistence/string_cipher.h"
+#include "platform/atomic_file.h"
 
 #include <climits>
 #include <optional>
@@ -36,5 +36,5 @@ void EncryptSaveJob::ThreadFunction()
     StringCipher::ReleaseThreadState();
     if (!bytes) return;
     Persistence::PathWriteOrder::WriteIfNewest(
-        fullFilePath, ticket, [this, &bytes] { Config::WriteFileAtomically(fullFilePath, *bytes); });
+        fullFilePath, ticket, [this, &bytes] { Platform::WriteFileAtomically(fullFilePath, *bytes); });
 }

@@ -1,11 +1,11 @@
 #include "persistence/local_file_path_assistant.h"
 
-#include "config/atomic_file.h"
 #include "engine/runtime.h"
 #include "persistence/encrypt_save_job.h"
 #include "persistence/gzip_member.h"
 #include "persistence/path_write_order.h"
 #include "persistence/string_cipher.h"
+#include "platform/atomic_file.h"
 #include "platform/device_folders.h"
 #include "platform/thread_pool.h"
 
@@ -121,7 +121,7 @@ LocalFilePathAssistant::LoadFileKeepingDamage(const std::string& i_fileName, Fil
         std::error_code ec;
         if (!std::filesystem::exists(*path, ec)) return;
         std::string bytes;
-        if (!Config::ReadWholeFile(*path, bytes)) return; // unreadable (say a folder): leave it alone
+        if (!Platform::ReadWholeFile(*path, bytes)) return; // unreadable (say a folder): leave it alone
         std::optional<std::string> text;
         if (!StartsWithGzipSignature(bytes)) text = DecodeKeyed(bytes, i_cypherKey);
         if (text && (!i_valid || i_valid(*text)))
@@ -165,7 +165,7 @@ std::optional<std::string> LocalFilePathAssistant::LoadFileInternal(const std::s
         std::error_code ec;
         if (!std::filesystem::exists(i_fullPath, ec)) return;
         std::string bytes;
-        if (!Config::ReadWholeFile(i_fullPath, bytes)) return; // unreadable (say a folder): leave it alone
+        if (!Platform::ReadWholeFile(i_fullPath, bytes)) return; // unreadable (say a folder): leave it alone
         if (i_passPhrase.empty()) {
             if (bytes.empty())
                 RemoveQuietly(i_fullPath);

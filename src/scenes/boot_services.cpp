@@ -9,7 +9,6 @@
 #include "engine/debug.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
-#include "features/welcome_bonus_manager.h"
 #include "online/api_keys.h"
 #include "online/no_internet_listener.h"
 #include "online/online_manager.h"
@@ -18,6 +17,7 @@
 #include "scenes/game_scenes.h"
 #include "ui/local_notifications_manager.h"
 #include "ui/sprite_downloader.h"
+#include "welcome_bonus/welcome_bonus_manager.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "scenes/game_scenes.h"
 #include "scenes/machine_scene.h"
-#include "slot/machine_definition.h"
+#include "slot/math/machine_definition.h"
 
 // Scene 2: machine 2.
 void BuildGameplayScene(Engine::Scene& i_scene)

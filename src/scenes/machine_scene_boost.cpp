@@ -7,11 +7,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "features/timed_bonus_controller.h"
-#include "features/timed_bonus_panel.h"
 #include "scenes/machine_scene.h"
 #include "scenes/scene_ui.h"
 #include "slot/slot_controller.h"
+#include "timed_bonus/timed_bonus_controller.h"
+#include "timed_bonus/timed_bonus_panel.h"
 
 #include <string>
 

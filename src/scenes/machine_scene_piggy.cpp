@@ -4,7 +4,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "features/piggy_bank_new_controller.h"
+#include "piggy/piggy_bank_new_controller.h"
 #include "scenes/machine_scene.h"
 #include "scenes/scene_ui.h"
 #include "slot/slot_controller.h"

@@ -11,13 +11,13 @@
 #include "engine/ui/rect_transform.h"
 #include "scenes/machine_scene.h"
 #include "scenes/scene_ui.h"
-#include "slot/line_behavior.h"
-#include "slot/machine_definition.h"
-#include "slot/pay_line_view.h"
-#include "slot/payment_spawners.h"
+#include "slot/math/machine_definition.h"
 #include "slot/slot_controller.h"
-#include "slot/victory_effect.h"
-#include "slot/win_controller.h"
+#include "slot/win/line_behavior.h"
+#include "slot/win/pay_line_view.h"
+#include "slot/win/payment_spawners.h"
+#include "slot/win/victory_effect.h"
+#include "slot/win/win_controller.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "scenes/game_scenes.h"
 #include "scenes/machine_scene.h"
-#include "slot/machine_definition.h"
+#include "slot/math/machine_definition.h"
 
 // Scene 1: machine 1, with the bonus reel beside its spin button.
 void BuildMainScene(Engine::Scene& i_scene)

@@ -7,7 +7,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
-#include "slot/machine_math.h"
+#include "slot/math/machine_math.h"
 #include "slot/slot_controller.h"
 #include "ui/button_sound.h"
 #include "ui/localized_text.h"

@@ -4,12 +4,12 @@
 #include "engine/component.h"
 #include "engine/routine.h"
 #include "engine/ui/ui_event.h"
-#include "slot/machine_math.h"
-#include "slot/rng.h"
-#include "slot/slot_controls.h"
-#include "slot/slot_group_behavior.h"
-#include "slot/slot_symbol.h"
-#include "slot/spin_record.h"
+#include "slot/controls/slot_controls.h"
+#include "slot/math/machine_math.h"
+#include "slot/math/rng.h"
+#include "slot/math/spin_record.h"
+#include "slot/reels/slot_group_behavior.h"
+#include "slot/reels/slot_symbol.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 #include "slot/slot_events.h"
 
 #include "slot/slot_player.h"
-#include "slot/slot_sound_master.h"
+#include "slot/sound/slot_sound_master.h"
 
 namespace Vantor {
 

@@ -2,7 +2,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
-#include "slot/gui_controller.h"
+#include "slot/controls/gui_controller.h"
 
 namespace Vantor {
 

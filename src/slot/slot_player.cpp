@@ -5,8 +5,8 @@
 #include "engine/game_object.h"
 #include "engine/player_prefs.h"
 #include "engine/ui/label.h"
-#include "slot/slot_labels.h"
-#include "slot/tween_int_value.h"
+#include "slot/controls/slot_labels.h"
+#include "slot/tween/tween_int_value.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,9 +2,9 @@
 // other one used; only when neither can be read does a new install start.
 #include "../persistence/file_store_fixture.h"
 #include "analytics/install_identity_file.h"
-#include "config/atomic_file.h"
 #include "persistence/encrypt_save_job.h"
 #include "persistence/local_file_path_assistant.h"
+#include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ std::string KeyedWithAnotherPassPhrase()
                                      LocalFilePathAssistant::FilePath::CacheFolder, "another pass phrase");
     Platform::ThreadPool::Shared().WaitIdle();
     std::string bytes;
-    Config::ReadWholeFile(
+    Platform::ReadWholeFile(
         *LocalFilePathAssistant::FullPath("elsewhere", LocalFilePathAssistant::FilePath::CacheFolder), bytes);
     return bytes;
 }

@@ -9,7 +9,7 @@
 #include "engine/render/render_device.h"
 #include "engine/render/screen.h"
 #include "engine/runtime.h"
-#include "slot/gui_controller.h"
+#include "slot/controls/gui_controller.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_player.h"
 

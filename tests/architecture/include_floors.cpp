@@ -25,10 +25,15 @@ std::vector<fs::path> SourcesOf(const fs::path& i_tree)
     return files;
 }
 
-std::string TopFolder(const fs::path& i_relative)
+// The table's folder that holds i_folder (a path relative to the tree): the longest entry that is the
+// folder itself or one of its parents, so "slot/math" can sit on a floor of its own below "slot".
+std::string FloorFolder(const std::string& i_folder, const std::vector<std::string>& i_table)
 {
-    const auto first = i_relative.begin();
-    return std::next(first) == i_relative.end() ? std::string() : first->string();
+    std::string best;
+    for (const std::string& entry : i_table)
+        if ((i_folder == entry || i_folder.rfind(entry + "/", 0) == 0) && entry.size() > best.size())
+            best = entry;
+    return best;
 }
 
 // "a, b and c", for the rule in a message.
@@ -58,7 +63,7 @@ void EachInclude(const fs::path& i_file, const std::regex& i_pattern, OnInclude 
 
 std::vector<Violation> UpwardIncludes(const fs::path& i_tree, const Floors& i_floors)
 {
-    const std::regex quoted(R"(^\s*#\s*include\s+"([A-Za-z0-9_]+)/)");
+    const std::regex quoted(R"(^\s*#\s*include\s+"([A-Za-z0-9_]+(/[A-Za-z0-9_]+)*)/[^"/]+")");
     const auto floorOf = [&](const std::string& i_folder) -> long {
         const auto found = std::find(i_floors.folders.begin(), i_floors.folders.end(), i_folder);
         return found == i_floors.folders.end() ? -1 : found - i_floors.folders.begin();
@@ -66,24 +71,28 @@ std::vector<Violation> UpwardIncludes(const fs::path& i_tree, const Floors& i_fl
     std::vector<Violation> violations;
     for (const fs::path& file : SourcesOf(i_tree)) {
         const fs::path relative = fs::relative(file, i_tree);
-        const std::string folder = TopFolder(relative);
-        if (folder.empty()) continue; // the tree's own main
-        const long floor = floorOf(folder);
-        if (floor < 0) {
+        const std::string directory = relative.parent_path().generic_string();
+        if (directory.empty()) continue; // the tree's own main
+        const std::string folder = FloorFolder(directory, i_floors.folders);
+        if (folder.empty()) {
+            const std::string top = relative.begin()->string();
             violations.push_back(
                 {relative.string(), 0,
-                 i_floors.treeName + "/" + folder + " has no floor: add it to the table of floors"});
+                 i_floors.treeName + "/" + top + " has no floor: add it to the table of floors"});
             continue;
         }
-        EachInclude(file, quoted, [&](int i_line, const std::string& i_included) {
-            if (i_included == folder) return;
-            const long includedFloor = floorOf(i_included);
-            if (includedFloor < 0 && !fs::is_directory(i_tree / i_included))
+        const long floor = floorOf(folder);
+        EachInclude(file, quoted, [&](int i_line, const std::string& i_includedDirectory) {
+            const std::string included = FloorFolder(i_includedDirectory, i_floors.folders);
+            if (included == folder) return;
+            const long includedFloor = floorOf(included);
+            if (includedFloor < 0 && !fs::is_directory(i_tree / i_includedDirectory))
                 return; // not a folder of the tree
             if (includedFloor >= 0 && includedFloor < floor) return;
             const std::vector<std::string> below(i_floors.folders.begin(), i_floors.folders.begin() + floor);
             violations.push_back({relative.string(), i_line,
-                                  "includes " + i_included + "/: " + i_floors.treeName + "/" + folder +
+                                  "includes " + (included.empty() ? i_includedDirectory : included) +
+                                      "/: " + i_floors.treeName + "/" + folder +
                                       " may include only its own folder and the floors below it: " +
                                       (below.empty() ? std::string("none") : ListOf(below)) +
                                       " (docs/architecture.md)"});

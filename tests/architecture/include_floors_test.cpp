@@ -13,10 +13,10 @@ using Architecture::Floors;
 namespace {
 
 // Lowest first; docs/architecture.md draws the same order.
-const Floors GameFloors{"src",
-                        {"engine", "platform", "core", "effects", "config", "persistence", "online",
-                         "analytics", "ui", "slot", "ads", "payout", "features", "debug", "boot", "scenes",
-                         "app"}};
+const Floors GameFloors{
+    "src", {"engine",      "platform",      "core", "effects", "config", "slot/math", "persistence",
+            "online",      "analytics",     "ui",   "slot",    "ads",    "payout",    "piggy",
+            "timed_bonus", "welcome_bonus", "bot",  "debug",   "boot",   "scenes",    "app"}};
 const Floors ServerFloors{"server/src", {"common", "config", "storage", "services", "http", "admin"}};
 
 fs::path SourceDir()
@@ -91,6 +91,25 @@ TEST_F(IncludeFloorsOfAScratchTree, AnUpwardIncludeOrAFolderWithoutAFloorIsNamed
               "(docs/architecture.md)");
     EXPECT_EQ(violations[1].file, "jackpot/pot.cpp");
     EXPECT_NE(violations[1].message.find("src/jackpot has no floor"), std::string::npos);
+}
+
+TEST_F(IncludeFloorsOfAScratchTree, ANestedFolderKeepsAFloorOfItsOwnBelowItsParent)
+{
+    Write("slot/math/odds.cpp", "#include \"config/sheet.h\"\n#include \"slot/reels/view.h\"\n");
+    Write("slot/reels/view.cpp", "#include \"slot/math/odds.h\"\n#include \"slot/reels/deep/part.h\"\n");
+    Write("config/sheet.cpp", "#include \"slot/math/odds.h\"\n");
+    const Floors floors{"src", {"engine", "config", "slot/math", "slot"}};
+
+    const auto violations = Architecture::UpwardIncludes(root, floors);
+    ASSERT_EQ(violations.size(), 2u) << Architecture::Describe(violations);
+    EXPECT_EQ(violations[0].file, "config/sheet.cpp");
+    EXPECT_EQ(violations[0].message,
+              "includes slot/math/: src/config may include only its own folder and the "
+              "floors below it: engine (docs/architecture.md)");
+    EXPECT_EQ(violations[1].file, "slot/math/odds.cpp");
+    EXPECT_EQ(violations[1].line, 2);
+    EXPECT_EQ(violations[1].message, "includes slot/: src/slot/math may include only its own folder and the "
+                                     "floors below it: engine and config (docs/architecture.md)");
 }
 
 TEST_F(IncludeFloorsOfAScratchTree, ADeviceHeaderOutsideItsBackendIsNamed)

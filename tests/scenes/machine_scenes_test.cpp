@@ -10,12 +10,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
-#include "slot/bonus_spin_offer.h"
-#include "slot/gui_controller.h"
+#include "slot/controls/bonus_spin_offer.h"
+#include "slot/controls/gui_controller.h"
 #include "slot/slot_controller.h"
 #include "engine/ui/label.h"
-#include "slot/slot_group_behavior.h"
-#include "slot/slot_labels.h"
+#include "slot/reels/slot_group_behavior.h"
+#include "slot/controls/slot_labels.h"
 #include "slot/slot_player.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "slot_fixture.h"
 
 #include "engine/random.h"
-#include "slot/pay_table_reader.h"
+#include "slot/math/pay_table_reader.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Pay lines, the name table, reel strips and the pay-line sheet reader.
 #include "slot_fixture.h"
 
-#include "slot/pay_table_reader.h"
-#include "slot/reel_data.h"
+#include "slot/math/pay_table_reader.h"
+#include "slot/math/reel_data.h"
 
 #include <algorithm>
 

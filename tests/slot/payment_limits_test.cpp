@@ -2,10 +2,10 @@
 // products of a spin saturated rather than wrapped.
 #include "slot_fixture.h"
 
-#include "slot/pay_table_reader.h"
-#include "slot/slot_controls.h"
-#include "slot/spin_record.h"
-#include "slot/win_evaluator.h"
+#include "slot/controls/slot_controls.h"
+#include "slot/math/pay_table_reader.h"
+#include "slot/math/spin_record.h"
+#include "slot/math/win_evaluator.h"
 
 #include <climits>
 

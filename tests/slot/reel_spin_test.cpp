@@ -8,8 +8,8 @@
 #include "engine/random.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
+#include "slot/reels/slot_group_behavior.h"
 #include "slot/slot_controller.h"
-#include "slot/slot_group_behavior.h"
 #include "slot/slot_player.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // Exact figures against Monte Carlo through the same evaluation, and the free-spin chain.
 #include "slot_fixture.h"
 
-#include "slot/pay_table_analysis.h"
-#include "slot/return_analysis.h"
+#include "slot/math/pay_table_analysis.h"
+#include "slot/math/return_analysis.h"
 
 #include <cmath>
 

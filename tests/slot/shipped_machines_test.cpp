@@ -1,7 +1,7 @@
 // The shipped machines: their sheets build, and their returns sit in the designed bands.
 #include "slot_fixture.h"
 
-#include "slot/return_analysis.h"
+#include "slot/math/return_analysis.h"
 
 #include <cmath>
 

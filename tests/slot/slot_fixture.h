@@ -2,7 +2,7 @@
 
 #include "config/authored_csv.h"
 #include "config/csv_loader.h"
-#include "slot/machine_math.h"
+#include "slot/math/machine_math.h"
 
 #include <gtest/gtest.h>
 

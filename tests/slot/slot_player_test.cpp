@@ -5,7 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/headless/headless_loop.h"
 #include "engine/player_prefs.h"
-#include "slot/slot_controls.h"
+#include "slot/controls/slot_controls.h"
 #include "slot/slot_player.h"
 
 #include <unistd.h>

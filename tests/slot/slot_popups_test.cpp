@@ -7,8 +7,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "slot/gui_controller.h"
-#include "slot/tile_3d.h"
+#include "slot/controls/gui_controller.h"
+#include "slot/reels/tile_3d.h"
 
 namespace {
 

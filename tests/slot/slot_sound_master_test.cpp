@@ -3,8 +3,8 @@
 #include "engine/audio/music_player.h"
 #include "engine/headless/headless_audio_device.h"
 #include "engine/player_prefs.h"
-#include "slot/slot_sound_master.h"
-#include "slot/tween_simple.h"
+#include "slot/sound/slot_sound_master.h"
+#include "slot/tween/tween_simple.h"
 #include "ui/sound_settings.h"
 
 #include "../engine/engine_test_fixture.h"

@@ -11,9 +11,9 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
+#include "slot/history/spin_history_panel.h"
+#include "slot/history/spin_history_store.h"
 #include "slot/slot_controller.h"
-#include "slot/spin_history_panel.h"
-#include "slot/spin_history_store.h"
 
 #include <cstdlib>
 

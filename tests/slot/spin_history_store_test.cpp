@@ -4,7 +4,7 @@
 #include "engine/debug.h"
 #include "engine/random.h"
 #include "platform/thread_pool.h"
-#include "slot/spin_history_store.h"
+#include "slot/history/spin_history_store.h"
 
 #include <fstream>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // Spin records, the spin history and replay through slotmath.
 #include "slot_fixture.h"
 
-#include "slot/rng.h"
-#include "slot/spin_record.h"
+#include "slot/math/rng.h"
+#include "slot/math/spin_record.h"
 
 #include <cstdio>
 #include <unistd.h>

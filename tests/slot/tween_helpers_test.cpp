@@ -1,7 +1,7 @@
 #include "engine/render/transform.h"
-#include "slot/tween_int_value.h"
-#include "slot/tween_sequence.h"
-#include "slot/tween_simple.h"
+#include "slot/tween/tween_int_value.h"
+#include "slot/tween/tween_sequence.h"
+#include "slot/tween/tween_simple.h"
 
 #include "../engine/engine_test_fixture.h"
 

@@ -1,8 +1,8 @@
 // The one evaluation path: line matching and replacement, scatters, jackpots, totals and payment.
 #include "slot_fixture.h"
 
-#include "slot/pay_table_reader.h"
-#include "slot/win_evaluator.h"
+#include "slot/math/pay_table_reader.h"
+#include "slot/math/win_evaluator.h"
 
 using namespace Vantor;
 using SlotTest::Line;

@@ -9,15 +9,15 @@
 #include "engine/sprites/particle_burst.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "slot/line_behavior.h"
-#include "slot/payment_spawners.h"
+#include "slot/reels/slot_symbol.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_player.h"
-#include "slot/slot_symbol.h"
-#include "slot/tween_simple.h"
-#include "slot/victory_effect.h"
-#include "slot/win_controller.h"
-#include "slot/win_labels.h"
+#include "slot/tween/tween_simple.h"
+#include "slot/win/line_behavior.h"
+#include "slot/win/payment_spawners.h"
+#include "slot/win/victory_effect.h"
+#include "slot/win/win_controller.h"
+#include "slot/win/win_labels.h"
 
 #include <gtest/gtest.h>
 

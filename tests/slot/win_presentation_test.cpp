@@ -9,12 +9,12 @@
 #include "engine/sprites/sprite_renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "slot/line_behavior.h"
+#include "slot/reels/slot_symbol.h"
 #include "slot/slot_controller.h"
-#include "slot/slot_symbol.h"
-#include "slot/tween_simple.h"
-#include "slot/win_controller.h"
-#include "slot/win_symbol_behavior.h"
+#include "slot/tween/tween_simple.h"
+#include "slot/win/line_behavior.h"
+#include "slot/win/win_controller.h"
+#include "slot/win/win_symbol_behavior.h"
 
 #include <gtest/gtest.h>
 

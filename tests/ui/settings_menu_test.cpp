@@ -15,10 +15,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
-#include "slot/pay_line.h"
+#include "slot/math/pay_line.h"
 #include "slot/settings_sub_menu_pay_table.h"
 #include "slot/slot_controller.h"
-#include "slot/slot_sound_master.h"
+#include "slot/sound/slot_sound_master.h"
 #include "ui/settings_sub_menu_layout.h"
 
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include "engine/memory_preferences_store.h"
 #include "engine/player_prefs.h"
 #include "engine/ui/button.h"
-#include "slot/slot_sound_master.h"
+#include "slot/sound/slot_sound_master.h"
 #include "ui/button_sound.h"
 #include "ui/set_audio_clip_volume.h"
 #include "ui/setting_managers.h"

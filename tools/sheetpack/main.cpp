@@ -5,8 +5,8 @@
 // Exit codes: 0 done (or, with --check, every output current); 1 --check found outputs missing or out of
 // date; 2 an input could not be read or exported (nothing is written then) or an output could not be
 // written.
-#include "config/atomic_file.h"
 #include "config/authored_csv.h"
+#include "platform/atomic_file.h"
 
 #include <CLI/CLI.hpp>
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     for (const std::string& input : inputs) {
         const fs::path source(input);
         std::string text;
-        if (!Config::ReadWholeFile(source, text)) {
+        if (!Platform::ReadWholeFile(source, text)) {
             std::cerr << "sheetpack: " << input << ": cannot read the file\n";
             failed = true;
             continue;
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         std::size_t stale = 0;
         for (const Output& output : outputs) {
             std::string current;
-            if (!Config::ReadWholeFile(output.path, current)) {
+            if (!Platform::ReadWholeFile(output.path, current)) {
                 std::cout << "missing: " << output.path.string() << " (from " << output.source.string()
                           << ")\n";
                 ++stale;
@@ -125,12 +125,12 @@ int main(int argc, char** argv)
 
     for (const Output& output : outputs) {
         std::string current;
-        if (Config::ReadWholeFile(output.path, current) && current == output.contents) {
+        if (Platform::ReadWholeFile(output.path, current) && current == output.contents) {
             std::cout << "unchanged " << output.path.string() << "\n";
             continue;
         }
         std::string error;
-        if (!Config::WriteFileAtomically(output.path, output.contents, &error)) {
+        if (!Platform::WriteFileAtomically(output.path, output.contents, &error)) {
             std::cerr << "sheetpack: " << error << "\n";
             return kExitFailed;
         }

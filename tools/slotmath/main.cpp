@@ -8,9 +8,9 @@
 #include "report.h"
 #include "sheet_files.h"
 
-#include "slot/pay_table_analysis.h"
-#include "slot/return_analysis.h"
-#include "slot/spin_record.h"
+#include "slot/math/pay_table_analysis.h"
+#include "slot/math/return_analysis.h"
+#include "slot/math/spin_record.h"
 
 #include <CLI/CLI.hpp>
 

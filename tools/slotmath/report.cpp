@@ -1,6 +1,6 @@
 #include "report.h"
 
-#include "slot/pay_table_analysis.h"
+#include "slot/math/pay_table_analysis.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "slot/machine_math.h"
-#include "slot/return_analysis.h"
+#include "slot/math/machine_math.h"
+#include "slot/math/return_analysis.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "slot/machine_math.h"
+#include "slot/math/machine_math.h"
 
 #include <string>
 

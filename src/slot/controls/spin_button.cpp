@@ -1,0 +1,85 @@
+#include "slot/controls/spin_button.h"
+
+#include "core/game_settings.h"
+#include "engine/render/sprite.h"
+#include "engine/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "slot/slot_controller.h"
+
+namespace Vantor {
+
+void SpinButtonBehavior::Start()
+{
+    if (controller) {
+        SlotControls& controls = controller->controls;
+        TrySetAutoEvent.AddListener([&controls](bool i_on) {
+            if (i_on != controls.Auto()) controls.AutoSpin_Click();
+        });
+        ClickEvent.AddListener([&controls] { controls.Spin_Click(); });
+    }
+    if (!button) return;
+    button->onPress.AddListener([this] { PressDown(); });
+    button->onExit.AddListener([this] { PressUp(); });
+    button->onRelease.AddListener([this] { PressUp(); });
+    button->onClick.AddListener([this] { Click(); });
+}
+
+bool SpinButtonBehavior::Gate() const
+{
+    const GameSettings* settings = GameSettings::instance();
+    return (!settings || settings->isInteractEnabled) && (!button || button->interactable);
+}
+
+void SpinButtonBehavior::PressDown()
+{
+    pressConsumed = false;
+    heldFor = 0;
+    held = false;
+    if (!controller || !Gate()) {
+        pressConsumed = true;
+        return;
+    }
+    if (controller->controls.Auto()) {
+        controller->controls.ResetAutoSpinsMode();
+        pressConsumed = true;
+        return;
+    }
+    held = true;
+}
+
+void SpinButtonBehavior::PressUp()
+{
+    held = false;
+}
+
+void SpinButtonBehavior::Click()
+{
+    const bool tap = !pressConsumed;
+    pressConsumed = false;
+    if (tap && controller && Gate()) ClickEvent.Invoke();
+}
+
+void SpinButtonBehavior::Update()
+{
+    if (!controller) return;
+    if (held && !pressConsumed) {
+        heldFor += Engine::Time::deltaTime();
+        if (heldFor > holdSeconds) {
+            pressConsumed = true;
+            held = false;
+            TrySetAutoEvent.Invoke(true);
+        }
+    }
+    const GameSettings* settings = GameSettings::instance();
+    const bool gate = !settings || settings->isInteractEnabled;
+    const bool autoOn = controller->controls.Auto();
+    if (button) button->interactable = gate && controller->ready() && (autoOn || controller->inputActive());
+    if (caption) caption->text = autoOn ? "STOP" : controller->controls.HasFreeSpin() ? "FREE" : "SPIN";
+    if (hintLabel) hintLabel->text = autoOn ? "AUTO" : "Hold to AutoSpin";
+    if (image && defaultSprite && autoSprite)
+        image->sprite = Engine::Sprite::Named(autoOn ? autoSprite : defaultSprite);
+}
+
+} // namespace Vantor

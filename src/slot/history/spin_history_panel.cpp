@@ -1,0 +1,215 @@
+#include "slot/history/spin_history_panel.h"
+
+#include "engine/game_object.h"
+#include "engine/render/assets.h"
+#include "engine/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_list.h"
+#include "slot/controls/slot_labels.h"
+#include "slot/history/spin_history_store.h"
+#include "slot/math/machine_definition.h"
+
+#include <cstdio>
+
+namespace Vantor {
+
+namespace {
+
+using namespace Engine;
+
+constexpr float kRowWidth = 860;
+const Color kGold = Color::FromBytes(255, 214, 80);
+const Color kLavender = Color::FromBytes(235, 225, 255);
+const Color kMuted = Color::FromBytes(170, 160, 200);
+
+GameObject* RectObject(Scene& i_scene, const std::string& i_name, GameObject* i_parent,
+                       RectTransform** o_rect)
+{
+    *o_rect = Layout::Element(i_scene, i_name, i_parent);
+    return (*o_rect)->gameObject();
+}
+
+// Anchored and pivoted at the parent's top-left: rows and their texts are laid out from there.
+RectTransform* TopLeft(GameObject* i_object, Vec2 i_position, Vec2 i_size)
+{
+    auto* rect = i_object->GetComponent<RectTransform>();
+    rect->Place({0, 0}, i_position, i_size);
+    rect->pivot = {0, 0};
+    return rect;
+}
+
+Label* Text(GameObject* i_object, float i_size, Color i_color, HorizontalAlign i_align, bool i_bold)
+{
+    return Layout::AddText(i_object, {.fontSize = i_size,
+                                      .color = i_color,
+                                      .font = i_bold ? Assets::kDefaultBoldFont : Assets::kDefaultFont,
+                                      .alignment = i_align,
+                                      .wrap = false});
+}
+
+std::string DollarText(double i_dollars)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", i_dollars);
+    return text;
+}
+
+} // namespace
+
+SpinHistoryPanel* SpinHistoryPanel::Build(Engine::Scene& i_scene, Engine::GameObject* i_canvasRoot)
+{
+    Runtime& runtime = Runtime::Get();
+    runtime.BeginConstruction();
+    RectTransform* rect = nullptr;
+    GameObject* root = RectObject(i_scene, objectName, i_canvasRoot, &rect);
+    rect->Stretch();
+    // The overlay dims the game and takes every press, so nothing under the panel can be touched.
+    root->AddComponent<Image>()->color = Color(0, 0, 0, 0.72f);
+    auto* panel = root->AddComponent<SpinHistoryPanel>();
+
+    GameObject* frame = RectObject(i_scene, "SpinHistoryFrame", root, &rect);
+    rect->Place({0.5f, 0.5f}, {0, 30}, {980, 1560});
+    Layout::AddSliced(frame, "art/ui/panel", 48)->borderScale = 1.0f;
+
+    Text(RectObject(i_scene, "SpinHistoryTitle", frame, &rect), 76, kGold, HorizontalAlign::Center, true)
+        ->text = "SPIN HISTORY";
+    rect->Place({0.5f, 0.0f}, {0, 100}, {600, 110});
+    panel->countLabel = Text(RectObject(i_scene, "SpinHistoryCount", frame, &rect), 40, kLavender,
+                             HorizontalAlign::Center, false);
+    rect->Place({0.5f, 0.0f}, {0, 185}, {800, 60});
+
+    GameObject* close = RectObject(i_scene, closeButtonName, frame, &rect);
+    rect->Place({1.0f, 0.0f}, {-78, 84}, {112, 126});
+    close->AddComponent<Image>()->sprite = Sprite::Named("art/ui/close");
+    close->AddComponent<Button>()->onClick.AddListener([panel] { panel->Close(); });
+
+    GameObject* viewport = RectObject(i_scene, "SpinHistoryList", frame, &rect);
+    rect->Stretch(60, 240, 60, 60);
+    viewport->AddComponent<Image>()->color = Color::Clear(); // presses on empty space still scroll
+    panel->list = viewport->AddComponent<ScrollList>();
+    GameObject* content = RectObject(i_scene, "SpinHistoryRows", viewport, &rect);
+    panel->content = TopLeft(content, {0, 0}, {kRowWidth, 0});
+    panel->list->content = panel->content;
+
+    panel->emptyLabel = Text(RectObject(i_scene, "SpinHistoryEmpty", frame, &rect), 48, kMuted,
+                             HorizontalAlign::Center, false);
+    rect->Place({0.5f, 0.5f}, {0, 0}, {800, 100});
+    panel->emptyLabel->text = "No spins yet";
+
+    root->SetActive(false);
+    runtime.EndConstruction();
+    return panel;
+}
+
+void SpinHistoryPanel::Open()
+{
+    if (!listener)
+        listener = SpinHistoryStore::Shared().SpinAdded.AddListener([this](const SpinRecord&) { Refresh(); });
+    gameObject()->SetActive(true);
+    Refresh();
+    if (list) list->SetVerticalNormalizedPosition(1);
+}
+
+void SpinHistoryPanel::Close()
+{
+    if (listener) SpinHistoryStore::Shared().SpinAdded.RemoveListener(listener);
+    listener = 0;
+    gameObject()->SetActive(false);
+}
+
+bool SpinHistoryPanel::isOpen() const
+{
+    return gameObject()->activeSelf();
+}
+
+void SpinHistoryPanel::OnDestroy()
+{
+    if (listener) SpinHistoryStore::Shared().SpinAdded.RemoveListener(listener);
+    listener = 0;
+}
+
+std::string SpinHistoryPanel::MachineText(const SpinRecord& i_record)
+{
+    const MachineDefinition* machine = MachineDefinition::ByKey(i_record.machine);
+    return machine ? machine->title : "machine " + i_record.machine;
+}
+
+std::string SpinHistoryPanel::BetText(const SpinRecord& i_record)
+{
+    const std::string lines =
+        std::to_string(i_record.lines.size()) + (i_record.lines.size() == 1 ? " line" : " lines");
+    if (i_record.freeSpin) return "FREE SPIN \u00b7 " + lines;
+    return "BET " + SlotLabels::Grouped(i_record.bet) + " \u00b7 " + lines;
+}
+
+std::string SpinHistoryPanel::StopsText(const SpinRecord& i_record)
+{
+    std::string text = "stops";
+    for (int stop : i_record.stops)
+        text += " " + std::to_string(stop);
+    return text;
+}
+
+std::string SpinHistoryPanel::PaidText(const SpinRecord& i_record)
+{
+    std::string text;
+    const auto add = [&text](const std::string& i_part) { text += (text.empty() ? "" : " + ") + i_part; };
+    if (i_record.paid.coins > 0) add("WIN " + SlotLabels::Grouped(i_record.paid.coins));
+    if (i_record.paid.dollars > 0) add("$" + DollarText(i_record.paid.dollars));
+    if (i_record.paid.freeSpins > 0)
+        add(std::to_string(i_record.paid.freeSpins) +
+            (i_record.paid.freeSpins == 1 ? " FREE SPIN" : " FREE SPINS"));
+    if (i_record.paid.jackPot != JackPotType::None)
+        add(std::string(JackPotTypeName(i_record.paid.jackPot)) + " JACKPOT");
+    return text.empty() ? "no win" : text;
+}
+
+void SpinHistoryPanel::Refresh()
+{
+    if (!content) return;
+    for (size_t child = content->gameObject()->childCount(); child-- > 0;)
+        Engine::Destroy(content->gameObject()->GetChild(child));
+    const auto& spins = SpinHistoryStore::Shared().history().spins();
+    rows = 0;
+    Runtime::Get().BeginConstruction();
+    // Newest first; the number counts the kept spins from the oldest.
+    for (size_t i = spins.size(); i-- > 0;)
+        AddRow(rows++, static_cast<int>(i + 1), spins[i]);
+    Runtime::Get().EndConstruction();
+    content->sizeDelta = {kRowWidth, static_cast<float>(rows) * rowHeight};
+    if (emptyLabel) emptyLabel->gameObject()->SetActive(rows == 0);
+    if (countLabel)
+        countLabel->text = rows == 0 ? ""
+                                     : "the last " + std::to_string(rows) + (rows == 1 ? " spin" : " spins") +
+                                           ", newest first";
+}
+
+void SpinHistoryPanel::AddRow(int i_index, int i_number, const SpinRecord& i_record)
+{
+    GameObject* row =
+        Layout::Element("SpinHistoryRow" + std::to_string(i_number), content->gameObject())->gameObject();
+    TopLeft(row, {0, static_cast<float>(i_index) * rowHeight}, {kRowWidth, rowHeight - 14});
+    Image* plate = Layout::AddSliced(row, "art/ui/panel_dark", 48);
+    plate->borderScale = 0.5f;
+    plate->raycastTarget = false; // presses fall through to the list, which scrolls
+
+    const auto text = [row](const char* i_name, Vec2 i_at, Vec2 i_size, float i_font, Color i_color,
+                            HorizontalAlign i_align, bool i_bold) {
+        GameObject* object = Layout::Element(i_name, row)->gameObject();
+        TopLeft(object, i_at, i_size);
+        return Text(object, i_font, i_color, i_align, i_bold);
+    };
+    const bool won = PaidText(i_record) != "no win";
+    text("Machine", {34, 16}, {420, 66}, 44, Color::White(), HorizontalAlign::Left, true)->text =
+        "#" + std::to_string(i_number) + "  " + MachineText(i_record);
+    text("Bet", {440, 16}, {386, 66}, 40, kLavender, HorizontalAlign::Right, false)->text = BetText(i_record);
+    text("Stops", {34, 88}, {330, 62}, 38, kMuted, HorizontalAlign::Left, false)->text = StopsText(i_record);
+    text("Paid", {360, 88}, {466, 62}, 40, won ? kGold : kMuted, HorizontalAlign::Right, won)->text =
+        PaidText(i_record);
+}
+
+} // namespace Vantor

@@ -1,0 +1,165 @@
+#include "slot/reels/slot_group_behavior.h"
+
+#include "engine/debug.h"
+#include "engine/game_object.h"
+#include "engine/random.h"
+#include "engine/time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantor {
+
+void SlotGroupBehavior::CreateSlotCylinder(ReelData i_strip, int i_windowRows, int i_tileCount)
+{
+    CancelRotation();
+    reelStrip = std::move(i_strip);
+    rows = std::max(1, i_windowRows);
+    // The ring must hold the window and a tile either side of it, or the tape would show through.
+    tiles = std::max(i_tileCount, rows + 2);
+    anglePerTile = 360.0f / static_cast<float>(tiles);
+    topSector = rows - 1;
+    next = 0;
+    CurrOrderPosition = 0;
+    NextOrderPosition = -1;
+    if (randomStartPosition && reelStrip.Length() > 0)
+        CurrOrderPosition = Engine::Random::Range(0, reelStrip.Length());
+    position = lastPosition = CurrOrderPosition;
+    tapeSpeed = 0;
+}
+
+int SlotGroupBehavior::SymbolAt(int i_position) const
+{
+    const int length = reelStrip.Length();
+    if (length == 0) return -1;
+    const int wrapped = ((i_position % length) + length) % length;
+    return reelStrip.symbOrder[static_cast<size_t>(wrapped)];
+}
+
+int SlotGroupBehavior::GetNextSymb()
+{
+    const int symbol = SymbolAt(next);
+    next = reelStrip.Length() > 0 ? (next + 1) % reelStrip.Length() : 0;
+    return symbol;
+}
+
+int SlotGroupBehavior::SymbolInRow(int i_row) const
+{
+    return SymbolAt(static_cast<int>(std::lround(std::floor(position + 0.5))) + i_row);
+}
+
+bool SlotGroupBehavior::HasSymbolInAnyRayCaster(int i_symbID, std::vector<int>& o_rows) const
+{
+    o_rows.clear();
+    for (int row = 0; row < rows; ++row)
+        if (SymbolInRow(row) == i_symbID) o_rows.push_back(row);
+    return !o_rows.empty();
+}
+
+void SlotGroupBehavior::SetNextOrder(int i_r)
+{
+    if (NextOrderPosition == -1) NextOrderPosition = i_r;
+}
+
+void SlotGroupBehavior::CancelRotation()
+{
+    if (tS.IsRunning()) StopCoroutine(tS);
+    tS = {};
+    if (rotating) {
+        // A cancelled reel snaps to the stop it was heading for, so the window and the math still agree.
+        if (NextOrderPosition >= 0) CurrOrderPosition = NextOrderPosition;
+        position = lastPosition = CurrOrderPosition;
+        rotating = false;
+    }
+    NextOrderPosition = -1;
+    tapeSpeed = 0;
+}
+
+void SlotGroupBehavior::NextRotateCylinderEase(const ReelRotation& i_rotation, int i_nextOrderPosition,
+                                               std::function<void()> i_rotCallBack)
+{
+    CancelRotation();
+    const int length = reelStrip.Length();
+    if (length == 0) {
+        Engine::Debug::LogWarning("SlotGroupBehavior " + std::to_string(slotID) + ": no strip to turn");
+        if (i_rotCallBack) i_rotCallBack();
+        return;
+    }
+    int target = simulate ? simPos : i_nextOrderPosition;
+    target = ((target % length) + length) % length;
+    NextOrderPosition = target;
+
+    const float d = std::max(0.0f, spinStartDelay);
+    const float c = std::clamp(static_cast<float>(spinStartRandomize) / 100.0f, 0.0f, 0.2f);
+    const float delay = d > 0 ? Engine::Random::Range(d * (1 - c), d * (1 + c)) : 0.0f;
+    const float cm = std::clamp(i_rotation.mainRotateTimeRandomize, 0.0f, 0.2f);
+    const float mainTime = addRotateTime + Engine::Random::Range((1 - cm) * i_rotation.mainRotTime,
+                                                                 (1 + cm) * i_rotation.mainRotTime);
+    ReelRotation rotation = i_rotation;
+    rotation.inRotTime = std::clamp(rotation.inRotTime, 0.0f, 1.0f);
+    rotation.outRotTime = std::clamp(rotation.outRotTime, 0.0f, 1.0f);
+    rotation.inRotAngle = std::clamp(rotation.inRotAngle, 0.0f, 10.0f);
+    rotation.outRotAngle = std::clamp(rotation.outRotAngle, 0.0f, 10.0f);
+    rotating = true;
+    tS = StartCoroutine(
+        RotateRoutine(rotation, target, delay, std::max(0.0f, mainTime), std::move(i_rotCallBack)));
+}
+
+void SlotGroupBehavior::SetTravel(double i_start, float i_travelDeg)
+{
+    position = i_start - static_cast<double>(i_travelDeg / anglePerTile);
+}
+
+Engine::Routine SlotGroupBehavior::RotateRoutine(ReelRotation i_rotation, int i_target, float i_delay,
+                                                 float i_mainTime, std::function<void()> i_rotCallBack)
+{
+    const int length = reelStrip.Length();
+    const double start = CurrOrderPosition;
+    // Forward by 1 to a whole strip, plus the extra turns: a reel asked for its own stop turns a full strip.
+    int forward = ((CurrOrderPosition - i_target) % length + length) % length;
+    if (forward == 0) forward = length;
+    const float travelA =
+        anglePerTile * static_cast<float>(forward + length * std::max(0, spinSpeedMultiplier));
+
+    if (i_delay > 0) co_await Engine::WaitForSeconds(i_delay);
+    // Each phase eases from 0 to 1 over its time; a phase of no time jumps to its end.
+    struct Phase
+    {
+        Engine::Ease ease;
+        float time;
+        float from;
+        float to;
+    };
+    const float in = i_rotation.inRotAngle;
+    const float out = i_rotation.outRotAngle;
+    const Phase phases[3] = {
+        {i_rotation.inRotType, i_rotation.inRotTime, 0, -in},
+        {i_rotation.mainRotType, i_mainTime, -in, travelA + out},
+        {i_rotation.outRotType, i_rotation.outRotTime, travelA + out, travelA},
+    };
+    for (const Phase& phase : phases) {
+        float elapsed = 0;
+        while (elapsed < phase.time) {
+            const float t = std::clamp(elapsed / phase.time, 0.0f, 1.0f);
+            SetTravel(start, phase.from + (phase.to - phase.from) * Engine::Evaluate(phase.ease, t));
+            co_await Engine::NextFrame();
+            elapsed += Engine::Time::deltaTime();
+        }
+        SetTravel(start, phase.to);
+    }
+    topSector = ((topSector + static_cast<int>(std::lround(travelA / anglePerTile))) % tiles + tiles) % tiles;
+    CurrOrderPosition = i_target;
+    NextOrderPosition = -1;
+    position = CurrOrderPosition;
+    rotating = false;
+    if (i_rotCallBack) i_rotCallBack();
+}
+
+void SlotGroupBehavior::Update()
+{
+    const float dt = Engine::Time::deltaTime();
+    tapeSpeed = dt > 0 ? static_cast<float>(std::abs(position - lastPosition) / dt) : 0.0f;
+    lastPosition = position;
+}
+
+} // namespace Vantor
