@@ -1,0 +1,181 @@
+#include "bot/bot_feature_actions.h"
+
+#include "bot/bot_touch.h"
+#include "engine/game_object.h"
+#include "engine/time.h"
+#include "engine/ui/label.h"
+#include "platform/sdk/desktop_ad_views.h"
+#include "slot/controls/gui_controller.h"
+
+#include <array>
+
+namespace {
+
+constexpr const char* kBoostIcon = "TimedBonusButton";
+constexpr const char* kBoostWatch = "TimedBonusGetButton";
+constexpr const char* kBoostBack = "TimedBonusBackButton";
+constexpr const char* kPiggyIcon = "PiggyButton";
+constexpr const char* kYes = "YesButton";
+constexpr const char* kPiggyFirstPopup = "PiggyFirstPopup";
+constexpr const char* kPiggyMainPopup = "PiggybankMainPopup";
+constexpr const char* kPiggyBreakMenu = "PiggyBankBreakMenu";
+constexpr const char* kAdOverlay = Platform::DesktopAdOverlay::objectName;
+constexpr const char* kAdClose = Platform::DesktopAdOverlay::closeButtonName;
+// The captions of the piggy popup's break and of the break menu's confirmation.
+constexpr const char* kBreakCaption = "BREAK!";
+constexpr const char* kBreakMenuCaption = "BREAK";
+
+double Now()
+{
+    return Engine::Time::timeAsDouble();
+}
+
+} // namespace
+
+std::string BotFeatureActions::Caption(const std::string& i_button)
+{
+    const Engine::GameObject* object = BotTouch::Find(i_button);
+    const auto* label = object ? object->GetComponentInChildren<Engine::Label>() : nullptr;
+    return label ? label->text : std::string();
+}
+
+Engine::Routine BotFeatureActions::Tap(std::string i_button)
+{
+    if (!BotTouch::Down(i_button)) co_return;
+    co_await Engine::NextFrame();
+    BotTouch::Up();
+    co_await Engine::NextFrame();
+}
+
+Engine::Routine BotFeatureActions::WaitFor(std::function<bool()> i_condition)
+{
+    const double deadline = Now() + limitSeconds;
+    co_await Engine::WaitUntil([&i_condition, deadline] { return i_condition() || Now() > deadline; });
+}
+
+Engine::Routine BotFeatureActions::TakeTimedBoost(bool i_watch, Outcome& o_outcome)
+{
+    o_outcome = {};
+    if (!BotTouch::Interactable(kBoostIcon)) {
+        o_outcome.note = "no timed boost offered";
+        co_return;
+    }
+    o_outcome.tried = true;
+    co_await Tap(kBoostIcon);
+    co_await WaitFor([] { return BotTouch::Interactable(kBoostWatch) || BotTouch::Interactable(kBoostBack); });
+    // The panel scales in; a touch lands where its buttons are once it stands.
+    co_await Engine::WaitForSeconds(popupSettleSeconds);
+    if (!i_watch) {
+        co_await Tap(kBoostBack);
+        o_outcome.note = "opened the boost's offer and went back to the game";
+        Say("bot: " + o_outcome.note);
+        co_return;
+    }
+    if (!BotTouch::Interactable(kBoostWatch)) {
+        o_outcome.note = "the boost's offer showed no WATCH VIDEO";
+        Say("bot: " + o_outcome.note);
+        co_await ClosePopups();
+        co_return;
+    }
+    co_await Tap(kBoostWatch);
+    // The video comes over everything once it has loaded (or the no-ad popup does); it pays only when
+    // watched for its time, so the bot watches that long before it looks for the close button.
+    co_await WaitFor([] { return BotTouch::Find(kAdOverlay) || !Vantor::SlotGuiController::NoPopUp(); });
+    if (BotTouch::Find(kAdOverlay)) co_await Engine::WaitForSeconds(rewardedVideoSeconds);
+    co_await WaitFor([] { return BotTouch::Interactable(kAdClose) || !BotTouch::Find(kAdOverlay); });
+    if (!BotTouch::Interactable(kAdClose)) {
+        o_outcome.note = BotTouch::Find(kAdOverlay) ? "the video did not let itself be closed"
+                                                    : "no video came for the boost";
+        Say("bot: " + o_outcome.note);
+        co_await ClosePopups();
+        co_return;
+    }
+    co_await Tap(kAdClose);
+    co_await WaitFor([] { return !BotTouch::Find(kAdOverlay); });
+    // The boost starts when the video pays; the panel closes with it.
+    co_await WaitFor([] { return !BotTouch::Find(kBoostWatch); });
+    o_outcome.done = !BotTouch::Find(kBoostWatch);
+    o_outcome.note = o_outcome.done ? "watched the boost's video" : "the video paid no boost";
+    Say("bot: " + o_outcome.note);
+    co_await ClosePopups();
+}
+
+Engine::Routine BotFeatureActions::BreakPiggy(Outcome& o_outcome)
+{
+    o_outcome = {};
+    // A popup the game opened by itself (a full bar) is answered where it stands.
+    const bool open = PiggyPopupOpen();
+    if (!open && !BotTouch::Interactable(kPiggyIcon)) {
+        o_outcome.note = "no piggy bank to tap";
+        co_return;
+    }
+    o_outcome.tried = true;
+    if (!open) co_await Tap(kPiggyIcon);
+    co_await WaitFor([] { return BotTouch::Find(kPiggyFirstPopup) || BotTouch::Find(kPiggyMainPopup) ||
+                                 BotTouch::Find(kPiggyBreakMenu); });
+    co_await Engine::WaitForSeconds(popupSettleSeconds);
+    if (BotTouch::Find(kPiggyBreakMenu)) co_await ConfirmBreak(o_outcome);
+    if (o_outcome.done || !o_outcome.note.empty()) co_return;
+    const std::string caption = Caption(kYes);
+    if (!BotTouch::Interactable(kYes) || caption != kBreakCaption) {
+        o_outcome.note = !BotTouch::Find(kPiggyFirstPopup) && !BotTouch::Find(kPiggyMainPopup)
+                             ? "the piggy bank's popup did not open"
+                         : BotTouch::Interactable(kYes) ? "the piggy bank cannot be broken yet (" + caption + ")"
+                                                        : "the piggy bank is not full yet";
+        Say("bot: " + o_outcome.note);
+        co_await ClosePopups();
+        co_return;
+    }
+    co_await Tap(kYes);
+    // The break menu comes in place of the popup; its own yes button starts the delivery.
+    co_await WaitFor([] { return BotTouch::Find(kPiggyBreakMenu) && !BotTouch::Find(kPiggyFirstPopup) &&
+                                 !BotTouch::Find(kPiggyMainPopup); });
+    co_await Engine::WaitForSeconds(popupSettleSeconds);
+    co_await ConfirmBreak(o_outcome);
+}
+
+bool BotFeatureActions::PiggyPopupOpen()
+{
+    return BotTouch::Find(kPiggyFirstPopup) || BotTouch::Find(kPiggyMainPopup) || BotTouch::Find(kPiggyBreakMenu);
+}
+
+Engine::Routine BotFeatureActions::ConfirmBreak(Outcome& o_outcome)
+{
+    if (!BotTouch::Find(kPiggyBreakMenu) || Caption(kYes) != kBreakMenuCaption) {
+        o_outcome.note = "no break menu came";
+        Say("bot: " + o_outcome.note);
+        co_await ClosePopups();
+        co_return;
+    }
+    co_await Tap(kYes);
+    // The menu closes once the vouchers moved (or at once for coins only); a refused move leaves it open.
+    co_await WaitFor([] { return !BotTouch::Find(kPiggyBreakMenu); });
+    o_outcome.done = !BotTouch::Find(kPiggyBreakMenu);
+    o_outcome.note = o_outcome.done ? "broke the piggy bank" : "the piggy bank's break was refused";
+    Say("bot: " + o_outcome.note);
+    co_await ClosePopups();
+}
+
+Engine::Routine BotFeatureActions::ClosePopups()
+{
+    // "MORE COINS" is how the piggy's popups close while the bank cannot be broken.
+    static constexpr std::array<const char*, 5> closers{kBoostBack, "GetMoreGoldButton", "NoButton", "CloseButton",
+                                                        kAdClose};
+    for (int round = 0; round < 4; ++round) {
+        bool tapped = false;
+        for (const char* closer : closers)
+            if (BotTouch::Interactable(closer)) {
+                co_await Engine::WaitForSeconds(popupSettleSeconds);
+                co_await Tap(closer);
+                co_await Engine::WaitForSeconds(0.5);
+                tapped = true;
+                break;
+            }
+        if (!tapped) co_return;
+    }
+}
+
+void BotFeatureActions::Say(const std::string& i_line) const
+{
+    if (print) print(i_line);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/routine.h"
+
+#include <functional>
+#include <string>
+
+// The bot's moves beside the spins, each through the game's own buttons by object name as a player makes
+// them: take the timed boost's video, break the piggy bank. Each leaves the machine screen as it found it
+// (popups closed) and says in its outcome what happened; every wait has a limit of game time.
+class BotFeatureActions
+{
+public:
+    struct Outcome
+    {
+        bool tried = false; // the button was there to press
+        bool done = false;  // the boost started, the bank broke
+        std::string note;   // what the bot saw, for the log
+    };
+
+    double limitSeconds = 90; // game time any one wait may take
+    // How long a rewarded video is watched before its close: it pays only after its time (the desktop's 15 s).
+    double rewardedVideoSeconds = 16;
+    double popupSettleSeconds = 1; // a popup's opening animation, before its buttons are touched
+    // Each printed line, without its end; nothing when empty.
+    std::function<void(const std::string&)> print;
+
+    // Taps the boost's icon when it shows; watches the video (closes the ad once it lets it) when i_watch,
+    // else goes back to the game.
+    Engine::Routine TakeTimedBoost(bool i_watch, Outcome& o_outcome);
+    // Taps the piggy icon (or answers the piggy popup already open); breaks the bank when its popup
+    // offers "BREAK!", else closes the popup.
+    Engine::Routine BreakPiggy(Outcome& o_outcome);
+    // One of the piggy bank's popups (its first, its main, the break menu) is on the screen.
+    static bool PiggyPopupOpen();
+
+    // Closes what popup is open (back, no or close buttons, a finished ad), a few rounds at most.
+    Engine::Routine ClosePopups();
+    // A press and release of the button, a frame each; nothing when there is no such button.
+    Engine::Routine Tap(std::string i_button);
+
+    // The caption of the first label on or under a button; empty when there is none.
+    static std::string Caption(const std::string& i_button);
+
+private:
+    // The break menu's yes, and the wait for the delivery.
+    Engine::Routine ConfirmBreak(Outcome& o_outcome);
+    Engine::Routine WaitFor(std::function<bool()> i_condition);
+    void Say(const std::string& i_line) const;
+};

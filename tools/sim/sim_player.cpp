@@ -1,0 +1,214 @@
+#include "sim_player.h"
+
+#include "analytics/tracking_manager.h"
+#include "bot/bot_player.h"
+#include "bot/bot_touch.h"
+#include "engine/clock.h"
+#include "engine/game_object.h"
+#include "engine/time.h"
+#include "online/online_manager.h"
+#include "slot/controls/gui_controller.h"
+#include "slot/history/spin_history_store.h"
+#include "slot/math/spin_record.h"
+
+namespace {
+
+constexpr const char* kSpinButton = "SpinButton";
+constexpr const char* kMaxBetButton = "MaxBetButton";
+constexpr double kDaySeconds = 24 * 3600.0;
+// Game time the boot, a wait for the buttons or a balance's answer may take.
+constexpr double kBootSeconds = 300;
+constexpr double kWaitSeconds = 120;
+
+double Now()
+{
+    return Engine::Time::timeAsDouble();
+}
+
+// The popups on the screen, for the log of a player that got stuck.
+void CollectPopups(const Engine::GameObject* i_object, int i_depth, std::string& o_names)
+{
+    if (!i_object || !i_object->activeInHierarchy() || i_depth > 4) return;
+    const std::string& name = i_object->name();
+    if (name.ends_with("Popup") || name.ends_with("Menu") || name.ends_with("Overlay"))
+        o_names += (o_names.empty() ? "" : ", ") + name;
+    for (size_t i = 0; i < i_object->childCount(); ++i)
+        CollectPopups(i_object->GetChild(i), i_depth + 1, o_names);
+}
+
+std::string OpenPopups()
+{
+    std::string names;
+    CollectPopups(Engine::GameObject::Find("PopupFactoryCanvas"), 0, names);
+    return names.empty() ? "none" : names;
+}
+
+bool AtRest()
+{
+    return BotTouch::Interactable(kSpinButton) && Vantor::SlotGuiController::NoPopUp();
+}
+
+} // namespace
+
+void SimPlayer::Start()
+{
+    choices.Seed(seed);
+    actions.print = log;
+    listener = Vantor::SpinHistoryStore::Shared().SpinAdded.AddListener(
+        [this](const Vantor::SpinRecord& i_record) { OnSpin(i_record); });
+    StartCoroutine(Live());
+}
+
+void SimPlayer::OnDestroy()
+{
+    Vantor::SpinHistoryStore::Shared().SpinAdded.RemoveListener(listener);
+}
+
+Engine::Routine SimPlayer::Live()
+{
+    const double bootDeadline = Now() + kBootSeconds;
+    co_await Engine::WaitUntil([bootDeadline] {
+        const OnlineManager* online = OnlineManager::instance();
+        const TrackingManager* tracking = TrackingManager::instance();
+        return (online && online->isInitialized() && tracking && tracking->isInitialized() && AtRest()) ||
+               Now() > bootDeadline;
+    });
+    if (!OnlineManager::instance() || !OnlineManager::instance()->isInitialized() || !AtRest()) {
+        result.failure = "the game did not come up with its services and a machine within " +
+                         std::to_string(static_cast<int>(kBootSeconds)) + " s";
+        done = true;
+        co_return;
+    }
+    result.userId = *TrackingManager::instance()->userId;
+    Say("sim: player " + result.userId + ", profile " + profile.name + ", " + std::to_string(days) + " days");
+    dayStartClock = clock ? clock->Now() : 0;
+    for (int day = 1; day <= days && result.failure.empty(); ++day) {
+        for (int session = 0; session < profile.sessionsPerDay && result.failure.empty(); ++session) {
+            co_await Session(day, session);
+            // The player is away until the next session's hour: the clock moves, the frames do not.
+            const double next = dayStartClock + (day - 1) * kDaySeconds +
+                                (session + 1) * kDaySeconds / profile.sessionsPerDay;
+            if (clock && clock->Now() < next) {
+                clock->Advance(next - clock->Now());
+                co_await Engine::NextFrame();
+            }
+        }
+        co_await RefreshBalances();
+        if (result.dayReachedMinimum == 0 && result.vault >= 0 && result.wallet >= 0 &&
+            result.vault + result.wallet >= economy.minPayoutVouchers)
+            result.dayReachedMinimum = day;
+        result.daysPlayed = day;
+        if (dayDone) dayDone(day);
+    }
+    done = true;
+}
+
+Engine::Routine SimPlayer::Session(int i_day, int i_session)
+{
+    ++result.sessions;
+    Say("sim: day " + std::to_string(i_day) + ", session " + std::to_string(i_session + 1));
+    const double end = Now() + profile.sessionMinutes * 60;
+    if (profile.bet == SimProfile::Bet::Max) co_await actions.Tap(kMaxBetButton);
+    // Half the spins, a look at the boost (it shows a minute after the last one), the other half under it.
+    co_await PlaySpins((profile.spinsPerSession + 1) / 2, end);
+    if (result.failure.empty() && Chance(profile.timedBoost)) {
+        BotFeatureActions::Outcome boost;
+        co_await actions.TakeTimedBoost(Chance(profile.rewardedAd), boost);
+        if (boost.tried) ++result.boostOffersSeen;
+        if (boost.done) {
+            ++result.adsWatched;
+            ++result.boostsTaken;
+        }
+    }
+    if (result.failure.empty()) co_await PlaySpins(profile.spinsPerSession / 2, end);
+    if (result.failure.empty() && Chance(profile.piggyBreak)) {
+        BotFeatureActions::Outcome piggy;
+        co_await actions.BreakPiggy(piggy);
+        if (piggy.tried) ++result.piggyLooks;
+        if (piggy.done) ++result.piggyBreaks;
+    }
+}
+
+Engine::Routine SimPlayer::PlaySpins(int i_spins, double i_until)
+{
+    // A bot that got stuck behind a popup it does not know is helped out of it and plays on, a few times.
+    for (int attempt = 0; attempt < 3 && i_spins > 0 && Now() < i_until; ++attempt) {
+        Engine::GameObject* object = Engine::GameObject::Create("SimBot");
+        Engine::DontDestroyOnLoad(object);
+        BotPlayer* player = object->AddComponent<BotPlayer>();
+        player->spinsPerMachine = i_spins;
+        player->seed = choices.Next();
+        player->betChangeEvery = profile.bet == SimProfile::Bet::Varied ? 8 : 0;
+        player->print = [this](const std::string& i_line) { Say(i_line); };
+        Engine::Handle<BotPlayer> bot = player;
+        co_await Engine::WaitUntil(
+            [&bot, i_until] { return !bot.exists() || bot->finished() || Now() > i_until; });
+        const bool stuck = bot.exists() && bot->finished() && !bot->succeeded();
+        const BotSessionReport::MachineTally* first =
+            bot.exists() && !bot->report().machines().empty() ? &bot->report().machines().front() : nullptr;
+        const int played = first ? first->spins - first->freeSpinsPlayed : 0;
+        if (bot.exists() && !bot->finished()) Say("sim: the session's time is up");
+        Engine::Destroy(object);
+        // A spin the bot started plays out; a popup it left waits for an answer.
+        const double deadline = Now() + kWaitSeconds;
+        co_await Engine::WaitUntil([deadline] { return AtRest() || Now() > deadline; });
+        if (!stuck && AtRest()) co_return;
+        ++result.stalls;
+        Say("sim: the bot stopped (popups open: " + OpenPopups() + ")");
+        if (BotFeatureActions::PiggyPopupOpen()) {
+            // The game offers the piggy bank by itself: the player breaks it or closes it as the profile says.
+            BotFeatureActions::Outcome piggy;
+            if (Chance(profile.piggyBreak)) {
+                co_await actions.BreakPiggy(piggy);
+                if (piggy.done) ++result.piggyBreaks;
+            }
+        }
+        co_await actions.ClosePopups();
+        co_await Engine::WaitUntil([deadline] { return AtRest() || Now() > deadline; });
+        if (!AtRest()) break;
+        i_spins -= played;
+    }
+    if (!AtRest())
+        result.failure = "the machine did not come to rest on day " + std::to_string(result.daysPlayed + 1) +
+                         " (popups open: " + OpenPopups() + ")";
+}
+
+Engine::Routine SimPlayer::RefreshBalances()
+{
+    OnlineManager* online = OnlineManager::instance();
+    if (!online) co_return;
+    const Engine::RoutineHandle vault = online->RefreshVault();
+    const Engine::RoutineHandle wallet = online->RefreshWallet();
+    const double deadline = Now() + kWaitSeconds;
+    co_await Engine::WaitUntil(
+        [&vault, &wallet, deadline] { return (!vault.IsRunning() && !wallet.IsRunning()) || Now() > deadline; });
+    if (OnlineManager* still = OnlineManager::instance()) {
+        result.vault = still->VaultAmount();
+        result.wallet = still->WalletAmount();
+    }
+}
+
+void SimPlayer::OnSpin(const Vantor::SpinRecord& i_record)
+{
+    if (done) return;
+    result.spins.Count(i_record);
+    if (i_record.sheetSet == Vantor::SheetSet::Regular) {
+        auto& [bet, won] = result.regularBetWon[i_record.machine];
+        if (!i_record.freeSpin) bet += i_record.bet;
+        won += i_record.paid.coins / std::max(1, i_record.coinFactor);
+    }
+    if (!i_record.freeSpin && i_record.bet > 0 && i_record.paid.coins >= kBigWinTimesBet * i_record.bet)
+        ++result.bigWins;
+}
+
+bool SimPlayer::Chance(double i_probability)
+{
+    if (i_probability <= 0) return false;
+    if (i_probability >= 1) return true;
+    return choices.NextDouble() < i_probability;
+}
+
+void SimPlayer::Say(const std::string& i_line) const
+{
+    if (log) log(i_line);
+}

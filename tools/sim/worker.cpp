@@ -1,0 +1,125 @@
+#include "worker.h"
+
+#include "config/app_settings.h"
+#include "core/timer_utility.h"
+#include "engine/game_object.h"
+#include "engine/headless/headless_loop.h"
+#include "engine/render/assets.h"
+#include "platform/device_folders.h"
+#include "platform/notifications/local_notification_service.h"
+#include "platform/webview/web_view_factory.h"
+#include "scenes/game_scenes.h"
+#include "sim_player.h"
+#include "slot/history/spin_history_store.h"
+#include "tally_json.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+// The device's clock starts at a fixed instant and moves only with the manual clock, so that two runs of
+// a seed see the same hours pass; the game's clock adds the offset to the back end's time at its sync.
+constexpr int64_t kDeviceEpochSeconds = 1'767'225'600; // 2026-01-01T00:00:00Z
+
+bool WriteResult(const std::filesystem::path& i_file, const SimPlayerTally& i_tally)
+{
+    const std::filesystem::path part = i_file.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << TallyToJson(i_tally).dump() << "\n";
+        if (!out.flush()) return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(part, i_file, error);
+    return !error;
+}
+
+} // namespace
+
+int RunWorker(const WorkerOptions& i_options)
+{
+    SimPlayerTally failed;
+    const SimProfileResult profiles = LoadSimProfiles(i_options.profileFile);
+    if (!profiles.file || !profiles.file->profiles.contains(i_options.profile)) {
+        failed.failure = profiles.file ? "no profile " + i_options.profile : profiles.error;
+        std::cerr << "reelvault-sim worker: " << failed.failure << "\n";
+        WriteResult(i_options.resultFile, failed);
+        return 1;
+    }
+    // Every part of the game reads its settings from the file this variable names.
+    setenv("REELVAULT_CONFIG", i_options.gameSettings.c_str(), 1);
+    const Config::AppSettingsResult settings = Config::LoadAppSettings(i_options.gameSettings);
+    if (!settings.settings) {
+        failed.failure = settings.error;
+        std::cerr << "reelvault-sim worker: " << settings.error << "\n";
+        WriteResult(i_options.resultFile, failed);
+        return 1;
+    }
+    Config::ApplyDeviceFolders(*settings.settings);
+    Platform::DeviceFolders::SetPersistentDataPath(i_options.dataFolder);
+    std::filesystem::create_directories(i_options.dataFolder);
+    Platform::SetDeviceNotifierEnabled(false);
+
+    Platform::WebViewSettings webViews;
+    webViews.kind = Platform::WebViewKind::Headless;
+    webViews.caFile = settings.settings->serviceCaFile.string();
+    // What the simulated player types into the payment provider's login page.
+    webViews.credentials = Platform::LoginCredentials{"player-" + std::to_string(i_options.seed) + "@example.com",
+                                                      "simulated"};
+    Platform::WebViewFactory::Configure(webViews);
+
+    Engine::Assets::SetRoot(i_options.assetsFolder);
+    Engine::RuntimeOptions options;
+    options.resourceRoots = {i_options.assetsFolder / "sheets", i_options.assetsFolder};
+    options.preferencesFile = i_options.dataFolder / "preferences.sqlite";
+    options.randomSeed = i_options.seed;
+    Vantor::SpinHistoryStore::Shared().Open();
+    if (!i_options.spinLog.empty()) {
+        std::string why;
+        if (!Vantor::SpinHistoryStore::Shared().SetSpinLog(i_options.spinLog, &why))
+            std::cerr << "reelvault-sim worker: --spin-log: " << why << "\n";
+    }
+    SetNoInternetCoverWanted(false);
+    SetDeveloperPanelsWanted(false);
+
+    Engine::HeadlessLoop loop(std::move(options));
+    Engine::ManualClock* clock = &loop.clock();
+    TimerUtility::SetUtcSource([clock] {
+        return TimerUtility::ConvertToDateTime(kDeviceEpochSeconds) +
+               std::chrono::duration_cast<TimerUtility::Ticks>(std::chrono::duration<double>(clock->Now()));
+    });
+    RegisterGameScenes(loop.runtime());
+    loop.Start(0);
+
+    Engine::GameObject* object = Engine::GameObject::Create("SimPlayer");
+    Engine::DontDestroyOnLoad(object);
+    SimPlayer* player = object->AddComponent<SimPlayer>();
+    player->profile = profiles.file->profiles.at(i_options.profile);
+    player->economy = profiles.file->economy;
+    player->days = i_options.days;
+    player->seed = i_options.seed;
+    player->clock = clock;
+    player->log = [](const std::string& i_line) { std::cout << i_line << "\n"; };
+    player->dayDone = [](int i_day) { std::cout << "sim: day " << i_day << " done" << std::endl; };
+    Engine::Handle<SimPlayer> handle = player;
+    // Each day moves the clock by a day between its sessions; the limit is only a backstop.
+    loop.RunUntil([&handle] { return !handle.exists() || handle->finished(); },
+                  (i_options.days + 1) * 24 * 3600.0 + 3600);
+    SimPlayerTally tally = handle.exists() ? handle->tally() : failed;
+    if (!handle.exists() || !handle->finished()) tally.failure = "the player's days did not end";
+    loop.runtime().RequestQuit();
+    // A held quit (the last profile upload) runs on frames paced like real ones.
+    for (loop.RunFrames(1); !loop.runtime().hasQuit(); loop.RunFrames(1))
+        std::this_thread::sleep_for(std::chrono::duration<double>(loop.frameSeconds()));
+    TimerUtility::SetUtcSource({});
+    if (!WriteResult(i_options.resultFile, tally)) {
+        std::cerr << "reelvault-sim worker: cannot write " << i_options.resultFile << "\n";
+        return 1;
+    }
+    if (!tally.failure.empty()) std::cerr << "reelvault-sim worker: " << tally.failure << "\n";
+    return tally.failure.empty() ? 0 : 1;
+}
