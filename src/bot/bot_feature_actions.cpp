@@ -62,7 +62,8 @@ Engine::Routine BotFeatureActions::TakeTimedBoost(bool i_watch, Outcome& o_outco
     }
     o_outcome.tried = true;
     co_await Tap(kBoostIcon);
-    co_await WaitFor([] { return BotTouch::Interactable(kBoostWatch) || BotTouch::Interactable(kBoostBack); });
+    co_await WaitFor(
+        [] { return BotTouch::Interactable(kBoostWatch) || BotTouch::Interactable(kBoostBack); });
     // The panel scales in; a touch lands where its buttons are once it stands.
     co_await Engine::WaitForSeconds(popupSettleSeconds);
     if (!i_watch) {
@@ -111,8 +112,10 @@ Engine::Routine BotFeatureActions::BreakPiggy(Outcome& o_outcome)
     }
     o_outcome.tried = true;
     if (!open) co_await Tap(kPiggyIcon);
-    co_await WaitFor([] { return BotTouch::Find(kPiggyFirstPopup) || BotTouch::Find(kPiggyMainPopup) ||
-                                 BotTouch::Find(kPiggyBreakMenu); });
+    co_await WaitFor([] {
+        return BotTouch::Find(kPiggyFirstPopup) || BotTouch::Find(kPiggyMainPopup) ||
+               BotTouch::Find(kPiggyBreakMenu);
+    });
     co_await Engine::WaitForSeconds(popupSettleSeconds);
     if (BotTouch::Find(kPiggyBreakMenu)) co_await ConfirmBreak(o_outcome);
     if (o_outcome.done || !o_outcome.note.empty()) co_return;
@@ -120,23 +123,27 @@ Engine::Routine BotFeatureActions::BreakPiggy(Outcome& o_outcome)
     if (!BotTouch::Interactable(kYes) || caption != kBreakCaption) {
         o_outcome.note = !BotTouch::Find(kPiggyFirstPopup) && !BotTouch::Find(kPiggyMainPopup)
                              ? "the piggy bank's popup did not open"
-                         : BotTouch::Interactable(kYes) ? "the piggy bank cannot be broken yet (" + caption + ")"
-                                                        : "the piggy bank is not full yet";
+                         : BotTouch::Interactable(kYes)
+                             ? "the piggy bank cannot be broken yet (" + caption + ")"
+                             : "the piggy bank is not full yet";
         Say("bot: " + o_outcome.note);
         co_await ClosePopups();
         co_return;
     }
     co_await Tap(kYes);
     // The break menu comes in place of the popup; its own yes button starts the delivery.
-    co_await WaitFor([] { return BotTouch::Find(kPiggyBreakMenu) && !BotTouch::Find(kPiggyFirstPopup) &&
-                                 !BotTouch::Find(kPiggyMainPopup); });
+    co_await WaitFor([] {
+        return BotTouch::Find(kPiggyBreakMenu) && !BotTouch::Find(kPiggyFirstPopup) &&
+               !BotTouch::Find(kPiggyMainPopup);
+    });
     co_await Engine::WaitForSeconds(popupSettleSeconds);
     co_await ConfirmBreak(o_outcome);
 }
 
 bool BotFeatureActions::PiggyPopupOpen()
 {
-    return BotTouch::Find(kPiggyFirstPopup) || BotTouch::Find(kPiggyMainPopup) || BotTouch::Find(kPiggyBreakMenu);
+    return BotTouch::Find(kPiggyFirstPopup) || BotTouch::Find(kPiggyMainPopup) ||
+           BotTouch::Find(kPiggyBreakMenu);
 }
 
 Engine::Routine BotFeatureActions::ConfirmBreak(Outcome& o_outcome)
@@ -159,8 +166,8 @@ Engine::Routine BotFeatureActions::ConfirmBreak(Outcome& o_outcome)
 Engine::Routine BotFeatureActions::ClosePopups()
 {
     // "MORE COINS" is how the piggy's popups close while the bank cannot be broken.
-    static constexpr std::array<const char*, 5> closers{kBoostBack, "GetMoreGoldButton", "NoButton", "CloseButton",
-                                                        kAdClose};
+    static constexpr std::array<const char*, 5> closers{kBoostBack, "GetMoreGoldButton", "NoButton",
+                                                        "CloseButton", kAdClose};
     for (int round = 0; round < 4; ++round) {
         bool tapped = false;
         for (const char* closer : closers)

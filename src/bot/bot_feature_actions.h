@@ -19,7 +19,8 @@ public:
     };
 
     double limitSeconds = 90; // game time any one wait may take
-    // How long a rewarded video is watched before its close: it pays only after its time (the desktop's 15 s).
+    // How long a rewarded video is watched before its close: it pays only after its time (the desktop's 15
+    // s).
     double rewardedVideoSeconds = 16;
     double popupSettleSeconds = 1; // a popup's opening animation, before its buttons are touched
     // Each printed line, without its end; nothing when empty.

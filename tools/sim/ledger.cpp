@@ -49,7 +49,8 @@ std::optional<LedgerAccount> ParseShow(const std::string& i_output, std::string*
             ++account.entries;
             const std::string reason = match[1];
             // The legs come after the entry's JSON detail: the last ones on the line.
-            for (auto it = std::sregex_iterator(line.begin(), line.end(), leg); it != std::sregex_iterator(); ++it) {
+            for (auto it = std::sregex_iterator(line.begin(), line.end(), leg); it != std::sregex_iterator();
+                 ++it) {
                 if ((*it)[1] != "player") continue;
                 const int64_t amount = std::stoll((*it)[3]);
                 if ((*it)[2] == "vault") account.vaultByReason[reason] += amount;

@@ -12,7 +12,8 @@ struct LedgerAccount
 {
     int64_t vault = 0;
     int64_t wallet = 0;
-    // Postings to the player's vault by reason (impression, welcome-bonus, offerwall, admin-credit, transfer).
+    // Postings to the player's vault by reason (impression, welcome-bonus, offerwall, admin-credit,
+    // transfer).
     std::map<std::string, int64_t> vaultByReason;
     std::map<std::string, int64_t> walletByReason;
     int entries = 0;

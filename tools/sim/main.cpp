@@ -68,9 +68,9 @@ std::optional<double> ExactRtp(const std::filesystem::path& i_slotmath, const st
                                const std::string& i_machine)
 {
     std::string output;
-    if (ChildProcess::Run({i_slotmath.string(), "--machine", i_machine, "--exact", "--json", "--sheets",
-                           i_sheets.string()},
-                          &output) != 0)
+    if (ChildProcess::Run(
+            {i_slotmath.string(), "--machine", i_machine, "--exact", "--json", "--sheets", i_sheets.string()},
+            &output) != 0)
         return std::nullopt;
     const nlohmann::json json = nlohmann::json::parse(output, nullptr, false);
     if (json.is_object() && json.contains("exactFigures") && json["exactFigures"].is_object() &&
@@ -106,8 +106,8 @@ public:
         const double daysPerSecond = elapsed > 0 ? static_cast<double>(i_done) * days / elapsed : 0;
         const double eta = i_done > 0 ? elapsed / i_done * (total - i_done) : 0;
         char line[160];
-        std::snprintf(line, sizeof line, "reelvault-sim: %d/%d players done, %.2f simulated days/s, ETA %s", i_done,
-                      total, daysPerSecond, i_done > 0 ? Duration(eta).c_str() : "-");
+        std::snprintf(line, sizeof line, "reelvault-sim: %d/%d players done, %.2f simulated days/s, ETA %s",
+                      i_done, total, daysPerSecond, i_done > 0 ? Duration(eta).c_str() : "-");
         if (tty) {
             std::cerr << "\r" << line << "\033[K" << (i_final ? "\n" : "") << std::flush;
         } else if (i_final || i_done * 10 / std::max(1, total) != lastTenth) {
@@ -116,7 +116,10 @@ public:
             std::cerr << line << "\n";
         }
     }
-    double Elapsed() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+    double Elapsed() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
 
 private:
     int total;
@@ -158,11 +161,13 @@ int main(int argc, char** argv)
         ->capture_default_str();
     app.add_option("--profiles", profileFile, "The profile file (TOML)")->capture_default_str();
     app.add_option("--seed", seed, "The run's seed; each player's is derived from it")->capture_default_str();
-    app.add_option("--jobs", jobs, "Players played at once, one process each (1 to " + std::to_string(kMaxJobs) + ")")
+    app.add_option("--jobs", jobs,
+                   "Players played at once, one process each (1 to " + std::to_string(kMaxJobs) + ")")
         ->capture_default_str();
     app.add_option("--json", jsonFile, "Also write the report as JSON to this file");
     app.add_option("--chart", chartFile, "Also write the chart (SVG) to this file");
-    app.add_option("--postgres", postgres, "A libpq connection string: the back end on PostgreSQL, not SQLite");
+    app.add_option("--postgres", postgres,
+                   "A libpq connection string: the back end on PostgreSQL, not SQLite");
     app.add_option("--keep", keepFolder, "Keep the run's folder (server, players' logs and data) here");
 
     // A worker: one player in this process (the sim starts these itself).
@@ -175,7 +180,17 @@ int main(int argc, char** argv)
           app.add_option("--data-dir", work.dataFolder), app.add_option("--result", work.resultFile),
           app.add_option("--spin-log", work.spinLog)})
         option->group("")->needs(workerOption);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
+    } catch (const CLI::ParseError& error) {
+        // A command line it cannot read starts nothing, like any other bad input.
+        std::cerr << "reelvault-sim: " << error.what() << "\n";
+        return 2;
+    }
 
     if (worker) {
         work.profileFile = profileFile;
@@ -189,11 +204,14 @@ int main(int argc, char** argv)
         return 2;
     };
     if (players < 1 || players > kMaxPlayers)
-        return refuse("--players must be from 1 to " + std::to_string(kMaxPlayers) + ", not " + std::to_string(players));
+        return refuse("--players must be from 1 to " + std::to_string(kMaxPlayers) + ", not " +
+                      std::to_string(players));
     if (days < 1 || days > kMaxDays)
-        return refuse("--days must be from 1 to " + std::to_string(kMaxDays) + ", not " + std::to_string(days));
+        return refuse("--days must be from 1 to " + std::to_string(kMaxDays) + ", not " +
+                      std::to_string(days));
     if (jobs < 1 || jobs > kMaxJobs)
-        return refuse("--jobs must be from 1 to " + std::to_string(kMaxJobs) + ", not " + std::to_string(jobs));
+        return refuse("--jobs must be from 1 to " + std::to_string(kMaxJobs) + ", not " +
+                      std::to_string(jobs));
     const SimProfileResult loaded = LoadSimProfiles(profileFile);
     if (!loaded.file) return refuse(loaded.error);
     std::set<std::string> seen;
@@ -202,8 +220,8 @@ int main(int argc, char** argv)
             std::string known;
             for (const auto& [key, profile] : loaded.file->profiles)
                 known += (known.empty() ? "" : ", ") + key;
-            return refuse("--profile: no profile \"" + name + "\" in " + profileFile.string() + " (it has " + known +
-                          ")");
+            return refuse("--profile: no profile \"" + name + "\" in " + profileFile.string() + " (it has " +
+                          known + ")");
         }
         if (!seen.insert(name).second) return refuse("--profile " + name + " is given twice");
     }
@@ -218,7 +236,8 @@ int main(int argc, char** argv)
         folder = pattern;
     } else {
         std::error_code error;
-        if (std::filesystem::exists(folder / "server.toml", error) || std::filesystem::exists(folder / "players", error))
+        if (std::filesystem::exists(folder / "server.toml", error) ||
+            std::filesystem::exists(folder / "players", error))
             return refuse("--keep " + folder.string() + " holds an earlier run; give an empty folder");
         std::filesystem::create_directories(folder, error);
         if (error) return refuse("--keep: cannot make " + folder.string() + ": " + error.message());
@@ -250,10 +269,10 @@ int main(int argc, char** argv)
             Job job = pending[next++];
             std::filesystem::create_directories(job.folder);
             job.pid = ChildProcess::Start(
-                {self.string(), "--worker", "--profiles", profileFile.string(), "--worker-profile", job.profile,
-                 "--worker-days", std::to_string(days), "--worker-seed", std::to_string(job.seed), "--game-settings",
-                 backend.gameSettings().string(), "--data-dir", (job.folder / "data").string(), "--result",
-                 (job.folder / "result.json").string()},
+                {self.string(), "--worker", "--profiles", profileFile.string(), "--worker-profile",
+                 job.profile, "--worker-days", std::to_string(days), "--worker-seed",
+                 std::to_string(job.seed), "--game-settings", backend.gameSettings().string(), "--data-dir",
+                 (job.folder / "data").string(), "--result", (job.folder / "result.json").string()},
                 job.folder / "player.log");
             running.push_back(job);
         }
@@ -291,7 +310,8 @@ int main(int argc, char** argv)
         std::string why;
         outcome.game = PlayerResultFromJson(ReadFile(job.folder / "result.json"), &why);
         if (!outcome.game) {
-            outcome.problem = "its worker left no tally (" + why + "); see " + (job.folder / "player.log").string();
+            outcome.problem =
+                "its worker left no tally (" + why + "); see " + (job.folder / "player.log").string();
             continue;
         }
         if (outcome.game->userId.empty()) {
@@ -333,8 +353,10 @@ int main(int argc, char** argv)
     }
     if (keepFolder.empty()) {
         std::error_code ignored;
-        if (report.reconciled()) std::filesystem::remove_all(folder, ignored);
-        else std::cerr << "reelvault-sim: the run's folder is kept for a look: " << folder << "\n";
+        if (report.reconciled())
+            std::filesystem::remove_all(folder, ignored);
+        else
+            std::cerr << "reelvault-sim: the run's folder is kept for a look: " << folder << "\n";
     }
     return report.reconciled() && run.ledgerOk && written ? 0 : 1;
 }

@@ -30,7 +30,8 @@ public:
         const auto value = node->value_exact<int64_t>();
         if (!node->is_integer() || !value || *value < i_min || *value > i_max)
             return Refuse(*node, i_key,
-                          "must be a whole number from " + std::to_string(i_min) + " to " + std::to_string(i_max));
+                          "must be a whole number from " + std::to_string(i_min) + " to " +
+                              std::to_string(i_max));
         o_value = static_cast<int>(*value);
     }
 
@@ -39,8 +40,8 @@ public:
         const toml::node* node = Take(i_key);
         if (!node || !error.empty()) return;
         if (!node->is_number()) return Refuse(*node, i_key, "must be a number");
-        const double value = node->is_integer() ? static_cast<double>(*node->value<int64_t>())
-                                                : *node->value<double>();
+        const double value =
+            node->is_integer() ? static_cast<double>(*node->value<int64_t>()) : *node->value<double>();
         if (!(value >= i_min && value <= i_max)) {
             std::ostringstream range;
             range << "must be from " << i_min << " to " << i_max;
@@ -78,7 +79,8 @@ public:
         if (!error.empty()) return;
         for (const auto& [key, node] : table)
             if (!known.contains(std::string(key.str()))) {
-                error = Where(source, node) + ": " + prefix + std::string(key.str()) + " is not a known field";
+                error =
+                    Where(source, node) + ": " + prefix + std::string(key.str()) + " is not a known field";
                 return;
             }
     }
@@ -107,9 +109,12 @@ private:
 const char* BetName(SimProfile::Bet i_bet)
 {
     switch (i_bet) {
-    case SimProfile::Bet::Base: return "base";
-    case SimProfile::Bet::Varied: return "varied";
-    case SimProfile::Bet::Max: return "max";
+    case SimProfile::Bet::Base:
+        return "base";
+    case SimProfile::Bet::Varied:
+        return "varied";
+    case SimProfile::Bet::Max:
+        return "max";
     }
     return "base";
 }

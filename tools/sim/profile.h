@@ -24,10 +24,10 @@ struct SimProfile
     int spinsPerSession = 30;
     Bet bet = Bet::Base;
     // Chances per session, 0..1.
-    double rewardedAd = 0;  // watch the boost's video once it is offered
-    double timedBoost = 0;  // open the timed boost's offer when its icon shows
-    double piggyBreak = 0;  // open the piggy bank and break it when it can be broken
-    double offerwall = 0;   // open the offerwall and play its time
+    double rewardedAd = 0; // watch the boost's video once it is offered
+    double timedBoost = 0; // open the timed boost's offer when its icon shows
+    double piggyBreak = 0; // open the piggy bank and break it when it can be broken
+    double offerwall = 0;  // open the offerwall and play its time
     bool cashOutAtMinimum = false;
 };
 

@@ -26,8 +26,8 @@ std::string RandomHex(std::size_t i_digits)
 std::string Guid()
 {
     const std::string hex = RandomHex(32);
-    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-4" + hex.substr(13, 3) + "-a" + hex.substr(17, 3) + "-" +
-           hex.substr(20, 12);
+    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-4" + hex.substr(13, 3) + "-a" + hex.substr(17, 3) +
+           "-" + hex.substr(20, 12);
 }
 
 // A TOML basic string: the values are the sim's own (paths, hex), but a path may hold a quote.
@@ -47,8 +47,8 @@ bool WritePrivate(const std::filesystem::path& i_file, const std::string& i_text
     out << i_text;
     out.close();
     std::error_code error;
-    std::filesystem::permissions(i_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 error);
+    std::filesystem::permissions(
+        i_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
     return out.good() && !error;
 }
 
@@ -85,12 +85,14 @@ std::string SimBackend::Start(const Setup& i_setup)
     const std::string server =
         "[listen]\naddress = \"127.0.0.1\"\nport = 0\nthreads = 16\ntls_cert = " + Quoted(cert.string()) +
         "\ntls_key = " + Quoted(key.string()) + "\n" + storage + "[auth]\napi_key = \"" + apiKey +
-        "\"\napp_token = \"" + appToken + "\"\npartner_secret = \"" + partnerSecret + "\"\nad_network_secret = \"" +
-        adSecret + "\"\n[rewards]\ncurrency = \"coins\"\nimpression_vouchers = " +
-        std::to_string(e.impressionVouchers) + "\nwelcome_bonus_vouchers = " + std::to_string(e.welcomeBonusVouchers) +
+        "\"\napp_token = \"" + appToken + "\"\npartner_secret = \"" + partnerSecret +
+        "\"\nad_network_secret = \"" + adSecret +
+        "\"\n[rewards]\ncurrency = \"coins\"\nimpression_vouchers = " + std::to_string(e.impressionVouchers) +
+        "\nwelcome_bonus_vouchers = " + std::to_string(e.welcomeBonusVouchers) +
         "\nimpression_daily_cap = " + std::to_string(e.impressionDailyCap) +
         "\nofferwall_report_max_vouchers = " + std::to_string(e.offerwallReportMaxVouchers) +
-        "\n[players]\ncountry_iso = \"US\"\nprofile_max_bytes = 262144\n[payouts]\nprovider_name = \"PayPal\"\n"
+        "\n[players]\ncountry_iso = \"US\"\nprofile_max_bytes = 262144\n[payouts]\nprovider_name = "
+        "\"PayPal\"\n"
         "currency = \"USD\"\nexchange_rate = " +
         std::to_string(e.exchangeRate) + "\nmin_vouchers = " + std::to_string(e.minPayoutVouchers) +
         "\ntier_vouchers = [" + std::to_string(e.minPayoutVouchers * 2) + ", " +
@@ -126,11 +128,13 @@ std::string SimBackend::Start(const Setup& i_setup)
     gameSettingsFile = i_setup.folder / "reelvault.toml";
     const std::string game =
         "[service]\nroot_url = \"https://127.0.0.1:" + portText + "\"\napi_key = \"" + apiKey +
-        "\"\napp_token = \"" + appToken + "\"\nca_file = " + Quoted(cert.string()) + "\n[profile]\npass_phrase = \"" +
-        RandomHex(64) + "\"\n[app]\npackage_identifier = \"com.reelvault.game\"\nversion = \"0.1.0\"\n"
+        "\"\napp_token = \"" + appToken + "\"\nca_file = " + Quoted(cert.string()) +
+        "\n[profile]\npass_phrase = \"" + RandomHex(64) +
+        "\"\n[app]\npackage_identifier = \"com.reelvault.game\"\nversion = \"0.1.0\"\n"
         "[analytics]\nurl_template = \"https://{url_id}.analytics.localhost:" +
-        portText + "/live/applications/{app_id}/events\"\nurl_id = \"simulator1\"\napp_id = \"" + analyticsAppId +
-        "\"\napi_key = \"" + analyticsKey + "\"\n[ads]\napp_key = \"simads1\"\nnetwork_secret = \"" + adSecret +
+        portText + "/live/applications/{app_id}/events\"\nurl_id = \"simulator1\"\napp_id = \"" +
+        analyticsAppId + "\"\napi_key = \"" + analyticsKey +
+        "\"\n[ads]\napp_key = \"simads1\"\nnetwork_secret = \"" + adSecret +
         "\"\n[offerwall]\npartner_secret = \"" + partnerSecret + "\"\n";
     if (!WritePrivate(gameSettingsFile, game)) {
         Stop();

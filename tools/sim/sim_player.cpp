@@ -10,6 +10,7 @@
 #include "slot/controls/gui_controller.h"
 #include "slot/history/spin_history_store.h"
 #include "slot/math/spin_record.h"
+#include "welcome_bonus/welcome_bonus_manager.h"
 
 namespace {
 
@@ -79,6 +80,17 @@ Engine::Routine SimPlayer::Live()
         done = true;
         co_return;
     }
+    // The first answers settle before the first spin (the welcome bonus, the balances), so that they
+    // land at the same point of every run of a seed.
+    const double settleDeadline = Now() + kWaitSeconds;
+    co_await Engine::WaitUntil([settleDeadline] {
+        const OnlineManager* online = OnlineManager::instance();
+        const WelcomeBonusManager* welcome = WelcomeBonusManager::instance();
+        return (online && online->VaultAmount() >= 0 && online->WalletAmount() >= 0 && welcome &&
+                welcome->welcomeBonusAwarded) ||
+               Now() > settleDeadline;
+    });
+    co_await Engine::WaitForSeconds(2);
     result.userId = *TrackingManager::instance()->userId;
     Say("sim: player " + result.userId + ", profile " + profile.name + ", " + std::to_string(days) + " days");
     dayStartClock = clock ? clock->Now() : 0;
@@ -141,8 +153,17 @@ Engine::Routine SimPlayer::PlaySpins(int i_spins, double i_until)
         player->betChangeEvery = profile.bet == SimProfile::Bet::Varied ? 8 : 0;
         player->print = [this](const std::string& i_line) { Say(i_line); };
         Engine::Handle<BotPlayer> bot = player;
-        co_await Engine::WaitUntil(
-            [&bot, i_until] { return !bot.exists() || bot->finished() || Now() > i_until; });
+        for (;;) {
+            co_await Engine::WaitUntil([&bot, i_until] {
+                return !bot.exists() || bot->finished() || Now() > i_until ||
+                       BotFeatureActions::PiggyPopupOpen();
+            });
+            if (!BotFeatureActions::PiggyPopupOpen() || !bot.exists() || bot->finished() || Now() > i_until)
+                break;
+            // The game opened the piggy bank by itself (its bar filled): the player answers it as the
+            // profile says, while the bot waits for the machine to take touches again.
+            co_await AnswerPiggy();
+        }
         const bool stuck = bot.exists() && bot->finished() && !bot->succeeded();
         const BotSessionReport::MachineTally* first =
             bot.exists() && !bot->report().machines().empty() ? &bot->report().machines().front() : nullptr;
@@ -155,14 +176,7 @@ Engine::Routine SimPlayer::PlaySpins(int i_spins, double i_until)
         if (!stuck && AtRest()) co_return;
         ++result.stalls;
         Say("sim: the bot stopped (popups open: " + OpenPopups() + ")");
-        if (BotFeatureActions::PiggyPopupOpen()) {
-            // The game offers the piggy bank by itself: the player breaks it or closes it as the profile says.
-            BotFeatureActions::Outcome piggy;
-            if (Chance(profile.piggyBreak)) {
-                co_await actions.BreakPiggy(piggy);
-                if (piggy.done) ++result.piggyBreaks;
-            }
-        }
+        if (BotFeatureActions::PiggyPopupOpen()) co_await AnswerPiggy();
         co_await actions.ClosePopups();
         co_await Engine::WaitUntil([deadline] { return AtRest() || Now() > deadline; });
         if (!AtRest()) break;
@@ -173,6 +187,17 @@ Engine::Routine SimPlayer::PlaySpins(int i_spins, double i_until)
                          " (popups open: " + OpenPopups() + ")";
 }
 
+Engine::Routine SimPlayer::AnswerPiggy()
+{
+    ++result.piggyOffers;
+    if (Chance(profile.piggyBreak)) {
+        BotFeatureActions::Outcome piggy;
+        co_await actions.BreakPiggy(piggy);
+        if (piggy.done) ++result.piggyBreaks;
+    }
+    co_await actions.ClosePopups();
+}
+
 Engine::Routine SimPlayer::RefreshBalances()
 {
     OnlineManager* online = OnlineManager::instance();
@@ -180,8 +205,9 @@ Engine::Routine SimPlayer::RefreshBalances()
     const Engine::RoutineHandle vault = online->RefreshVault();
     const Engine::RoutineHandle wallet = online->RefreshWallet();
     const double deadline = Now() + kWaitSeconds;
-    co_await Engine::WaitUntil(
-        [&vault, &wallet, deadline] { return (!vault.IsRunning() && !wallet.IsRunning()) || Now() > deadline; });
+    co_await Engine::WaitUntil([&vault, &wallet, deadline] {
+        return (!vault.IsRunning() && !wallet.IsRunning()) || Now() > deadline;
+    });
     if (OnlineManager* still = OnlineManager::instance()) {
         result.vault = still->VaultAmount();
         result.wallet = still->WalletAmount();

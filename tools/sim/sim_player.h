@@ -25,7 +25,7 @@ struct SimPlayerTally
     std::string userId;
     BotSessionReport spins; // every spin of every session, machine by machine
     int sessions = 0;
-    int stalls = 0; // times the bot stopped behind a popup and was helped out of it
+    int stalls = 0;  // times the bot stopped behind a popup and was helped out of it
     int bigWins = 0; // coin wins of at least kBigWinTimesBet times the spin's bet
     // Spins on the regular sheets, by machine: coins bet and won with a boost's doubling taken out, for the
     // return beside slotmath's exact figure of those sheets.
@@ -34,6 +34,7 @@ struct SimPlayerTally
     int adsWatched = 0; // rewarded videos watched to their close
     int boostsTaken = 0;
     int piggyLooks = 0;
+    int piggyOffers = 0; // the game opened the piggy bank by itself
     int piggyBreaks = 0;
     // The game's view at the end: -1 when it never learned a balance.
     int64_t vault = -1;
@@ -73,6 +74,7 @@ private:
     Engine::Routine Session(int i_day, int i_session);
     Engine::Routine PlaySpins(int i_spins, double i_until);
     Engine::Routine RefreshBalances();
+    Engine::Routine AnswerPiggy();
     void OnSpin(const Vantor::SpinRecord& i_record);
     bool Chance(double i_probability);
     void Say(const std::string& i_line) const;

@@ -32,7 +32,10 @@ struct Distribution
         return {Percentile(i_values, 0.10), Percentile(i_values, 0.50), Percentile(i_values, 0.90),
                 Percentile(i_values, 0.99), Mean(i_values)};
     }
-    nlohmann::json Json() const { return {{"p10", p10}, {"p50", p50}, {"p90", p90}, {"p99", p99}, {"mean", mean}}; }
+    nlohmann::json Json() const
+    {
+        return {{"p10", p10}, {"p50", p50}, {"p90", p90}, {"p99", p99}, {"mean", mean}};
+    }
 };
 
 int64_t Reason(const std::map<std::string, int64_t>& i_sums, const char* i_reason)
@@ -78,7 +81,8 @@ struct SimReport::ProfileFigures
     std::map<std::string, std::pair<int64_t, int64_t>> regularBetWon;
     int64_t coinsBet = 0, coinsWon = 0;
     int64_t spins = 0;
-    double meanAds = 0, meanBoosts = 0, meanBoostOffers = 0, meanPiggyBreaks = 0, meanPiggyLooks = 0;
+    double meanAds = 0, meanBoosts = 0, meanBoostOffers = 0, meanPiggyBreaks = 0, meanPiggyLooks = 0,
+           meanPiggyOffers = 0;
     double bigWinsPerThousandSpins = 0;
     double meanAnalyticsEvents = 0;
     int playersWithEvents = 0;
@@ -107,9 +111,10 @@ SimReport::SimReport(RunFigures i_run, std::vector<PlayerOutcome> i_players)
                                   " vouchers (vault + wallet + cashed out), the ledger credited " +
                                   std::to_string(ledger.Credited()));
         if (game.vault != ledger.vault || game.wallet != ledger.wallet)
-            differences.push_back(who + " " + game.userId + ": the game's vault " + std::to_string(game.vault) +
-                                  " and wallet " + std::to_string(game.wallet) + ", the ledger's " +
-                                  std::to_string(ledger.vault) + " and " + std::to_string(ledger.wallet));
+            differences.push_back(who + " " + game.userId + ": the game's vault " +
+                                  std::to_string(game.vault) + " and wallet " + std::to_string(game.wallet) +
+                                  ", the ledger's " + std::to_string(ledger.vault) + " and " +
+                                  std::to_string(ledger.wallet));
         if (ledger.PaidOut() != cashedOut)
             differences.push_back(who + " " + game.userId + ": payouts of " + std::to_string(cashedOut) +
                                   " vouchers, the journal moved " + std::to_string(ledger.PaidOut()));
@@ -128,7 +133,7 @@ std::vector<SimReport::ProfileFigures> SimReport::Profiles() const
         }
     }
     for (ProfileFigures& figures : out) {
-        std::vector<double> ads, boosts, offers, breaks, looks, events, days, dollars, piggy;
+        std::vector<double> ads, boosts, offers, breaks, looks, piggyOffers, events, days, dollars, piggy;
         std::map<std::string, std::vector<double>> sources;
         double money = 0;
         int64_t bigWins = 0;
@@ -171,6 +176,7 @@ std::vector<SimReport::ProfileFigures> SimReport::Profiles() const
             offers.push_back(game.boostOffersSeen);
             breaks.push_back(game.piggyBreaks);
             looks.push_back(game.piggyLooks);
+            piggyOffers.push_back(game.piggyOffers);
             bigWins += game.bigWins;
             figures.stalls += game.stalls;
             if (player.analyticsEvents >= 0) events.push_back(static_cast<double>(player.analyticsEvents));
@@ -190,6 +196,7 @@ std::vector<SimReport::ProfileFigures> SimReport::Profiles() const
         figures.meanBoostOffers = Mean(offers);
         figures.meanPiggyBreaks = Mean(breaks);
         figures.meanPiggyLooks = Mean(looks);
+        figures.meanPiggyOffers = Mean(piggyOffers);
         figures.meanAnalyticsEvents = Mean(events);
         figures.bigWinsPerThousandSpins =
             figures.spins ? 1000.0 * static_cast<double>(bigWins) / static_cast<double>(figures.spins) : 0;
@@ -224,35 +231,46 @@ std::string SimReport::Table() const
         row("  from admin credits", Fixed(p.meanBySource.at("admin-credit"), 1));
         row("moved to the wallet by piggy breaks, mean", Fixed(p.meanPiggyToWallet, 1));
         row("spins' dollars per player (in game, mean)", Fixed(p.meanSpinDollars, 2));
-        row("payouts asked / paid", std::to_string(p.payoutsRequested) + " / " + std::to_string(p.payoutsPaid));
-        row("money paid out per player / per 1,000", Fixed(p.moneyPaidPerPlayer, 2) + " / " +
-                                                         Fixed(p.moneyPaidPerPlayer * 1000, 2) + " USD");
+        row("payouts asked / paid",
+            std::to_string(p.payoutsRequested) + " / " + std::to_string(p.payoutsPaid));
+        row("money paid out per player / per 1,000",
+            Fixed(p.moneyPaidPerPlayer, 2) + " / " + Fixed(p.moneyPaidPerPlayer * 1000, 2) + " USD");
         row("players reaching the payout minimum", Fixed(100 * p.reachedMinimumShare, 1) + "%");
         if (!p.dayReachedMinimum.mean)
             row("  on day (P50 / mean)", "-");
         else
-            row("  on day (P50 / mean)", Fixed(p.dayReachedMinimum.p50, 0) + " / " + Fixed(p.dayReachedMinimum.mean, 1));
+            row("  on day (P50 / mean)",
+                Fixed(p.dayReachedMinimum.p50, 0) + " / " + Fixed(p.dayReachedMinimum.mean, 1));
         row("spins, coins RTP (all spins, boosts counted)",
             std::to_string(p.spins) + ", " +
-                (p.coinsBet ? Fixed(100.0 * static_cast<double>(p.coinsWon) / static_cast<double>(p.coinsBet), 2) + "%"
-                            : std::string("-")));
+                (p.coinsBet
+                     ? Fixed(100.0 * static_cast<double>(p.coinsWon) / static_cast<double>(p.coinsBet), 2) +
+                           "%"
+                     : std::string("-")));
         for (const auto& [machine, betWon] : p.regularBetWon) {
             if (betWon.first <= 0) continue;
             const auto exact = run.exactRtp.find(machine);
             row("  machine " + machine + " RTP realised / slotmath exact",
-                Fixed(100.0 * static_cast<double>(betWon.second) / static_cast<double>(betWon.first), 2) + "% / " +
+                Fixed(100.0 * static_cast<double>(betWon.second) / static_cast<double>(betWon.first), 2) +
+                    "% / " +
                     (exact == run.exactRtp.end() ? std::string("-") : Fixed(100.0 * exact->second, 2) + "%"));
         }
         row("rewarded ads watched per player", Fixed(p.meanAds, 2));
-        row("boosts offered seen / taken per player", Fixed(p.meanBoostOffers, 2) + " / " + Fixed(p.meanBoosts, 2));
-        row("piggy looks / breaks per player", Fixed(p.meanPiggyLooks, 2) + " / " + Fixed(p.meanPiggyBreaks, 2));
+        row("boosts offered seen / taken per player",
+            Fixed(p.meanBoostOffers, 2) + " / " + Fixed(p.meanBoosts, 2));
+        row("piggy looks / offers by the game / breaks", Fixed(p.meanPiggyLooks, 2) + " / " +
+                                                             Fixed(p.meanPiggyOffers, 2) + " / " +
+                                                             Fixed(p.meanPiggyBreaks, 2));
         row("big wins per 1,000 spins", Fixed(p.bigWinsPerThousandSpins, 2));
         row("bot stops behind a popup, helped out", std::to_string(p.stalls));
         row("analytics events per player (players with any)",
             Fixed(p.meanAnalyticsEvents, 1) + " (" + std::to_string(p.playersWithEvents) + ")");
     }
     out << "\nledger check: "
-        << (!run.ledgerChecked ? "not run" : run.ledgerOk ? "ok" : "BROKEN") << " (" << run.ledgerCheckText << ")\n";
+        << (!run.ledgerChecked ? "not run"
+            : run.ledgerOk     ? "ok"
+                               : "BROKEN")
+        << " (" << run.ledgerCheckText << ")\n";
     if (reconciled()) {
         out << "reconciled: every player's vouchers credited equal the ledger's postings\n";
     } else {
@@ -275,60 +293,62 @@ nlohmann::json SimReport::Json() const
             machines[machine] = {
                 {"regularCoinsBet", betWon.first},
                 {"regularCoinsWon", betWon.second},
-                {"rtpRealised", betWon.first ? static_cast<double>(betWon.second) / static_cast<double>(betWon.first)
-                                             : 0.0},
+                {"rtpRealised",
+                 betWon.first ? static_cast<double>(betWon.second) / static_cast<double>(betWon.first) : 0.0},
                 {"rtpExact", exact == run.exactRtp.end() ? nlohmann::json() : nlohmann::json(exact->second)}};
         }
-        profiles.push_back(
-            {{"profile", p.name},
-             {"players", p.players},
-             {"failed", p.failed},
-             {"vouchersCredited", p.creditedDistribution.Json()},
-             {"vouchersBySourceMean",
-              {{"rewardedAds", p.meanBySource.at("impression")},
-               {"offerwall", p.meanBySource.at("offerwall")},
-               {"welcomeBonus", p.meanBySource.at("welcome-bonus")},
-               {"adminCredit", p.meanBySource.at("admin-credit")},
-               {"piggyBankToWallet", p.meanPiggyToWallet},
-               {"spinsDollarsInGame", p.meanSpinDollars}}},
-             {"payoutsRequested", p.payoutsRequested},
-             {"payoutsPaid", p.payoutsPaid},
-             {"moneyPaidPerPlayer", p.moneyPaidPerPlayer},
-             {"moneyPaidPerThousandPlayers", p.moneyPaidPerPlayer * 1000},
-             {"reachedMinimumShare", p.reachedMinimumShare},
-             {"dayReachedMinimum", p.dayReachedMinimum.Json()},
-             {"spins", p.spins},
-             {"coinsBet", p.coinsBet},
-             {"coinsWon", p.coinsWon},
-             {"machines", machines},
-             {"adsWatchedMean", p.meanAds},
-             {"boostOffersSeenMean", p.meanBoostOffers},
-             {"boostsTakenMean", p.meanBoosts},
-             {"piggyLooksMean", p.meanPiggyLooks},
-             {"piggyBreaksMean", p.meanPiggyBreaks},
-             {"bigWinsPerThousandSpins", p.bigWinsPerThousandSpins},
-             {"analyticsEventsMean", p.meanAnalyticsEvents},
-             {"playersWithAnalyticsEvents", p.playersWithEvents},
-             {"botStalls", p.stalls}});
+        profiles.push_back({{"profile", p.name},
+                            {"players", p.players},
+                            {"failed", p.failed},
+                            {"vouchersCredited", p.creditedDistribution.Json()},
+                            {"vouchersBySourceMean",
+                             {{"rewardedAds", p.meanBySource.at("impression")},
+                              {"offerwall", p.meanBySource.at("offerwall")},
+                              {"welcomeBonus", p.meanBySource.at("welcome-bonus")},
+                              {"adminCredit", p.meanBySource.at("admin-credit")},
+                              {"piggyBankToWallet", p.meanPiggyToWallet},
+                              {"spinsDollarsInGame", p.meanSpinDollars}}},
+                            {"payoutsRequested", p.payoutsRequested},
+                            {"payoutsPaid", p.payoutsPaid},
+                            {"moneyPaidPerPlayer", p.moneyPaidPerPlayer},
+                            {"moneyPaidPerThousandPlayers", p.moneyPaidPerPlayer * 1000},
+                            {"reachedMinimumShare", p.reachedMinimumShare},
+                            {"dayReachedMinimum", p.dayReachedMinimum.Json()},
+                            {"spins", p.spins},
+                            {"coinsBet", p.coinsBet},
+                            {"coinsWon", p.coinsWon},
+                            {"machines", machines},
+                            {"adsWatchedMean", p.meanAds},
+                            {"boostOffersSeenMean", p.meanBoostOffers},
+                            {"boostsTakenMean", p.meanBoosts},
+                            {"piggyLooksMean", p.meanPiggyLooks},
+                            {"piggyBreaksMean", p.meanPiggyBreaks},
+                            {"piggyOffersMean", p.meanPiggyOffers},
+                            {"bigWinsPerThousandSpins", p.bigWinsPerThousandSpins},
+                            {"analyticsEventsMean", p.meanAnalyticsEvents},
+                            {"playersWithAnalyticsEvents", p.playersWithEvents},
+                            {"botStalls", p.stalls}});
     }
     nlohmann::json unreconciled = nlohmann::json::array();
     for (const std::string& line : missing)
         unreconciled.push_back(line);
     for (const std::string& line : differences)
         unreconciled.push_back(line);
-    return {{"players", run.players},
-            {"days", run.days},
-            {"seed", run.seed},
-            {"jobs", run.jobs},
-            {"wallSeconds", run.wallSeconds},
-            {"playerDaysPerSecondPerJob",
-             run.wallSeconds > 0 && run.jobs > 0
-                 ? static_cast<double>(run.players) * run.days / run.wallSeconds / run.jobs
-                 : 0.0},
-            {"profiles", profiles},
-            {"ledgerCheck", {{"run", run.ledgerChecked}, {"ok", run.ledgerOk}, {"text", run.ledgerCheckText}}},
-            {"reconciled", reconciled()},
-            {"differences", unreconciled}};
+    return {
+        {"players", run.players},
+        {"days", run.days},
+        {"seed", run.seed},
+        {"jobs", run.jobs},
+        {"wallSeconds", run.wallSeconds},
+        {"playerDaysPerSecondPerJob",
+         run.wallSeconds > 0 && run.jobs > 0
+             ? static_cast<double>(run.players) * run.days / run.wallSeconds / run.jobs
+             : 0.0},
+        {"slotmathExactRtp", run.exactRtp},
+        {"profiles", profiles},
+        {"ledgerCheck", {{"run", run.ledgerChecked}, {"ok", run.ledgerOk}, {"text", run.ledgerCheckText}}},
+        {"reconciled", reconciled()},
+        {"differences", unreconciled}};
 }
 
 std::string SimReport::Svg() const
@@ -344,9 +364,10 @@ std::string SimReport::Svg() const
     std::ostringstream svg;
     const int height = kPanel * std::max<int>(1, static_cast<int>(profiles.size())) + 40;
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << height
-        << "\" font-family=\"sans-serif\" font-size=\"12\">\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-        << "<text x=\"" << kLeft << "\" y=\"20\" font-size=\"14\">Vouchers credited per player after " << run.days
-        << " days (" << run.players << " players, seed " << run.seed << ")</text>\n";
+        << "\" font-family=\"sans-serif\" font-size=\"12\">\n<rect width=\"100%\" height=\"100%\" "
+           "fill=\"white\"/>\n"
+        << "<text x=\"" << kLeft << "\" y=\"20\" font-size=\"14\">Vouchers credited per player after "
+        << run.days << " days (" << run.players << " players, seed " << run.seed << ")</text>\n";
     for (std::size_t i = 0; i < profiles.size(); ++i) {
         const ProfileFigures& p = profiles[i];
         std::vector<int> bins(kBins, 0);
@@ -361,18 +382,20 @@ std::string SimReport::Svg() const
         for (int b = 0; b < kBins; ++b) {
             const double h = (kPanel - 90.0) * bins[b] / most;
             svg << "<rect x=\"" << Fixed(kLeft + plotWidth * b / kBins, 1) << "\" y=\"" << Fixed(base - h, 1)
-                << "\" width=\"" << Fixed(plotWidth / kBins - 2, 1) << "\" height=\"" << Fixed(h, 1) << "\" fill=\""
-                << kColors[i % 4] << "\"><title>" << bins[b] << " players</title></rect>\n";
+                << "\" width=\"" << Fixed(plotWidth / kBins - 2, 1) << "\" height=\"" << Fixed(h, 1)
+                << "\" fill=\"" << kColors[i % 4] << "\"><title>" << bins[b] << " players</title></rect>\n";
         }
         const double minX = kLeft + plotWidth * run.economy.minPayoutVouchers / top;
         svg << "<line x1=\"" << kLeft << "\" y1=\"" << base << "\" x2=\"" << kWidth - 20 << "\" y2=\"" << base
             << "\" stroke=\"black\"/>\n<line x1=\"" << Fixed(minX, 1) << "\" y1=\"" << base - kPanel + 70
-            << "\" x2=\"" << Fixed(minX, 1) << "\" y2=\"" << base << "\" stroke=\"red\" stroke-dasharray=\"4 3\"/>\n"
+            << "\" x2=\"" << Fixed(minX, 1) << "\" y2=\"" << base
+            << "\" stroke=\"red\" stroke-dasharray=\"4 3\"/>\n"
             << "<text x=\"" << Fixed(minX + 4, 1) << "\" y=\"" << base - kPanel + 80
-            << "\" fill=\"red\">payout minimum</text>\n<text x=\"" << kLeft << "\" y=\"" << base + 16 << "\">0</text>\n"
-            << "<text x=\"" << kWidth - 20 << "\" y=\"" << base + 16 << "\" text-anchor=\"end\">" << Fixed(top, 0)
-            << " vouchers</text>\n<text x=\"" << kLeft - 6 << "\" y=\"" << base - (kPanel - 90)
-            << "\" text-anchor=\"end\">" << most << "</text>\n";
+            << "\" fill=\"red\">payout minimum</text>\n<text x=\"" << kLeft << "\" y=\"" << base + 16
+            << "\">0</text>\n"
+            << "<text x=\"" << kWidth - 20 << "\" y=\"" << base + 16 << "\" text-anchor=\"end\">"
+            << Fixed(top, 0) << " vouchers</text>\n<text x=\"" << kLeft - 6 << "\" y=\""
+            << base - (kPanel - 90) << "\" text-anchor=\"end\">" << most << "</text>\n";
     }
     svg << "</svg>\n";
     return svg.str();

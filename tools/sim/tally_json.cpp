@@ -5,29 +5,23 @@ nlohmann::json TallyToJson(const SimPlayerTally& i_tally)
     nlohmann::json machines = nlohmann::json::array();
     for (const BotSessionReport::MachineTally& machine : i_tally.spins.machines()) {
         const auto regular = i_tally.regularBetWon.find(machine.key);
-        machines.push_back({{"key", machine.key},
-                            {"spins", machine.spins},
-                            {"coinsBet", machine.coinsBet},
-                            {"coinsWon", machine.coinsWon},
-                            {"dollarsWon", machine.dollarsWon},
-                            {"regularBet", regular == i_tally.regularBetWon.end() ? 0 : regular->second.first},
-                            {"regularWon", regular == i_tally.regularBetWon.end() ? 0 : regular->second.second}});
+        machines.push_back(
+            {{"key", machine.key},
+             {"spins", machine.spins},
+             {"coinsBet", machine.coinsBet},
+             {"coinsWon", machine.coinsWon},
+             {"dollarsWon", machine.dollarsWon},
+             {"regularBet", regular == i_tally.regularBetWon.end() ? 0 : regular->second.first},
+             {"regularWon", regular == i_tally.regularBetWon.end() ? 0 : regular->second.second}});
     }
-    return {{"userId", i_tally.userId},
-            {"sessions", i_tally.sessions},
-            {"stalls", i_tally.stalls},
-            {"machines", machines},
-            {"bigWins", i_tally.bigWins},
-            {"boostOffersSeen", i_tally.boostOffersSeen},
-            {"adsWatched", i_tally.adsWatched},
-            {"boostsTaken", i_tally.boostsTaken},
-            {"piggyLooks", i_tally.piggyLooks},
-            {"piggyBreaks", i_tally.piggyBreaks},
-            {"vault", i_tally.vault},
-            {"wallet", i_tally.wallet},
-            {"dayReachedMinimum", i_tally.dayReachedMinimum},
-            {"daysPlayed", i_tally.daysPlayed},
-            {"failure", i_tally.failure}};
+    return {{"userId", i_tally.userId},           {"sessions", i_tally.sessions},
+            {"stalls", i_tally.stalls},           {"machines", machines},
+            {"bigWins", i_tally.bigWins},         {"boostOffersSeen", i_tally.boostOffersSeen},
+            {"adsWatched", i_tally.adsWatched},   {"boostsTaken", i_tally.boostsTaken},
+            {"piggyLooks", i_tally.piggyLooks},   {"piggyOffers", i_tally.piggyOffers},
+            {"piggyBreaks", i_tally.piggyBreaks}, {"vault", i_tally.vault},
+            {"wallet", i_tally.wallet},           {"dayReachedMinimum", i_tally.dayReachedMinimum},
+            {"daysPlayed", i_tally.daysPlayed},   {"failure", i_tally.failure}};
 }
 
 std::optional<PlayerResult> PlayerResultFromJson(const std::string& i_text, std::string* o_error)
@@ -43,16 +37,17 @@ std::optional<PlayerResult> PlayerResultFromJson(const std::string& i_text, std:
         result.sessions = json.at("sessions").get<int>();
         result.stalls = json.at("stalls").get<int>();
         for (const nlohmann::json& machine : json.at("machines"))
-            result.machines.push_back({machine.at("key").get<std::string>(), machine.at("spins").get<int>(),
-                                       machine.at("coinsBet").get<int64_t>(), machine.at("coinsWon").get<int64_t>(),
-                                       machine.at("dollarsWon").get<double>(),
-                                       machine.at("regularBet").get<int64_t>(),
-                                       machine.at("regularWon").get<int64_t>()});
+            result.machines.push_back(
+                {machine.at("key").get<std::string>(), machine.at("spins").get<int>(),
+                 machine.at("coinsBet").get<int64_t>(), machine.at("coinsWon").get<int64_t>(),
+                 machine.at("dollarsWon").get<double>(), machine.at("regularBet").get<int64_t>(),
+                 machine.at("regularWon").get<int64_t>()});
         result.bigWins = json.at("bigWins").get<int>();
         result.boostOffersSeen = json.at("boostOffersSeen").get<int>();
         result.adsWatched = json.at("adsWatched").get<int>();
         result.boostsTaken = json.at("boostsTaken").get<int>();
         result.piggyLooks = json.at("piggyLooks").get<int>();
+        result.piggyOffers = json.at("piggyOffers").get<int>();
         result.piggyBreaks = json.at("piggyBreaks").get<int>();
         result.vault = json.at("vault").get<int64_t>();
         result.wallet = json.at("wallet").get<int64_t>();

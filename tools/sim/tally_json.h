@@ -34,6 +34,7 @@ struct PlayerResult
     int adsWatched = 0;
     int boostsTaken = 0;
     int piggyLooks = 0;
+    int piggyOffers = 0;
     int piggyBreaks = 0;
     int64_t vault = -1;
     int64_t wallet = -1;

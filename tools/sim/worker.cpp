@@ -68,8 +68,8 @@ int RunWorker(const WorkerOptions& i_options)
     webViews.kind = Platform::WebViewKind::Headless;
     webViews.caFile = settings.settings->serviceCaFile.string();
     // What the simulated player types into the payment provider's login page.
-    webViews.credentials = Platform::LoginCredentials{"player-" + std::to_string(i_options.seed) + "@example.com",
-                                                      "simulated"};
+    webViews.credentials =
+        Platform::LoginCredentials{"player-" + std::to_string(i_options.seed) + "@example.com", "simulated"};
     Platform::WebViewFactory::Configure(webViews);
 
     Engine::Assets::SetRoot(i_options.assetsFolder);
