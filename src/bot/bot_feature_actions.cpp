@@ -4,6 +4,9 @@
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_input.h"
 #include "platform/sdk/desktop_ad_views.h"
 #include "slot/controls/gui_controller.h"
 
@@ -25,9 +28,32 @@ constexpr const char* kAdClose = Platform::DesktopAdOverlay::closeButtonName;
 constexpr const char* kBreakCaption = "BREAK!";
 constexpr const char* kBreakMenuCaption = "BREAK";
 
+constexpr const char* kMoreVouchers = "GetMoreVouchersButton";
+constexpr const char* kOfferwall = "DesktopOfferwall";
+constexpr const char* kOfferwallAccept = "AcceptButton";
+constexpr const char* kOfferwallPlay = "PlayButton";
+
 double Now()
 {
     return Engine::Time::timeAsDouble();
+}
+
+Engine::GameObject* FindWithin(const Engine::GameObject* i_object, const std::string& i_name)
+{
+    for (size_t i = 0; i_object && i < i_object->childCount(); ++i) {
+        Engine::GameObject* child = i_object->GetChild(i);
+        if (!child->activeInHierarchy()) continue;
+        if (child->name() == i_name && child->GetComponent<Engine::RectTransform>()) return child;
+        if (Engine::GameObject* found = FindWithin(child, i_name)) return found;
+    }
+    return nullptr;
+}
+
+bool InteractableWithin(const std::string& i_root, const std::string& i_name)
+{
+    const Engine::GameObject* object = FindWithin(BotTouch::Find(i_root), i_name);
+    const auto* button = object ? object->GetComponent<Engine::Selectable>() : nullptr;
+    return button && button->isActiveAndEnabled() && button->IsInteractable();
 }
 
 } // namespace
@@ -138,6 +164,67 @@ Engine::Routine BotFeatureActions::BreakPiggy(Outcome& o_outcome)
     });
     co_await Engine::WaitForSeconds(popupSettleSeconds);
     co_await ConfirmBreak(o_outcome);
+}
+
+Engine::Routine BotFeatureActions::TapWithin(std::string i_root, std::string i_button)
+{
+    const Engine::GameObject* object = FindWithin(BotTouch::Find(i_root), i_button);
+    if (!object) co_return;
+    const Engine::RectF rect = object->GetComponent<Engine::RectTransform>()->CanvasRect();
+    const Engine::Vec2 at{rect.x + rect.w / 2, rect.y + rect.h / 2};
+    Engine::UiInput::PushPointer(Engine::PointerPhase::Down, at);
+    co_await Engine::NextFrame();
+    Engine::UiInput::PushPointer(Engine::PointerPhase::Up, at);
+    co_await Engine::NextFrame();
+}
+
+Engine::Routine BotFeatureActions::PlayOfferwall(int i_plays, Outcome& o_outcome)
+{
+    o_outcome = {};
+    if (!PiggyPopupOpen()) {
+        if (!BotTouch::Interactable(kPiggyIcon)) {
+            o_outcome.note = "no piggy bank to open the offerwall from";
+            co_return;
+        }
+        co_await Tap(kPiggyIcon);
+        co_await WaitFor([] { return PiggyPopupOpen(); });
+        co_await Engine::WaitForSeconds(popupSettleSeconds);
+    }
+    if (!BotTouch::Interactable(kMoreVouchers)) {
+        o_outcome.note = "the piggy bank offers no MORE VOUCHERS";
+        Say("bot: " + o_outcome.note);
+        co_await ClosePopups();
+        co_return;
+    }
+    o_outcome.tried = true;
+    co_await Tap(kMoreVouchers);
+    co_await WaitFor([] { return BotTouch::Find(kOfferwall) != nullptr; });
+    co_await Engine::WaitForSeconds(popupSettleSeconds);
+    if (!BotTouch::Find(kOfferwall)) {
+        o_outcome.note = "MORE VOUCHERS opened no offerwall";
+        Say("bot: " + o_outcome.note);
+        co_await ClosePopups();
+        co_return;
+    }
+    if (InteractableWithin(kOfferwall, kOfferwallAccept)) {
+        co_await TapWithin(kOfferwall, kOfferwallAccept);
+        co_await Engine::WaitForSeconds(popupSettleSeconds);
+    }
+    int plays = 0;
+    for (; plays < i_plays; ++plays) {
+        co_await WaitFor([] { return InteractableWithin(kOfferwall, kOfferwallPlay); });
+        if (!InteractableWithin(kOfferwall, kOfferwallPlay)) break;
+        co_await TapWithin(kOfferwall, kOfferwallPlay);
+        // The offer's buttons come back once its time was played and the vendor reported it.
+        co_await Engine::WaitForSeconds(1);
+        co_await WaitFor([] { return InteractableWithin(kOfferwall, kOfferwallPlay); });
+    }
+    co_await TapWithin(kOfferwall, "CloseButton");
+    co_await WaitFor([] { return !BotTouch::Find(kOfferwall); });
+    o_outcome.done = plays > 0;
+    o_outcome.note = "played " + std::to_string(plays) + " offerwall offers";
+    Say("bot: " + o_outcome.note);
+    co_await ClosePopups();
 }
 
 bool BotFeatureActions::PiggyPopupOpen()

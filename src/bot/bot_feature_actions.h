@@ -32,6 +32,10 @@ public:
     // Taps the piggy icon (or answers the piggy popup already open); breaks the bank when its popup
     // offers "BREAK!", else closes the popup.
     Engine::Routine BreakPiggy(Outcome& o_outcome);
+    // Opens the offerwall through the piggy bank's MORE VOUCHERS, accepts its terms the first time, plays
+    // up to i_plays offers (the first one listed, for its time) and closes it; o_outcome.done when one
+    // played.
+    Engine::Routine PlayOfferwall(int i_plays, Outcome& o_outcome);
     // One of the piggy bank's popups (its first, its main, the break menu) is on the screen.
     static bool PiggyPopupOpen();
 
@@ -44,6 +48,8 @@ public:
     static std::string Caption(const std::string& i_button);
 
 private:
+    // A press and release of the active object of that name under the active object i_root names.
+    Engine::Routine TapWithin(std::string i_root, std::string i_button);
     // The break menu's yes, and the wait for the delivery.
     Engine::Routine ConfirmBreak(Outcome& o_outcome);
     Engine::Routine WaitFor(std::function<bool()> i_condition);

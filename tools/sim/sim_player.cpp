@@ -133,6 +133,12 @@ Engine::Routine SimPlayer::Session(int i_day, int i_session)
         }
     }
     if (result.failure.empty()) co_await PlaySpins(profile.spinsPerSession / 2, end);
+    if (result.failure.empty() && Chance(profile.offerwall)) {
+        BotFeatureActions::Outcome offerwall;
+        co_await actions.PlayOfferwall(kOfferwallPlays, offerwall);
+        if (offerwall.tried) ++result.offerwallOpened;
+        if (offerwall.done) ++result.offerwallPlayed;
+    }
     if (result.failure.empty() && Chance(profile.piggyBreak)) {
         BotFeatureActions::Outcome piggy;
         co_await actions.BreakPiggy(piggy);

@@ -36,6 +36,8 @@ struct SimPlayerTally
     int piggyLooks = 0;
     int piggyOffers = 0; // the game opened the piggy bank by itself
     int piggyBreaks = 0;
+    int offerwallOpened = 0;
+    int offerwallPlayed = 0; // openings with at least one offer played
     // The game's view at the end: -1 when it never learned a balance.
     int64_t vault = -1;
     int64_t wallet = -1;
@@ -52,6 +54,7 @@ class SimPlayer : public Engine::Component
 {
 public:
     static constexpr int kBigWinTimesBet = 10;
+    static constexpr int kOfferwallPlays = 2; // offers played each time the offerwall is opened
 
     SimProfile profile;
     SimEconomy economy;

@@ -82,7 +82,7 @@ struct SimReport::ProfileFigures
     int64_t coinsBet = 0, coinsWon = 0;
     int64_t spins = 0;
     double meanAds = 0, meanBoosts = 0, meanBoostOffers = 0, meanPiggyBreaks = 0, meanPiggyLooks = 0,
-           meanPiggyOffers = 0;
+           meanPiggyOffers = 0, meanOfferwall = 0;
     double bigWinsPerThousandSpins = 0;
     double meanAnalyticsEvents = 0;
     int playersWithEvents = 0;
@@ -133,7 +133,8 @@ std::vector<SimReport::ProfileFigures> SimReport::Profiles() const
         }
     }
     for (ProfileFigures& figures : out) {
-        std::vector<double> ads, boosts, offers, breaks, looks, piggyOffers, events, days, dollars, piggy;
+        std::vector<double> ads, boosts, offers, breaks, looks, piggyOffers, offerwall, events, days, dollars,
+            piggy;
         std::map<std::string, std::vector<double>> sources;
         double money = 0;
         int64_t bigWins = 0;
@@ -177,6 +178,7 @@ std::vector<SimReport::ProfileFigures> SimReport::Profiles() const
             breaks.push_back(game.piggyBreaks);
             looks.push_back(game.piggyLooks);
             piggyOffers.push_back(game.piggyOffers);
+            offerwall.push_back(game.offerwallPlayed);
             bigWins += game.bigWins;
             figures.stalls += game.stalls;
             if (player.analyticsEvents >= 0) events.push_back(static_cast<double>(player.analyticsEvents));
@@ -197,6 +199,7 @@ std::vector<SimReport::ProfileFigures> SimReport::Profiles() const
         figures.meanPiggyBreaks = Mean(breaks);
         figures.meanPiggyLooks = Mean(looks);
         figures.meanPiggyOffers = Mean(piggyOffers);
+        figures.meanOfferwall = Mean(offerwall);
         figures.meanAnalyticsEvents = Mean(events);
         figures.bigWinsPerThousandSpins =
             figures.spins ? 1000.0 * static_cast<double>(bigWins) / static_cast<double>(figures.spins) : 0;
@@ -261,6 +264,7 @@ std::string SimReport::Table() const
         row("piggy looks / offers by the game / breaks", Fixed(p.meanPiggyLooks, 2) + " / " +
                                                              Fixed(p.meanPiggyOffers, 2) + " / " +
                                                              Fixed(p.meanPiggyBreaks, 2));
+        row("offerwall sessions played per player", Fixed(p.meanOfferwall, 2));
         row("big wins per 1,000 spins", Fixed(p.bigWinsPerThousandSpins, 2));
         row("bot stops behind a popup, helped out", std::to_string(p.stalls));
         row("analytics events per player (players with any)",
@@ -324,6 +328,7 @@ nlohmann::json SimReport::Json() const
                             {"piggyLooksMean", p.meanPiggyLooks},
                             {"piggyBreaksMean", p.meanPiggyBreaks},
                             {"piggyOffersMean", p.meanPiggyOffers},
+                            {"offerwallPlayedMean", p.meanOfferwall},
                             {"bigWinsPerThousandSpins", p.bigWinsPerThousandSpins},
                             {"analyticsEventsMean", p.meanAnalyticsEvents},
                             {"playersWithAnalyticsEvents", p.playersWithEvents},

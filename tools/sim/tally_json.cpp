@@ -14,14 +14,24 @@ nlohmann::json TallyToJson(const SimPlayerTally& i_tally)
              {"regularBet", regular == i_tally.regularBetWon.end() ? 0 : regular->second.first},
              {"regularWon", regular == i_tally.regularBetWon.end() ? 0 : regular->second.second}});
     }
-    return {{"userId", i_tally.userId},           {"sessions", i_tally.sessions},
-            {"stalls", i_tally.stalls},           {"machines", machines},
-            {"bigWins", i_tally.bigWins},         {"boostOffersSeen", i_tally.boostOffersSeen},
-            {"adsWatched", i_tally.adsWatched},   {"boostsTaken", i_tally.boostsTaken},
-            {"piggyLooks", i_tally.piggyLooks},   {"piggyOffers", i_tally.piggyOffers},
-            {"piggyBreaks", i_tally.piggyBreaks}, {"vault", i_tally.vault},
-            {"wallet", i_tally.wallet},           {"dayReachedMinimum", i_tally.dayReachedMinimum},
-            {"daysPlayed", i_tally.daysPlayed},   {"failure", i_tally.failure}};
+    return {{"userId", i_tally.userId},
+            {"sessions", i_tally.sessions},
+            {"stalls", i_tally.stalls},
+            {"machines", machines},
+            {"bigWins", i_tally.bigWins},
+            {"boostOffersSeen", i_tally.boostOffersSeen},
+            {"adsWatched", i_tally.adsWatched},
+            {"boostsTaken", i_tally.boostsTaken},
+            {"piggyLooks", i_tally.piggyLooks},
+            {"piggyOffers", i_tally.piggyOffers},
+            {"piggyBreaks", i_tally.piggyBreaks},
+            {"offerwallOpened", i_tally.offerwallOpened},
+            {"offerwallPlayed", i_tally.offerwallPlayed},
+            {"vault", i_tally.vault},
+            {"wallet", i_tally.wallet},
+            {"dayReachedMinimum", i_tally.dayReachedMinimum},
+            {"daysPlayed", i_tally.daysPlayed},
+            {"failure", i_tally.failure}};
 }
 
 std::optional<PlayerResult> PlayerResultFromJson(const std::string& i_text, std::string* o_error)
@@ -49,6 +59,8 @@ std::optional<PlayerResult> PlayerResultFromJson(const std::string& i_text, std:
         result.piggyLooks = json.at("piggyLooks").get<int>();
         result.piggyOffers = json.at("piggyOffers").get<int>();
         result.piggyBreaks = json.at("piggyBreaks").get<int>();
+        result.offerwallOpened = json.at("offerwallOpened").get<int>();
+        result.offerwallPlayed = json.at("offerwallPlayed").get<int>();
         result.vault = json.at("vault").get<int64_t>();
         result.wallet = json.at("wallet").get<int64_t>();
         result.dayReachedMinimum = json.at("dayReachedMinimum").get<int>();

@@ -36,6 +36,8 @@ struct PlayerResult
     int piggyLooks = 0;
     int piggyOffers = 0;
     int piggyBreaks = 0;
+    int offerwallOpened = 0;
+    int offerwallPlayed = 0;
     int64_t vault = -1;
     int64_t wallet = -1;
     int dayReachedMinimum = 0;
