@@ -5,6 +5,7 @@
 #include "bot/bot_touch.h"
 #include "engine/clock.h"
 #include "engine/game_object.h"
+#include "engine/random.h"
 #include "engine/time.h"
 #include "online/online_manager.h"
 #include "slot/controls/gui_controller.h"
@@ -118,6 +119,10 @@ Engine::Routine SimPlayer::Live()
 Engine::Routine SimPlayer::Session(int i_day, int i_session)
 {
     ++result.sessions;
+    // The session starts from the player's seed and its number: the waits before it (the boot, the
+    // balances' answers) take as many frames as the back end's answers take real time, and effects draw
+    // from the game's random source on those frames.
+    Engine::Random::InitState(seed ^ (0xD1B54A32D192ED03ull * static_cast<uint64_t>(result.sessions)));
     Say("sim: day " + std::to_string(i_day) + ", session " + std::to_string(i_session + 1));
     const double end = Now() + profile.sessionMinutes * 60;
     if (profile.bet == SimProfile::Bet::Max) co_await actions.Tap(kMaxBetButton);

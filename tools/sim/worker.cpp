@@ -4,6 +4,7 @@
 #include "core/timer_utility.h"
 #include "engine/game_object.h"
 #include "engine/headless/headless_loop.h"
+#include "engine/random.h"
 #include "engine/render/assets.h"
 #include "platform/device_folders.h"
 #include "platform/notifications/local_notification_service.h"
@@ -107,8 +108,20 @@ int RunWorker(const WorkerOptions& i_options)
     player->dayDone = [](int i_day) { std::cout << "sim: day " << i_day << " done" << std::endl; };
     Engine::Handle<SimPlayer> handle = player;
     // Each day moves the clock by a day between its sessions; the limit is only a backstop.
-    loop.RunUntil([&handle] { return !handle.exists() || handle->finished(); },
-                  (i_options.days + 1) * 24 * 3600.0 + 3600);
+    // Each scene starts from the player's seed and its count of scene loads: the game's random source is
+    // also drawn by effects while the boot waits for the back end's answers, which come in real time, and
+    // a machine draws its strips' shuffle and its stops from that source once its scene is up.
+    int scene = loop.runtime().activeSceneIndex();
+    uint64_t loads = 0;
+    loop.RunUntil(
+        [&] {
+            if (loop.runtime().activeSceneIndex() != scene) {
+                scene = loop.runtime().activeSceneIndex();
+                Engine::Random::InitState(i_options.seed ^ (0x9E3779B97F4A7C15ull * ++loads));
+            }
+            return !handle.exists() || handle->finished();
+        },
+        (i_options.days + 1) * 24 * 3600.0 + 3600);
     SimPlayerTally tally = handle.exists() ? handle->tally() : failed;
     if (!handle.exists() || !handle->finished()) tally.failure = "the player's days did not end";
     loop.runtime().RequestQuit();
