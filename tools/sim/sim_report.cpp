@@ -244,7 +244,7 @@ std::string SimReport::Table() const
         else
             row("  on day (P50 / mean)",
                 Fixed(p.dayReachedMinimum.p50, 0) + " / " + Fixed(p.dayReachedMinimum.mean, 1));
-        row("spins, coins RTP (all spins, boosts counted)",
+        row("spins; coins RTP (boosts counted)",
             std::to_string(p.spins) + ", " +
                 (p.coinsBet
                      ? Fixed(100.0 * static_cast<double>(p.coinsWon) / static_cast<double>(p.coinsBet), 2) +
@@ -267,7 +267,7 @@ std::string SimReport::Table() const
         row("offerwall sessions played per player", Fixed(p.meanOfferwall, 2));
         row("big wins per 1,000 spins", Fixed(p.bigWinsPerThousandSpins, 2));
         row("bot stops behind a popup, helped out", std::to_string(p.stalls));
-        row("analytics events per player (players with any)",
+        row("analytics events per player (players)",
             Fixed(p.meanAnalyticsEvents, 1) + " (" + std::to_string(p.playersWithEvents) + ")");
     }
     out << "\nledger check: "
