@@ -319,16 +319,61 @@ int main(int argc, char** argv)
             outcome.game.reset();
             continue;
         }
-        std::string shown;
-        if (backend.Admin({"show", outcome.game->userId, "--limit", "1000000"}, &shown) == 0)
-            outcome.ledger = ParseShow(shown, &why);
-        if (!outcome.ledger) outcome.problem = "the ledger's account could not be read: " + why;
-        std::string listed;
-        if (backend.Admin({"payouts", outcome.game->userId, "--limit", "1000"}, &listed) == 0)
-            outcome.payouts = ParsePayouts(listed);
-        std::string events;
-        if (backend.Admin({"events", outcome.game->userId, "--limit", "100000"}, &events) == 0)
-            outcome.analyticsEvents = ParseEventCount(events);
+    }
+    // Three admin commands per player, run side by side like the players were.
+    struct Query
+    {
+        std::size_t player;
+        std::string command;
+        std::filesystem::path output;
+        int pid = -1;
+        int status = -1;
+    };
+    std::vector<Query> queries;
+    for (const Job& job : finished) {
+        const std::size_t at = static_cast<std::size_t>(job.index);
+        if (!outcomes[at].game) continue;
+        for (const char* command : {"show", "payouts", "events"})
+            queries.push_back({at, command, job.folder / (std::string("admin-") + command + ".txt")});
+    }
+    std::size_t launched = 0, done = 0;
+    std::vector<Query*> active;
+    while (done < queries.size()) {
+        while (active.size() < static_cast<std::size_t>(jobs) && launched < queries.size()) {
+            Query& query = queries[launched++];
+            query.pid = ChildProcess::Start({serverBinary.string(), "admin", "--config",
+                                             backend.configFile().string(), query.command,
+                                             outcomes[query.player].game->userId, "--limit",
+                                             query.command == "payouts" ? "1000" : "1000000"},
+                                            query.output);
+            active.push_back(&query);
+        }
+        bool changed = false;
+        for (auto it = active.begin(); it != active.end();) {
+            const int status = (*it)->pid < 0 ? -1 : ChildProcess::Poll((*it)->pid);
+            if (status == -2) {
+                ++it;
+                continue;
+            }
+            (*it)->status = status;
+            it = active.erase(it);
+            ++done;
+            changed = true;
+        }
+        if (!changed) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (const Query& query : queries) {
+        PlayerOutcome& outcome = outcomes[query.player];
+        const std::string text = query.status == 0 ? ReadFile(query.output) : std::string();
+        std::string why = "admin " + query.command + " exited with " + std::to_string(query.status);
+        if (query.command == "show") {
+            if (query.status == 0) outcome.ledger = ParseShow(text, &why);
+            if (!outcome.ledger) outcome.problem = "the ledger's account could not be read: " + why;
+        } else if (query.command == "payouts") {
+            outcome.payouts = ParsePayouts(text);
+        } else {
+            outcome.analyticsEvents = ParseEventCount(text);
+        }
     }
     std::string checked;
     const int check = backend.Admin({"check"}, &checked);
