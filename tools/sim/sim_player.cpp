@@ -9,6 +9,8 @@
 #include "engine/time.h"
 #include "online/online_manager.h"
 #include "slot/controls/gui_controller.h"
+#include "slot/controls/spin_button.h"
+#include "slot/slot_controller.h"
 #include "slot/history/spin_history_store.h"
 #include "slot/math/spin_record.h"
 #include "welcome_bonus/welcome_bonus_manager.h"
@@ -61,9 +63,36 @@ void SimPlayer::Start()
     StartCoroutine(Live());
 }
 
+void SimPlayer::Update()
+{
+    HookMachine();
+}
+
 void SimPlayer::OnDestroy()
 {
     Vantor::SpinHistoryStore::Shared().SpinAdded.RemoveListener(listener);
+    if (hooked.exists()) hooked->StartSpinEvent.RemoveListener(hookedListener);
+}
+
+// The machine draws its stops every frame from the game's random source, and the frames between two spins
+// follow the back end's answers in real time; so each spin's stops are drawn again, as it starts, from the
+// player's seed and the spin's number, and the same seed plays the same spins.
+void SimPlayer::HookMachine()
+{
+    const Engine::GameObject* button = BotTouch::Find(kSpinButton);
+    const auto* behavior = button ? button->GetComponent<Vantor::SpinButtonBehavior>() : nullptr;
+    Vantor::SlotController* machine = behavior ? behavior->controller : nullptr;
+    if (!machine || machine == hooked.get()) return;
+    if (hooked.exists()) hooked->StartSpinEvent.RemoveListener(hookedListener);
+    hooked = machine;
+    hookedListener = machine->StartSpinEvent.AddListener([this, machine] { DrawStops(machine); });
+}
+
+void SimPlayer::DrawStops(Vantor::SlotController* i_machine)
+{
+    ++spinsDrawn;
+    Engine::Random::InitState(seed ^ (0x9E3779B97F4A7C15ull * spinsDrawn) ^ 0x5DEECE66Dull);
+    i_machine->UpdateRNGData();
 }
 
 Engine::Routine SimPlayer::Live()

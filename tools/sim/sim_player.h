@@ -16,6 +16,7 @@ namespace Engine {
 class ManualClock;
 }
 namespace Vantor {
+class SlotController;
 struct SpinRecord;
 }
 
@@ -70,6 +71,7 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -79,6 +81,8 @@ private:
     Engine::Routine RefreshBalances();
     Engine::Routine AnswerPiggy();
     void OnSpin(const Vantor::SpinRecord& i_record);
+    void HookMachine();
+    void DrawStops(Vantor::SlotController* i_machine);
     bool Chance(double i_probability);
     void Say(const std::string& i_line) const;
 
@@ -87,5 +91,8 @@ private:
     Engine::Xoshiro256 choices{1};
     double dayStartClock = 0;
     int listener = 0;
+    Engine::Handle<Vantor::SlotController> hooked; // the machine whose spins draw from the player's seed
+    int hookedListener = 0;
+    uint64_t spinsDrawn = 0;
     bool done = false;
 };
