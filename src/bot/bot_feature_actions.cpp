@@ -255,15 +255,25 @@ Engine::Routine BotFeatureActions::ClosePopups()
     // "MORE COINS" is how the piggy's popups close while the bank cannot be broken.
     static constexpr std::array<const char*, 5> closers{kBoostBack, "GetMoreGoldButton", "NoButton",
                                                         "CloseButton", kAdClose};
+    // A piggy popup comes over the boost's panel, whose back button still takes a touch by its name: the
+    // popup's own closers go first, found under it.
+    static constexpr std::array<const char*, 3> piggyPopups{kPiggyBreakMenu, kPiggyMainPopup, kPiggyFirstPopup};
     for (int round = 0; round < 4; ++round) {
         bool tapped = false;
+        for (const char* popup : piggyPopups)
+            for (const char* closer : closers)
+                if (!tapped && BotTouch::Find(popup) && InteractableWithin(popup, closer)) {
+                    co_await Engine::WaitForSeconds(popupSettleSeconds);
+                    co_await TapWithin(popup, closer);
+                    co_await Engine::WaitForSeconds(0.5);
+                    tapped = true;
+                }
         for (const char* closer : closers)
-            if (BotTouch::Interactable(closer)) {
+            if (!tapped && BotTouch::Interactable(closer)) {
                 co_await Engine::WaitForSeconds(popupSettleSeconds);
                 co_await Tap(closer);
                 co_await Engine::WaitForSeconds(0.5);
                 tapped = true;
-                break;
             }
         if (!tapped) co_return;
     }
