@@ -10,6 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <future>
+#include <map>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +27,7 @@ namespace {
 constexpr int kMaxPlayers = 100000;
 constexpr int kMaxDays = 365;
 constexpr int kMaxJobs = 512;
+constexpr double kMaxStepMilliseconds = 100;
 
 std::filesystem::path SelfExecutable(const char* i_argv0)
 {
@@ -153,6 +157,7 @@ int main(int argc, char** argv)
     std::filesystem::path profileFile = source / "tools" / "sim" / "profiles.toml";
     std::filesystem::path jsonFile, chartFile, keepFolder;
     std::string postgres;
+    double step = 50; // fine enough for every timing the players meet, three times fewer frames than 60 fps
     app.add_option("--players", players, "Players per profile (1 to " + std::to_string(kMaxPlayers) + ")")
         ->capture_default_str();
     app.add_option("--days", days, "Days each player plays (1 to " + std::to_string(kMaxDays) + ")")
@@ -168,6 +173,8 @@ int main(int argc, char** argv)
     app.add_option("--chart", chartFile, "Also write the chart (SVG) to this file");
     app.add_option("--postgres", postgres,
                    "A libpq connection string: the back end on PostgreSQL, not SQLite");
+    app.add_option("--step", step, "The manual clock's step per frame, in milliseconds (1 to 100)")
+        ->capture_default_str();
     app.add_option("--keep", keepFolder, "Keep the run's folder (server, players' logs and data) here");
 
     // A worker: one player in this process (the sim starts these itself).
@@ -178,7 +185,7 @@ int main(int argc, char** argv)
          {app.add_option("--worker-profile", work.profile), app.add_option("--worker-days", work.days),
           app.add_option("--worker-seed", work.seed), app.add_option("--game-settings", work.gameSettings),
           app.add_option("--data-dir", work.dataFolder), app.add_option("--result", work.resultFile),
-          app.add_option("--spin-log", work.spinLog)})
+          app.add_option("--spin-log", work.spinLog), app.add_option("--worker-step", work.frameMilliseconds)})
         option->group("")->needs(workerOption);
     try {
         app.parse(argc, argv);
@@ -212,6 +219,9 @@ int main(int argc, char** argv)
     if (jobs < 1 || jobs > kMaxJobs)
         return refuse("--jobs must be from 1 to " + std::to_string(kMaxJobs) + ", not " +
                       std::to_string(jobs));
+    if (!(step >= 1 && step <= kMaxStepMilliseconds))
+        return refuse("--step must be from 1 to " + std::to_string(static_cast<int>(kMaxStepMilliseconds)) +
+                      " milliseconds, not " + std::to_string(step));
     const SimProfileResult loaded = LoadSimProfiles(profileFile);
     if (!loaded.file) return refuse(loaded.error);
     std::set<std::string> seen;
@@ -252,6 +262,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // slotmath's exact figures take seconds of their own: they are worked out while the players play.
+    std::map<std::string, std::future<std::optional<double>>> exactRtps;
+    for (const std::string key : {"1", "2"})
+        exactRtps[key] = std::async(std::launch::async, ExactRtp, self.parent_path() / "slotmath",
+                                    source / "assets" / "sheets", key);
+
     std::vector<Job> pending;
     int index = 0;
     for (const std::string& name : profileNames)
@@ -271,7 +287,7 @@ int main(int argc, char** argv)
             job.pid = ChildProcess::Start(
                 {self.string(), "--worker", "--profiles", profileFile.string(), "--worker-profile",
                  job.profile, "--worker-days", std::to_string(days), "--worker-seed",
-                 std::to_string(job.seed), "--game-settings", backend.gameSettings().string(), "--data-dir",
+                 std::to_string(job.seed), "--worker-step", std::to_string(step), "--game-settings", backend.gameSettings().string(), "--data-dir",
                  (job.folder / "data").string(), "--result", (job.folder / "result.json").string()},
                 job.folder / "player.log");
             running.push_back(job);
@@ -380,9 +396,8 @@ int main(int argc, char** argv)
     run.ledgerChecked = check == 0 || check == 2;
     run.ledgerOk = check == 0;
     run.ledgerCheckText = checked.substr(0, checked.find('\n'));
-    for (const std::string key : {"1", "2"})
-        if (const auto rtp = ExactRtp(self.parent_path() / "slotmath", source / "assets" / "sheets", key))
-            run.exactRtp[key] = *rtp;
+    for (auto& [key, rtp] : exactRtps)
+        if (const auto figure = rtp.get()) run.exactRtp[key] = *figure;
     backend.Stop();
 
     const SimReport report(run, std::move(outcomes));

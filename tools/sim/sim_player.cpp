@@ -1,5 +1,6 @@
 #include "sim_player.h"
 
+#include "ads/adjoe_manager.h"
 #include "analytics/tracking_manager.h"
 #include "bot/bot_player.h"
 #include "bot/bot_touch.h"
@@ -8,12 +9,15 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "online/online_manager.h"
+#include "platform/sdk/desktop_offerwall_sdk.h"
 #include "slot/controls/gui_controller.h"
 #include "slot/controls/spin_button.h"
 #include "slot/slot_controller.h"
 #include "slot/history/spin_history_store.h"
 #include "slot/math/spin_record.h"
 #include "welcome_bonus/welcome_bonus_manager.h"
+
+#include <chrono>
 
 namespace {
 
@@ -23,11 +27,30 @@ constexpr double kDaySeconds = 24 * 3600.0;
 // Game time the boot, a wait for the buttons or a balance's answer may take.
 constexpr double kBootSeconds = 300;
 constexpr double kWaitSeconds = 120;
+constexpr double kRealWaitSeconds = 60;
 
 double Now()
 {
     return Engine::Time::timeAsDouble();
 }
+
+// A wait's end: its game time and real time both past. The frames run as fast as they can, so the game
+// time of a wait for the back end's answer is no measure of the answer's lateness on a busy machine.
+class Deadline
+{
+public:
+    explicit Deadline(double i_gameSeconds, double i_realSeconds = kRealWaitSeconds)
+        : game(Now() + i_gameSeconds),
+          real(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                       std::chrono::duration<double>(i_realSeconds)))
+    {
+    }
+    bool Passed() const { return Now() > game && std::chrono::steady_clock::now() > real; }
+
+private:
+    double game;
+    std::chrono::steady_clock::time_point real;
+};
 
 // The popups on the screen, for the log of a player that got stuck.
 void CollectPopups(const Engine::GameObject* i_object, int i_depth, std::string& o_names)
@@ -79,11 +102,11 @@ void SimPlayer::OnDestroy()
 // player's seed and the spin's number, and the same seed plays the same spins.
 void SimPlayer::HookMachine()
 {
+    if (hooked.exists()) return; // a machine goes only with its scene
     const Engine::GameObject* button = BotTouch::Find(kSpinButton);
     const auto* behavior = button ? button->GetComponent<Vantor::SpinButtonBehavior>() : nullptr;
     Vantor::SlotController* machine = behavior ? behavior->controller : nullptr;
-    if (!machine || machine == hooked.get()) return;
-    if (hooked.exists()) hooked->StartSpinEvent.RemoveListener(hookedListener);
+    if (!machine) return;
     hooked = machine;
     hookedListener = machine->StartSpinEvent.AddListener([this, machine] { DrawStops(machine); });
 }
@@ -97,12 +120,12 @@ void SimPlayer::DrawStops(Vantor::SlotController* i_machine)
 
 Engine::Routine SimPlayer::Live()
 {
-    const double bootDeadline = Now() + kBootSeconds;
-    co_await Engine::WaitUntil([bootDeadline] {
+    const Deadline bootDeadline(kBootSeconds);
+    co_await Engine::WaitUntil([&bootDeadline] {
         const OnlineManager* online = OnlineManager::instance();
         const TrackingManager* tracking = TrackingManager::instance();
         return (online && online->isInitialized() && tracking && tracking->isInitialized() && AtRest()) ||
-               Now() > bootDeadline;
+               bootDeadline.Passed();
     });
     if (!OnlineManager::instance() || !OnlineManager::instance()->isInitialized() || !AtRest()) {
         result.failure = "the game did not come up with its services and a machine within " +
@@ -112,13 +135,13 @@ Engine::Routine SimPlayer::Live()
     }
     // The first answers settle before the first spin (the welcome bonus, the balances), so that they
     // land at the same point of every run of a seed.
-    const double settleDeadline = Now() + kWaitSeconds;
-    co_await Engine::WaitUntil([settleDeadline] {
+    const Deadline settleDeadline(kWaitSeconds);
+    co_await Engine::WaitUntil([&settleDeadline] {
         const OnlineManager* online = OnlineManager::instance();
         const WelcomeBonusManager* welcome = WelcomeBonusManager::instance();
         return (online && online->VaultAmount() >= 0 && online->WalletAmount() >= 0 && welcome &&
                 welcome->welcomeBonusAwarded) ||
-               Now() > settleDeadline;
+               settleDeadline.Passed();
     });
     co_await Engine::WaitForSeconds(2);
     result.userId = *TrackingManager::instance()->userId;
@@ -211,14 +234,14 @@ Engine::Routine SimPlayer::PlaySpins(int i_spins, double i_until)
         if (bot.exists() && !bot->finished()) Say("sim: the session's time is up");
         Engine::Destroy(object);
         // A spin the bot started plays out; a popup it left waits for an answer.
-        const double deadline = Now() + kWaitSeconds;
-        co_await Engine::WaitUntil([deadline] { return AtRest() || Now() > deadline; });
+        const Deadline deadline(kWaitSeconds);
+        co_await Engine::WaitUntil([&deadline] { return AtRest() || deadline.Passed(); });
         if (!stuck && AtRest()) co_return;
         ++result.stalls;
         Say("sim: the bot stopped (popups open: " + OpenPopups() + ")");
         if (BotFeatureActions::PiggyPopupOpen()) co_await AnswerPiggy();
         co_await actions.ClosePopups();
-        co_await Engine::WaitUntil([deadline] { return AtRest() || Now() > deadline; });
+        co_await Engine::WaitUntil([&deadline] { return AtRest() || deadline.Passed(); });
         if (!AtRest()) break;
         i_spins -= played;
     }
@@ -240,13 +263,22 @@ Engine::Routine SimPlayer::AnswerPiggy()
 
 Engine::Routine SimPlayer::RefreshBalances()
 {
+    // The offerwall vendor's reports of the plays credit the vault on their own connection: a refresh
+    // sent before the back end answered them would show the vault without them.
+    const Deadline reportsDeadline(kWaitSeconds);
+    co_await Engine::WaitUntil([&reportsDeadline] {
+        const AdjoeManager* offerwall = AdjoeManager::instance();
+        const auto* vendor =
+            offerwall ? dynamic_cast<const Platform::DesktopOfferwallSdk*>(offerwall->offerwallSdk()) : nullptr;
+        return !vendor || vendor->reportsWaiting() == 0 || reportsDeadline.Passed();
+    });
     OnlineManager* online = OnlineManager::instance();
     if (!online) co_return;
     const Engine::RoutineHandle vault = online->RefreshVault();
     const Engine::RoutineHandle wallet = online->RefreshWallet();
-    const double deadline = Now() + kWaitSeconds;
-    co_await Engine::WaitUntil([&vault, &wallet, deadline] {
-        return (!vault.IsRunning() && !wallet.IsRunning()) || Now() > deadline;
+    const Deadline deadline(kWaitSeconds);
+    co_await Engine::WaitUntil([&vault, &wallet, &deadline] {
+        return (!vault.IsRunning() && !wallet.IsRunning()) || deadline.Passed();
     });
     if (OnlineManager* still = OnlineManager::instance()) {
         result.vault = still->VaultAmount();

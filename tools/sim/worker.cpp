@@ -87,7 +87,7 @@ int RunWorker(const WorkerOptions& i_options)
     SetNoInternetCoverWanted(false);
     SetDeveloperPanelsWanted(false);
 
-    Engine::HeadlessLoop loop(std::move(options));
+    Engine::HeadlessLoop loop(std::move(options), i_options.frameMilliseconds / 1000.0);
     Engine::ManualClock* clock = &loop.clock();
     TimerUtility::SetUtcSource([clock] {
         return TimerUtility::ConvertToDateTime(kDeviceEpochSeconds) +

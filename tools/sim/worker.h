@@ -17,6 +17,7 @@ struct WorkerOptions
     std::filesystem::path resultFile;
     std::filesystem::path assetsFolder;
     std::filesystem::path spinLog; // optional
+    double frameMilliseconds = 1000.0 / 60; // the manual clock's step per frame
 };
 
 // 0 when every day was played and the tally written; 1 otherwise (the reason in the result and on stderr).
