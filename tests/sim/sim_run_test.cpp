@@ -85,6 +85,8 @@ TEST_F(SimRunTest, BadInputIsRefusedWithTheFieldNamedAndNothingStarted)
         {"--days 0", "--days must be from 1 to 365, not 0"},
         {"--days 100000", "--days must be from 1 to 365"},
         {"--jobs 0", "--jobs must be from 1 to 512, not 0"},
+        {"--step 0", "--step must be from 1 to 100 milliseconds"},
+        {"--step 250", "--step must be from 1 to 100 milliseconds"},
         {"--players many", "--players"},
         {"--profile casual --profile casual", "--profile casual is given twice"},
         {"--profiles " + ProfilesWith("spins_per_session = 20", "spins_per_session = \"many\"").string(),
@@ -148,6 +150,22 @@ TEST_F(SimRunTest, FivePlayersForThreeDaysReconcileWithTheLedgerAndLeaveTheirEve
         EXPECT_TRUE(std::filesystem::exists(entry.path() / "result.json")) << entry.path();
     }
     EXPECT_EQ(players, 5u);
+}
+
+// A seed is a run: the frames between spins follow the back end's answers in real time, and still the
+// second run of a seed plays the same spins and counts the same figures.
+TEST_F(SimRunTest, TheSameSeedPrintsTheSameFigures)
+{
+    std::vector<nlohmann::json> profiles;
+    for (int run = 1; run <= 2; ++run) {
+        const std::filesystem::path json = folder / ("report-" + std::to_string(run) + ".json");
+        const SimRun sim = RunSim("--players 1 --days 1 --profile casual --seed 11 --jobs 1 --json " +
+                                  json.string() + " --keep " + (folder / ("run-" + std::to_string(run))).string());
+        ASSERT_EQ(sim.exitCode, 0) << sim.output;
+        profiles.push_back(nlohmann::json::parse(ReadText(json))["profiles"]);
+    }
+    EXPECT_GT(profiles[0][0]["spins"].get<int>(), 0);
+    EXPECT_EQ(profiles[0].dump(2), profiles[1].dump(2));
 }
 
 } // namespace
