@@ -121,6 +121,31 @@ void BM_GameSceneFrameWhileSpinning(benchmark::State& state)
 }
 BENCHMARK(BM_GameSceneFrameWhileSpinning)->Unit(benchmark::kMillisecond);
 
+// One frame of machine 1 standing idle, headless with nothing to draw (no capture due). Counters: drawn_ms,
+// the same frame drawn as every headless frame was before frames were drawn only for captures, today_ratio
+// (drawn_ms over this frame) and realtime_ratio (the frame's 1/60 s of game time over its wall time).
+void BM_GameSceneIdleFrame(benchmark::State& state)
+{
+    GameFrame game;
+    constexpr int kDrawnFrames = 120;
+    const Clock::time_point drawnStart = Clock::now();
+    game.loop->RunFrames(kDrawnFrames);
+    const double drawnSeconds = std::chrono::duration<double>(Clock::now() - drawnStart).count() / kDrawnFrames;
+
+    game.screen->drawEveryFrame = false;
+    const int64_t drawnBefore = game.screen->framesDrawn;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state)
+        game.loop->RunFrames(1);
+    const double frameSeconds = std::chrono::duration<double>(Clock::now() - start).count() /
+                                static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    if (game.screen->framesDrawn != drawnBefore) state.SkipWithError("a frame was drawn with no capture due");
+    state.counters["drawn_ms"] = 1000.0 * drawnSeconds;
+    state.counters["today_ratio"] = drawnSeconds / std::max(frameSeconds, 1e-12);
+    state.counters["realtime_ratio"] = game.loop->frameSeconds() / std::max(frameSeconds, 1e-12);
+}
+BENCHMARK(BM_GameSceneIdleFrame)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

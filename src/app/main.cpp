@@ -36,6 +36,10 @@ int main(int argc, char** argv)
                    "Stop after this many seconds (game time on the virtual clock); "
                    "headless on the virtual clock defaults to 30")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--step", options.stepMilliseconds,
+                   "Headless on the virtual clock: milliseconds of game time per frame (default 1000/60; "
+                   "at most 333, the longest step game time takes)")
+        ->check(CLI::Range(1.0, 333.0));
     app.add_option("--seed", options.seed, "Seed the random source (bots, replays)");
     app.add_option("--assets", options.assetsFolder, "The assets folder (sheets, art, sounds)");
     app.add_option("--data-dir", options.dataFolder, "Where the device's preferences are kept");

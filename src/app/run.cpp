@@ -98,13 +98,11 @@ struct BotRequest
     std::filesystem::path capturesFolder;
     std::optional<uint64_t> seed;
     Engine::Handle<BotPlayer> bot;
-    // Made only while a capture is due: drawing every frame would cost the bot most of its time.
-    std::optional<Engine::Screen> captureScreen;
 
     bool wanted() const { return spinsPerMachine > 0; }
     bool Done() const { return bot.exists() && bot->finished(); }
-    // On an object that survives the machine switches' scene loads.
-    void Start(Engine::Runtime& i_runtime, Engine::RenderDevice* i_device)
+    // On an object that survives the machine switches' scene loads; its captures go through the screen.
+    void Start(Engine::Screen* i_screen)
     {
         if (!wanted()) return;
         Engine::GameObject* object = Engine::GameObject::Create("BotPlayer");
@@ -112,20 +110,14 @@ struct BotRequest
         BotPlayer* player = object->AddComponent<BotPlayer>();
         player->spinsPerMachine = spinsPerMachine;
         if (seed) player->seed = *seed;
-        if (!capturesFolder.empty() && i_device)
-            player->capture = [this, &i_runtime, i_device](const std::string& i_name) {
-                if (!captureScreen) captureScreen.emplace(i_runtime, *i_device);
-                const std::filesystem::path file = std::filesystem::path(capturesFolder) / (i_name + ".png");
-                captureScreen->CaptureAt(Engine::Time::timeAsDouble(), file, [file](bool i_written) {
+        if (!capturesFolder.empty() && i_screen)
+            player->capture = [this, i_screen](const std::string& i_name) {
+                const std::filesystem::path file = capturesFolder / (i_name + ".png");
+                i_screen->CaptureAt(Engine::Time::timeAsDouble(), file, [file](bool i_written) {
                     if (!i_written) std::cerr << "reelvault: could not write " << file << "\n";
                 });
             };
         bot = player;
-    }
-    // Called between frames: the capture screen goes once its captures are written.
-    void AfterFrame()
-    {
-        if (captureScreen && !captureScreen->capturePending()) captureScreen.reset();
     }
     // Taken before the quit destroys the bot.
     void Settle()
@@ -148,6 +140,11 @@ struct BotRequest
 int Run(const RunOptions& i_options)
 {
     const bool headless = i_options.headless;
+    if (i_options.stepMilliseconds && (!headless || i_options.realClock)) {
+        std::cerr << "reelvault: --step sets the virtual clock of a headless run; it needs --headless "
+                     "without --real-clock\n";
+        return 2;
+    }
     CaptureRequest capture;
     capture.file = i_options.captureFile;
     capture.after = i_options.captureAfter;
@@ -221,36 +218,34 @@ int Run(const RunOptions& i_options)
 
     const double seconds = i_options.seconds;
     if (headless && !i_options.realClock) {
-        Engine::HeadlessLoop loop(std::move(options));
+        const double step = i_options.stepMilliseconds ? *i_options.stepMilliseconds / 1000.0
+                                                       : Engine::HeadlessLoop::kDefaultFrameSeconds;
+        Engine::HeadlessLoop loop(std::move(options), step);
         Engine::Debug::Log("Reelvault " REELVAULT_VERSION " headless on a virtual clock; assets " +
                            assetsFolder.string());
-        // A bot run draws only the frames it captures; a plain run draws every frame, as the window does.
-        std::optional<Engine::HeadlessDisplay> display;
-        if (!bot.wanted() || capture.wanted() || !bot.capturesFolder.empty()) display.emplace(pixels);
-        Engine::RenderDevice* device = display && display->ready() ? display->renderDevice() : nullptr;
+        // Frames are drawn only when a capture is due: no one looks at the others.
+        Engine::HeadlessDisplay display(pixels);
         std::optional<Engine::Screen> screen;
-        if (device && (!bot.wanted() || capture.wanted())) screen.emplace(loop.runtime(), *device);
-        if (screen) capture.Schedule(*screen);
+        if (display.ready()) {
+            screen.emplace(loop.runtime(), *display.renderDevice());
+            screen->drawEveryFrame = false;
+            capture.Schedule(*screen);
+        }
         RegisterGameScenes(loop.runtime());
         loop.Start(0);
-        bot.Start(loop.runtime(), device);
+        bot.Start(screen ? &*screen : nullptr);
         double limit = seconds > 0 ? seconds : 30.0;
         // A capture later than the default run length extends it; an explicit --seconds is obeyed.
         if (capture.wanted() && seconds <= 0) limit = std::max(limit, capture.after + 1.0);
         // The bot ends its own run (every wait of it has a limit); a day of game time is only a backstop.
         if (bot.wanted() && seconds <= 0) limit = 24 * 3600.0;
         loop.RunUntil(
-            [&] {
-                bot.AfterFrame();
-                return stopRequested.load() || (capture.wanted() ? capture.Done() : bot.Done());
-            },
-            limit);
+            [&] { return stopRequested.load() || (capture.wanted() ? capture.Done() : bot.Done()); }, limit);
         bot.Settle();
         loop.runtime().RequestQuit();
         // A held quit (the last upload) runs on frames paced like real ones, so its bound is real time.
         for (loop.RunFrames(1); !loop.runtime().hasQuit(); loop.RunFrames(1))
             std::this_thread::sleep_for(std::chrono::duration<double>(loop.frameSeconds()));
-        bot.captureScreen.reset();
         screen.reset();
         return std::max(capture.ExitCode(), bot.ExitCode());
     }
@@ -281,16 +276,12 @@ int Run(const RunOptions& i_options)
     if (window) window->Attach(runtime);
     std::optional<Engine::Screen> screen;
     if (device) screen.emplace(runtime, *device);
+    // Without a window no one looks: only the captured frames are drawn.
+    if (screen) screen->drawEveryFrame = !headless;
     if (screen) capture.Schedule(*screen);
     RegisterGameScenes(runtime);
     runtime.Start(0);
-    // On the screen the window draws every frame already: the bot's captures ride on it.
-    if (!screen) bot.capturesFolder.clear();
-    bot.Start(runtime, nullptr);
-    if (bot.bot.exists() && screen && !bot.capturesFolder.empty())
-        bot.bot->capture = [&screen, &bot](const std::string& i_name) {
-            screen->CaptureAt(Engine::Time::timeAsDouble(), bot.capturesFolder / (i_name + ".png"));
-        };
+    bot.Start(screen ? &*screen : nullptr);
     Engine::RunRealtimeLoop(runtime, 60.0, [&] {
         return stopRequested.load() || capture.Done() || bot.Done() ||
                (seconds > 0 && runtime.time().realtime >= seconds);

@@ -13,6 +13,8 @@ struct RunOptions
     bool realClock = false;
     // 0: the window runs until closed, headless on the virtual clock for 30 s of game time.
     double seconds = 0;
+    // Headless on the virtual clock: the clock's step per frame; none: 1/60 s.
+    std::optional<double> stepMilliseconds;
     std::optional<uint64_t> seed;
     // Empty: $REELVAULT_ASSETS, else the assets folder of the checkout the binary was built in.
     std::filesystem::path assetsFolder;

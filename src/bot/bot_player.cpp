@@ -155,12 +155,34 @@ Engine::Routine BotPlayer::PlayMachine()
         }
 
         co_await MaybeChangeBet();
-        while (!Affordable() && BotTouch::Interactable(kBetMinusButton) &&
+        int unanswered = 0;
+        while (!failed && machine.exists() && !Affordable() && BotTouch::Interactable(kBetMinusButton) &&
                machine->controls.currentBetLineLocation > 0) {
+            const int step = machine->controls.currentBetLineLocation;
             co_await Tap(kBetMinusButton);
+            if (!machine.exists()) break;
+            if (machine->controls.currentBetLineLocation == step) {
+                // Something over the machine took the tap (the offer of coins for a video, coming up as the
+                // purse ran short): once it is up it is answered as at any other time.
+                if (++unanswered > 5) {
+                    Say("bot: BetMinusButton did not lower the bet of " +
+                        std::to_string(machine->controls.TotalBet()) + " on machine " +
+                        BotSessionReport::MachineName(machineKey));
+                    failed = true;
+                    break;
+                }
+                co_await Engine::WaitForSeconds(0.5);
+                if (BotTouch::Interactable(kPopupYesButton)) {
+                    Say("bot: pressed YesButton on a popup");
+                    co_await Tap(kPopupYesButton);
+                }
+                co_await WaitUntilIdle();
+                continue;
+            }
             Say("bot: pressed BetMinusButton for a bet the purse can pay: bet " +
                 std::to_string(machine->controls.TotalBet()));
         }
+        if (failed || !machine.exists()) break;
         if (!Affordable()) {
             Say("bot: out of coins for a bet of " + std::to_string(machine->controls.TotalBet()) +
                 " on machine " + BotSessionReport::MachineName(machineKey) + " after " +

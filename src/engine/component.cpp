@@ -14,6 +14,16 @@ void Component::SetEnabled(bool i_enabled)
     if (IsAlive()) Runtime::Get().EnabledChanged(this);
 }
 
+void Component::Update()
+{
+    noUpdate = true;
+}
+
+void Component::LateUpdate()
+{
+    noLateUpdate = true;
+}
+
 bool Component::isActiveAndEnabled() const
 {
     return IsAlive() && enabledFlag && owner && owner->activeInHierarchy();

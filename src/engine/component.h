@@ -33,8 +33,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The engine's own forms mark the component as having none, and stop calling it.
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnApplicationPause(bool i_paused) { (void)i_paused; }
     virtual void OnApplicationQuit() {}
     virtual void OnDisable() {}
@@ -49,6 +50,8 @@ private:
     bool awoken = false;
     bool started = false;
     bool enableDelivered = false; // OnEnable sent and not yet balanced by OnDisable
+    bool noUpdate = false;        // Update is not overridden
+    bool noLateUpdate = false;    // LateUpdate is not overridden
 };
 
 } // namespace Engine

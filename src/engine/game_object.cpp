@@ -76,6 +76,12 @@ void GameObject::SetActive(bool i_active)
     runtime->ActiveChanged(this, wasActive);
 }
 
+void GameObject::SetName(std::string i_name)
+{
+    objectName = std::move(i_name);
+    runtime->TreeChanged();
+}
+
 void GameObject::SetParent(GameObject* i_parent)
 {
     if (i_parent == parentObject || !IsAlive()) return;
@@ -103,6 +109,7 @@ void GameObject::SetParent(GameObject* i_parent)
         }
     }
     if (!self) return;
+    runtime->TreeChanged();
     persistent = false;
     parentObject = i_parent;
     if (i_parent) {
@@ -128,6 +135,7 @@ void GameObject::SetAsLastSibling()
     auto& list = parentObject ? parentObject->childObjects : runtime->roots;
     auto found = Locate(list, this);
     if (found != list.end()) std::rotate(found, found + 1, list.end());
+    runtime->TreeChanged();
 }
 
 size_t GameObject::GetSiblingIndex() const

@@ -24,7 +24,7 @@ public:
     static GameObject* Find(std::string_view i_name);
 
     const std::string& name() const { return objectName; }
-    void SetName(std::string i_name) { objectName = std::move(i_name); }
+    void SetName(std::string i_name);
 
     template <class T, class... Args> T* AddComponent(Args&&... i_args);
     template <class T> T* GetComponent() const;
@@ -61,7 +61,8 @@ private:
     friend class Runtime;
 
     Component* Attach(std::unique_ptr<Component> i_component);
-    template <class T> void CollectInChildren(std::vector<T*>& o_found, bool i_includeInactive, bool i_first) const;
+    template <class T>
+    void CollectInChildren(std::vector<T*>& o_found, bool i_includeInactive, bool i_first) const;
 
     std::string objectName;
     Runtime* runtime;

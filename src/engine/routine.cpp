@@ -242,9 +242,11 @@ void RoutineScheduler::ResumeEndOfFrame() { ResumePass(true); }
 void RoutineScheduler::ResumePass(bool i_endOfFrame)
 {
     const uint64_t passTick = Tick();
-    // Routines started during this pass wait for the next one.
-    const std::vector<std::shared_ptr<RoutineState>> snapshot = states;
-    for (const auto& state : snapshot) {
+    // Routines started during this pass wait for the next one: they are appended after these, and
+    // nothing leaves the list before the pass ends.
+    const size_t count = states.size();
+    for (size_t i = 0; i < count; ++i) {
+        const std::shared_ptr<RoutineState> state = states[i];
         if (state->finished || state->running) continue;
         if (state->ownerLife && !state->ownerLife->alive) {
             Finish(*state);

@@ -19,6 +19,13 @@ namespace {
 
 Runtime* current = nullptr;
 
+// Tree versions are unique in the process, so that no engine takes another's for its own.
+uint64_t NextTreeVersion()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
 // A game hook that throws is logged and the frame goes on, as players expect of a game.
 template <class F> void Guarded(F&& i_call)
 {
@@ -40,6 +47,7 @@ Runtime::Runtime(RuntimeOptions i_options) : options(std::move(i_options)), main
     if (!options.clock) options.clock = std::make_shared<RealClock>();
     scheduler = std::make_unique<RoutineScheduler>(*this);
     resourceLoader = std::make_unique<ResourceLoader>(options.resourceRoots);
+    treeChanges = NextTreeVersion();
     startClock = lastClock = options.clock->Now();
     if (options.randomSeed)
         Random::InitState(*options.randomSeed);
@@ -208,19 +216,22 @@ void Runtime::Frame()
 
 void Runtime::RunHooks(FramePhase i_phase)
 {
-    const std::vector<FrameHook> snapshot = hooks;
-    for (const FrameHook& hook : snapshot) {
-        if (hook.phase != i_phase) continue;
+    // Hooks added during the pass wait for the next frame; removed ones are skipped.
+    hookPass.clear();
+    for (const FrameHook& hook : hooks)
+        if (hook.phase == i_phase) hookPass.push_back(hook);
+    for (const FrameHook& hook : hookPass) {
         const bool stillRegistered =
             std::any_of(hooks.begin(), hooks.end(), [&](const FrameHook& h) { return h.id == hook.id; });
-        if (stillRegistered) Guarded(hook.hook);
+        if (stillRegistered) Guarded(*hook.hook);
     }
+    hookPass.clear();
 }
 
 int Runtime::AddFrameHook(FramePhase i_phase, std::function<void()> i_hook)
 {
     const int id = nextHookId++;
-    hooks.push_back({id, i_phase, std::move(i_hook)});
+    hooks.push_back({id, i_phase, std::make_shared<std::function<void()>>(std::move(i_hook))});
     return id;
 }
 
@@ -261,22 +272,61 @@ void Runtime::RunDueTimers()
     for (Timer& timer : due) Guarded(timer.onDue);
 }
 
+void Runtime::TreeChanged()
+{
+    treeChanges = NextTreeVersion();
+}
+
+void Runtime::CollectFrameLists()
+{
+    if (collectedAt == treeChanges) return;
+    collected.clear();
+    for (const auto& rootObject : roots)
+        CollectComponents(rootObject.get(), collected, false);
+    toStart.clear();
+    updaters.clear();
+    lateUpdaters.clear();
+    for (Component* component : collected) {
+        if (!component->started) toStart.push_back(component);
+        if (!component->noUpdate) updaters.push_back(component);
+        if (!component->noLateUpdate) lateUpdaters.push_back(component);
+    }
+    collectedAt = treeChanges;
+}
+
+bool Runtime::Live(Component* i_component) const
+{
+    // Collected from active objects: until the tree changes, only the component's own flag can change.
+    if (collectedAt == treeChanges) return i_component->IsAlive() && i_component->enabledFlag;
+    return i_component->isActiveAndEnabled();
+}
+
 void Runtime::StartAndUpdate()
 {
-    const std::vector<Component*> snapshot = AllComponents(false);
-    for (Component* component : snapshot) {
-        if (!component->isActiveAndEnabled() || !component->awoken || component->started) continue;
+    // The lists are not collected again during this pass: what Start and Update add waits a frame.
+    CollectFrameLists();
+    for (size_t i = 0; i < toStart.size(); ++i) {
+        Component* component = toStart[i];
+        if (component->started || !component->awoken || !Live(component)) continue;
         component->started = true;
         Guarded([&] { component->Start(); });
     }
-    for (Component* component : snapshot)
-        if (component->started && component->isActiveAndEnabled()) Guarded([&] { component->Update(); });
+    std::erase_if(toStart, [](const Component* i_component) { return i_component->started; });
+    for (size_t i = 0; i < updaters.size(); ++i) {
+        Component* component = updaters[i];
+        if (component->started && !component->noUpdate && Live(component))
+            Guarded([&] { component->Update(); });
+    }
 }
 
 void Runtime::LateUpdateAll()
 {
-    for (Component* component : AllComponents(false))
-        if (component->started && component->isActiveAndEnabled()) Guarded([&] { component->LateUpdate(); });
+    CollectFrameLists();
+    for (size_t i = 0; i < lateUpdaters.size(); ++i) {
+        Component* component = lateUpdaters[i];
+        if (component->started && !component->noLateUpdate && Live(component))
+            Guarded([&] { component->LateUpdate(); });
+    }
 }
 
 void Runtime::RequestQuit() { quitting = true; }
@@ -293,6 +343,7 @@ void Runtime::SetApplicationPaused(bool i_paused) { pauseEvents.push_back(i_paus
 
 GameObject* Runtime::CreateObject(std::string i_name, GameObject* i_parent)
 {
+    TreeChanged();
     auto object = std::make_unique<GameObject>(std::move(i_name), *this);
     GameObject* raw = object.get();
     if (i_parent && i_parent->IsAlive()) {
@@ -319,6 +370,7 @@ void Runtime::EndConstruction()
 
 void Runtime::ComponentAttached(Component* i_component)
 {
+    TreeChanged();
     if (constructionDepth > 0) {
         awaitingWake.push_back(i_component);
         return;
@@ -357,6 +409,7 @@ void Runtime::EnabledChanged(Component* i_component)
 
 void Runtime::ActiveChanged(GameObject* i_object, bool i_wasActiveInHierarchy)
 {
+    TreeChanged();
     const bool nowActive = i_object->activeInHierarchy();
     if (nowActive == i_wasActiveInHierarchy) return;
     if (nowActive)
@@ -414,6 +467,7 @@ void Runtime::MarkSubtreeDestroyed(GameObject* i_object)
 void Runtime::Destroy(GameObject* i_object)
 {
     if (!i_object->IsAlive()) return;
+    TreeChanged();
     MarkSubtreeDestroyed(i_object);
     ++destroyedPending;
 }
@@ -421,6 +475,7 @@ void Runtime::Destroy(GameObject* i_object)
 void Runtime::Destroy(Component* i_component)
 {
     if (!i_component->IsAlive()) return;
+    TreeChanged();
     scheduler->StopAllOwnedBy(i_component);
     i_component->MarkDestroyed();
     ++destroyedPending;
@@ -447,6 +502,7 @@ void Runtime::RemoveDestroyed()
 {
     if (destroyedPending == 0) return;
     destroyedPending = 0;
+    TreeChanged();
     std::vector<std::unique_ptr<GameObject>> deadObjects;
     std::vector<std::unique_ptr<Component>> deadComponents;
 
@@ -492,20 +548,29 @@ void Runtime::DestroyEverything()
         RemoveDestroyed();
     }
     roots.clear();
+    TreeChanged();
+}
+
+GameObject* Runtime::Search(GameObject* i_object, std::string_view i_name)
+{
+    if (!i_object->IsAlive() || !i_object->activeFlag) return nullptr;
+    if (i_object->objectName == i_name) return i_object;
+    for (const auto& child : i_object->childObjects)
+        if (GameObject* found = Search(child.get(), i_name)) return found;
+    return nullptr;
 }
 
 GameObject* Runtime::FindObject(std::string_view i_name) const
 {
-    std::function<GameObject*(GameObject*)> search = [&](GameObject* object) -> GameObject* {
-        if (!object->IsAlive() || !object->activeFlag) return nullptr;
-        if (object->objectName == i_name) return object;
-        for (const auto& child : object->childObjects)
-            if (GameObject* found = search(child.get())) return found;
-        return nullptr;
-    };
+    // Asked every frame by whoever waits for an object: the answer stands until the tree changes.
+    auto known = foundNames.find(i_name);
+    if (known != foundNames.end() && known->second.at == treeChanges) return known->second.object;
+    GameObject* found = nullptr;
     for (const auto& rootObject : roots)
-        if (GameObject* found = search(rootObject.get())) return found;
-    return nullptr;
+        if ((found = Search(rootObject.get(), i_name))) break;
+    if (foundNames.size() > 256) foundNames.clear();
+    foundNames.insert_or_assign(std::string(i_name), FoundName{treeChanges, found});
+    return found;
 }
 
 std::vector<GameObject*> Runtime::RootObjects() const

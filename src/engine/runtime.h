@@ -39,10 +39,10 @@ struct RuntimeOptions
 // Where a frame is. Hooks registered for a phase run there every frame.
 enum class FramePhase
 {
-    PlatformEvents,  // 1. input, window, pause and resume, quit
-    AsyncWork,       // 2. finished asynchronous work resumes
-    Tweens,          // 5. before LateUpdate
-    Render,          // 5. after LateUpdate
+    PlatformEvents, // 1. input, window, pause and resume, quit
+    AsyncWork,      // 2. finished asynchronous work resumes
+    Tweens,         // 5. before LateUpdate
+    Render,         // 5. after LateUpdate
 };
 
 // The engine: one frame loop on the main thread, owning every object, routine and scene.
@@ -91,6 +91,10 @@ public:
     int AddSceneLoadedListener(std::function<void(int)> i_listener);
     void RemoveSceneLoadedListener(int i_id);
 
+    // Changes with every object made, destroyed, moved, renamed or (de)activated and every component added
+    // or destroyed, and differs between engines: what is worked out from the tree holds while it stands.
+    uint64_t treeVersion() const { return treeChanges; }
+
     // Cleared when the engine is destroyed, so holders of frame hooks can tell it is gone.
     const std::shared_ptr<LifeToken>& Life() const { return life; }
 
@@ -129,7 +133,8 @@ private:
     {
         int id;
         FramePhase phase;
-        std::function<void()> hook;
+        // Shared, so that a pass holds the hooks it runs without copying them, whatever they remove.
+        std::shared_ptr<std::function<void()>> hook;
     };
     struct Timer
     {
@@ -154,7 +159,8 @@ private:
     void MarkSubtreeDestroyed(GameObject* i_object);
     void TearDown(GameObject* i_object);
     void TearDown(Component* i_component);
-    void CollectComponents(GameObject* i_object, std::vector<Component*>& o_out, bool i_includeInactive) const;
+    void CollectComponents(GameObject* i_object, std::vector<Component*>& o_out,
+                           bool i_includeInactive) const;
 
     RuntimeOptions options;
     std::shared_ptr<LifeToken> life = std::make_shared<LifeToken>();
@@ -177,11 +183,32 @@ private:
     int64_t sceneLoads = 0;
     std::optional<int> pendingScene;
 
+    // Counts every change of what the tree holds, its order, names and activity: while it stands still,
+    // the components of the last Update pass and the answers of FindObject still hold.
+    uint64_t treeChanges = 0;
+    uint64_t collectedAt = 0;
+    // Of the active components in tree order: those not started yet, and those with an Update and a
+    // LateUpdate of their own.
+    std::vector<Component*> toStart, updaters, lateUpdaters, collected;
+    struct FoundName
+    {
+        uint64_t at;
+        GameObject* object;
+    };
+    mutable std::map<std::string, FoundName, std::less<>> foundNames;
+    void TreeChanged();
+    static GameObject* Search(GameObject* i_object, std::string_view i_name);
+    // The lists of the frame, collected again only after the tree changed.
+    void CollectFrameLists();
+    // Whether a component of those lists takes hooks now.
+    bool Live(Component* i_component) const;
+
     int constructionDepth = 0;
     std::vector<Component*> awaitingWake;
     size_t destroyedPending = 0;
 
     std::vector<FrameHook> hooks;
+    std::vector<FrameHook> hookPass;
     std::vector<std::pair<int, std::function<void(int)>>> sceneLoadedListeners;
     int nextHookId = 1;
     std::vector<Timer> timers;

@@ -62,6 +62,11 @@ void BalanceScreen::Update()
 {
     if (!slotPlayer.exists()) slotPlayer = Vantor::SlotPlayer::Instance();
     if (!_balanceText || !slotPlayer.exists()) return;
-    if (isCoinBalance) _balanceText->text = CoinsText(slotPlayer->Coins());
-    if (isCashBalance) _balanceText->text = CashText(slotPlayer->Dollars());
+    const int coins = slotPlayer->Coins();
+    const float dollars = slotPlayer->Dollars();
+    // Formatting every frame was a fair share of a headless frame; text written by others is put right.
+    if (shown && shown->coins == coins && shown->dollars == dollars && _balanceText->text == shown->text) return;
+    if (isCoinBalance) _balanceText->text = CoinsText(coins);
+    if (isCashBalance) _balanceText->text = CashText(dollars);
+    shown = Shown{coins, dollars, _balanceText->text};
 }

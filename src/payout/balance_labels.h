@@ -4,6 +4,7 @@
 #include "engine/object.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -59,4 +60,12 @@ protected:
 
 private:
     Engine::Handle<Vantor::SlotPlayer> slotPlayer;
+    // What was last written, so that the text is formatted again only when a figure moves.
+    struct Shown
+    {
+        int coins;
+        float dollars;
+        std::string text;
+    };
+    std::optional<Shown> shown;
 };

@@ -97,9 +97,65 @@ TEST_F(BotRun, TheSameSeedPlaysTheSameSessionAndEndsWithASummary)
     EXPECT_GE(spins, 24u) << "12 on each machine";
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("bot: purse ", 0), 0u) << lines.back();
-    EXPECT_NE(first.output.find("bot: machines played: 1 (Classic Fruit), 2 (Jewel Treasure)"), std::string::npos)
+    EXPECT_NE(first.output.find("bot: machines played: 1 (Classic Fruit), 2 (Jewel Treasure)"),
+              std::string::npos)
         << first.output;
     EXPECT_NE(first.output.find("bot: session: " + std::to_string(spins) + " spins"), std::string::npos);
+}
+
+// The reels' random source moves on every frame (the stops are those of the frame SPIN is pressed in), so a
+// step of its own makes a session of its own (docs/bot.md): what is compared is that the same seed and step
+// play the same session, and that every spin of it pays what the machine's sheets say.
+TEST_F(BotRun, TheSameSeedAndStepPlayTheSameSessionAndEverySpinPaysByTheSheets)
+{
+    std::vector<std::string> spins[2];
+    std::string records[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::filesystem::path log = root / ("spins" + std::to_string(run) + ".jsonl");
+        const RunResult result = RunGame("--step 100 --bot 30 --seed 9 " + Data(run == 0 ? "a" : "b") +
+                                         " --spin-log '" + log.string() + "'");
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        for (const std::string& line : BotLines(result.output))
+            if (line.rfind("bot: spin ", 0) == 0 || line.rfind("bot: session: ", 0) == 0)
+                spins[run].push_back(line);
+        records[run] = ReadAll(log);
+    }
+    EXPECT_GE(spins[0].size(), 60u) << "30 on each machine and the summary";
+    EXPECT_EQ(spins[0], spins[1]);
+    EXPECT_EQ(records[0], records[1]) << "the spin records: stops, bets, lines and payments";
+
+    const std::string command = std::string(REELVAULT_BINARY_DIR) + "/slotmath --sheets '" +
+                                REELVAULT_SOURCE_DIR + "/assets/sheets' --packed replay '" +
+                                (root / "spins0.jsonl").string() + "' --quiet 2>&1";
+    std::string replayed;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        replayed += buffer;
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_EQ(::pclose(pipe), 0) << replayed;
+    EXPECT_NE(replayed.find(" payments match, 0 differ"), std::string::npos) << replayed;
+}
+
+TEST_F(BotRun, AFrameStepTheRunCannotUseIsRefused)
+{
+    const struct
+    {
+        const char* arguments;
+        const char* says;
+    } cases[] = {
+        {"--step 0", "--step"},
+        {"--step 1000", "--step"},
+        {"--step fast", "--step"},
+        {"--real-clock --seconds 1 --step 50", "--step sets the virtual clock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const RunResult run = RunGame(std::string(c.arguments) + " --bot 1 " + Data("d"));
+        EXPECT_NE(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("bot: spin"), std::string::npos) << "nothing played";
+    }
 }
 
 TEST_F(BotRun, TheHistoryKeepsTheLastHundredSpinsOfTwoRuns)

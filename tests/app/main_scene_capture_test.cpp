@@ -48,11 +48,16 @@ protected:
         display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
         EXPECT_TRUE(display->ready());
         screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+        screen->drawEveryFrame = false;
         loop->RunFrames(2);
         return Vantor::SlotController::CurrentSlot();
     }
 
-    Engine::FramePixels Frame() { return display->renderDevice()->ReadFrame().value_or(Engine::FramePixels{}); }
+    Engine::FramePixels Frame()
+    {
+        screen->DrawIfNotDrawn();
+        return display->renderDevice()->ReadFrame().value_or(Engine::FramePixels{});
+    }
 
     // The reel window's cells are lit plate and art, not the dark background, in every reel column.
     void ExpectReelsDrawn(const Engine::FramePixels& i_frame)
@@ -93,6 +98,7 @@ protected:
         loop->RunFor(0.7);
         ASSERT_TRUE(i_slot->slotGroupsBeh[2]->isRotating());
         ExpectReelsDrawn(Frame());
+        screen->DrawIfNotDrawn();
         EXPECT_TRUE(display->renderDevice()->CapturePng(Out("reelvault-" + i_name + "-mid-spin.png")));
         ASSERT_TRUE(loop->RunUntil([i_slot] { return !i_slot->slotsRunned(); }, 15.0));
         EXPECT_EQ(i_slot->lastStops(), stops);
@@ -100,6 +106,7 @@ protected:
         ASSERT_GT(i_slot->lastCoinsPaid(), 0);
         loop->RunFor(0.5);
         ExpectReelsDrawn(Frame());
+        screen->DrawIfNotDrawn();
         EXPECT_TRUE(display->renderDevice()->CapturePng(Out("reelvault-" + i_name + "-after-win.png")));
     }
 
@@ -144,6 +151,7 @@ TEST_F(MachineSceneCapture, LevelUpPopupAndTimedMessage)
     const Engine::FramePixels frame = Frame();
     const Engine::Color reel = frame.At(60, 300);
     EXPECT_LT((reel.r + reel.g + reel.b) / 3, 0.5f);
+    screen->DrawIfNotDrawn();
     EXPECT_TRUE(display->renderDevice()->CapturePng(Out("reelvault-level-up.png")));
     ASSERT_TRUE(loop->RunUntil([] { return Vantor::SlotGuiController::NoPopUp(); }, 6.0)) << "closes by itself";
 
@@ -152,6 +160,7 @@ TEST_F(MachineSceneCapture, LevelUpPopupAndTimedMessage)
     loop->RunFor(0.5);
     EXPECT_FALSE(Vantor::SlotGuiController::NoPopUp());
     EXPECT_FALSE(slot->slotsRunned());
+    screen->DrawIfNotDrawn();
     EXPECT_TRUE(display->renderDevice()->CapturePng(Out("reelvault-select-a-line.png")));
     EXPECT_TRUE(loop->RunUntil([] { return Vantor::SlotGuiController::NoPopUp(); }, 2.5));
 }

@@ -34,7 +34,8 @@ protected:
             i_limitSeconds);
     }
 
-    // From here on every frame is drawn into a 540 x 960 surface with the shipped art.
+    // From here on frames go into a 540 x 960 surface with the shipped art: the ones the test reads or
+    // captures, drawn when it asks for them, as a headless run draws only the frames it saves.
     bool StartDrawing()
     {
         ::setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -42,18 +43,21 @@ protected:
         display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
         if (!display->ready()) return false;
         screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+        screen->drawEveryFrame = false;
         return true;
     }
 
     Engine::FramePixels Frame()
     {
+        screen->DrawIfNotDrawn();
         return display->renderDevice()->ReadFrame().value_or(Engine::FramePixels{});
     }
     static float Brightness(Engine::Color i_color) { return (i_color.r + i_color.g + i_color.b) / 3; }
 
-    // The last drawn frame as docs/screens/<name>.
+    // The frame just run as docs/screens/<name>.
     bool Capture(const char* i_name)
     {
+        screen->DrawIfNotDrawn();
         return display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" /
                                                    "screens" / i_name);
     }

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 using namespace Engine;
 
@@ -181,4 +182,42 @@ TEST_F(UiGraphics, AMissingFontIsLoggedOnceAndDrawsNothing)
     Debug::ClearCaptured();
     loop->RunFrames(3);
     EXPECT_EQ(Debug::CountLines("/no/such/font.ttf"), 1u);
+}
+
+// Headless, only the frames someone looks at are drawn, and a frame drawn alone is the frame that the screen
+// would have drawn anyway.
+TEST_F(UiGraphics, AScreenThatDrawsOnlyForCapturesDrawsTheSameFrames)
+{
+    auto* image = Element<Image>({100, 200, 300, 400});
+    image->color = Color(0.9f, 0.2f, 0.1f, 1);
+    const FramePixels everyFrame = Draw();
+    const int64_t callsEveryFrame = display->renderDevice()->drawCalls();
+
+    screen->drawEveryFrame = false;
+    image->color = Color(0.1f, 0.8f, 0.3f, 1);
+    const int64_t drawn = screen->framesDrawn;
+    loop->RunFrames(30);
+    EXPECT_EQ(screen->framesDrawn, drawn) << "no capture due: nothing drawn";
+    EXPECT_EQ(display->renderDevice()->drawCalls(), callsEveryFrame);
+
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("rv-screen-" + std::to_string(::getpid()) + ".png");
+    bool written = false;
+    screen->CaptureAt(runtime().time().time + 0.1, file, [&](bool i_written) { written = i_written; });
+    loop->RunFrames(1);
+    EXPECT_EQ(screen->framesDrawn, drawn) << "the capture is not due yet";
+    loop->RunFor(0.1);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(screen->framesDrawn, drawn + 1) << "only the frame the capture saves";
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove(file);
+
+    // A reader of the pixels asks for the frame just run; asking twice draws it once.
+    image->color = Color(0.9f, 0.2f, 0.1f, 1);
+    loop->RunFrames(1);
+    screen->DrawIfNotDrawn();
+    screen->DrawIfNotDrawn();
+    EXPECT_EQ(screen->framesDrawn, drawn + 2);
+    const FramePixels alone = display->renderDevice()->ReadFrame().value_or(FramePixels{});
+    EXPECT_EQ(alone.rgba, everyFrame.rgba) << "the same picture as when every frame is drawn";
 }

@@ -76,6 +76,7 @@ protected:
         display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
         ASSERT_TRUE(display->ready());
         screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+        screen->drawEveryFrame = false;
     }
 
     // The rows carry the server's dates, so every run draws new pixels: docs/screens/ is rewritten only
@@ -87,6 +88,7 @@ protected:
             update && *update == '1' ? std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" / "screens"
                                      : std::filesystem::path(REELVAULT_BINARY_DIR) / "screens";
         std::filesystem::create_directories(folder);
+        screen->DrawIfNotDrawn();
         return display->renderDevice()->CapturePng(folder / i_name);
     }
 

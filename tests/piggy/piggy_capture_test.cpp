@@ -44,12 +44,14 @@ protected:
         display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
         ASSERT_TRUE(display->ready());
         screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+        screen->drawEveryFrame = false;
         loop->RunFrames(2);
     }
 
     bool Capture(const char* i_name)
     {
         const auto file = std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" / "screens" / i_name;
+        screen->DrawIfNotDrawn();
         return display->renderDevice()->CapturePng(file);
     }
 

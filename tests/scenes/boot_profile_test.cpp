@@ -92,7 +92,10 @@ TEST_F(BootProfileTest, UnreadableProfileAnswersAreShownAndRetriedUntilTheGameBo
     EXPECT_EQ(runtime().activeSceneIndex(), static_cast<int>(SceneIndex::Preloader));
     EXPECT_TRUE(Text("BootProblem").empty()) << "said once, on the cover in front";
     loop->RunFrames(2);
-    if (const char* shot = std::getenv("REELVAULT_BOOT_SHOT")) display->renderDevice()->CapturePng(shot);
+    if (const char* shot = std::getenv("REELVAULT_BOOT_SHOT")) {
+        screen->DrawIfNotDrawn();
+        display->renderDevice()->CapturePng(shot);
+    }
     // Without the cover (the bot's runs) the loading view says it itself.
     Engine::GameObject* listener = Engine::Runtime::Get().FindObject("NoInternetListener");
     ASSERT_TRUE(listener);

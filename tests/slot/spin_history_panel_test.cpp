@@ -177,12 +177,15 @@ TEST_F(SpinHistoryPanelTest, CapturedOpenOverTheMachine)
     display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
     ASSERT_TRUE(display->ready());
     screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+    screen->drawEveryFrame = false;
     loop->RunFrames(2);
+    screen->DrawIfNotDrawn();
     const std::optional<Engine::FramePixels> frame = display->renderDevice()->ReadFrame();
     ASSERT_TRUE(frame);
     // The overlay dims the machine beside the panel; the panel's rows are lit.
     const Engine::Color beside = frame->At(4, 480);
     EXPECT_LT((beside.r + beside.g + beside.b) / 3, 0.25f);
+    screen->DrawIfNotDrawn();
     EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::temp_directory_path() /
                                                     "reelvault-spin-history.png"));
 }

@@ -58,8 +58,10 @@ TEST_F(TimedBonusCapture, TheOfferBesideTheSpinButtonAndItsPanel)
     display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
     ASSERT_TRUE(display->ready());
     screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+    screen->drawEveryFrame = false;
     loop->RunFrames(2);
     const auto screens = std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" / "screens";
+    screen->DrawIfNotDrawn();
     EXPECT_TRUE(display->renderDevice()->CapturePng(screens / "timed-bonus.png"));
 
     // The icon opens the offer, which holds the countdown while it is open.
@@ -67,6 +69,7 @@ TEST_F(TimedBonusCapture, TheOfferBesideTheSpinButtonAndItsPanel)
     loop->RunFor(1.0);
     EXPECT_TRUE(TimedBonusPanel::isOpen);
     EXPECT_EQ(bonus->timerText->color, bonus->pauseColor);
+    screen->DrawIfNotDrawn();
     EXPECT_TRUE(display->renderDevice()->CapturePng(screens / "timed-bonus-offer.png"));
     bonus->timedBonusPanel->ClosePanel();
     loop->RunFor(1.0);

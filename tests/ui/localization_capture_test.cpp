@@ -70,7 +70,9 @@ TEST_F(LocalizedMachine, Machine1InSpanishHasEveryTextAndIsCaptured)
     display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
     ASSERT_TRUE(display->ready());
     screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+    screen->drawEveryFrame = false;
     loop->RunFrames(2);
+    screen->DrawIfNotDrawn();
     EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" / "screens" /
                                                     "machine1-es.png"));
 

@@ -90,6 +90,7 @@ TEST_F(SettingsMenuTest, OpensFromTheTopBarOverMachine1)
     display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
     ASSERT_TRUE(display->ready());
     screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+    screen->drawEveryFrame = false;
 
     Engine::Button* button = SettingsButton();
     ASSERT_NE(button, nullptr);
@@ -103,6 +104,7 @@ TEST_F(SettingsMenuTest, OpensFromTheTopBarOverMachine1)
     EXPECT_TRUE(menu->soundToggle->isOn()) << "shows the stored settings: sound on by default";
     EXPECT_FALSE(menu->musicToggle->isOn());
     EXPECT_FLOAT_EQ(menu->volumeSlider->value(), 0.4f);
+    screen->DrawIfNotDrawn();
     EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" /
                                                     "screens" / "settings-menu.png"));
 
@@ -238,6 +240,7 @@ TEST_F(SettingsMenuTest, Machine2OpensItsPayTableFromTheMenu)
     display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
     ASSERT_TRUE(display->ready());
     screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+    screen->drawEveryFrame = false;
 
     SettingsButton()->onClick.Invoke();
     loop->RunFor(0.6);
@@ -252,6 +255,7 @@ TEST_F(SettingsMenuTest, Machine2OpensItsPayTableFromTheMenu)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->phase(), Phase::Shown);
     EXPECT_EQ(page->rows->childCount(), 11u) << "every symbol but the scatter pays on a line";
+    screen->DrawIfNotDrawn();
     EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" /
                                                     "screens" / "pay-table.png"));
 }

@@ -42,7 +42,7 @@ Screen::Screen(Runtime& i_runtime, RenderDevice& i_device)
 {
     current = this;
     world.canvasSize = renderDevice.viewport().canvasSize;
-    hook = runtime.AddFrameHook(FramePhase::Render, [this] { DrawFrame(); });
+    hook = runtime.AddFrameHook(FramePhase::Render, [this] { RenderPhase(); });
 }
 
 Screen::~Screen()
@@ -91,8 +91,26 @@ void Screen::CaptureAt(double i_gameTime, std::filesystem::path i_file, std::fun
     captures.push_back(Capture{i_gameTime, std::move(i_file), std::move(i_done)});
 }
 
+bool Screen::CaptureDue() const
+{
+    const double now = runtime.time().time;
+    return std::any_of(captures.begin(), captures.end(),
+                       [now](const Capture& i_capture) { return now + 1e-9 >= i_capture.at; });
+}
+
+void Screen::RenderPhase()
+{
+    if (drawEveryFrame || CaptureDue()) DrawFrame();
+}
+
+void Screen::DrawIfNotDrawn()
+{
+    if (drawnAtFrame != runtime.time().frameCount) DrawFrame();
+}
+
 void Screen::DrawFrame()
 {
+    drawnAtFrame = runtime.time().frameCount;
     renderDevice.Clear(clearColor);
     std::vector<ScreenLayer*> layers = LayerList();
     std::stable_sort(layers.begin(), layers.end(), [](const ScreenLayer* a, const ScreenLayer* b) {

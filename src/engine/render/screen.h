@@ -58,7 +58,8 @@ public:
 };
 
 // The frame's drawing: at the engine's render phase it clears, draws the screen layers behind the world,
-// the world, the layers in front, writes any capture that is due, and presents.
+// the world, the layers in front, writes any capture that is due, and presents. Headless, it may draw only
+// the frames a capture is due in (drawEveryFrame false): nothing the game does depends on drawing.
 class Screen
 {
 public:
@@ -73,6 +74,9 @@ public:
     // The texture of a sprite, loaded on first use; none when its file is missing (logged once).
     Texture* Resolve(const Sprite& i_sprite);
     void DrawFrame();
+    // Draws the frame as it stands now unless the frame just run was drawn: for readers of the device's
+    // pixels when frames are drawn only for captures.
+    void DrawIfNotDrawn();
 
     // Written right after the first frame drawn at or after that game time (Time::time()).
     void CaptureAt(double i_gameTime, std::filesystem::path i_file, std::function<void(bool)> i_done = {});
@@ -86,6 +90,8 @@ public:
     Color clearColor = Color::FromBytes(12, 8, 28);
     WorldView world;
     int64_t framesDrawn = 0;
+    // False: the render phase draws only when a capture is due (headless runs, where no one looks).
+    bool drawEveryFrame = true;
 
 private:
     struct Capture
@@ -95,12 +101,16 @@ private:
         std::function<void(bool)> done;
     };
 
+    void RenderPhase();
+    bool CaptureDue() const;
+
     Runtime& runtime;
     std::shared_ptr<LifeToken> runtimeLife;
     RenderDevice& renderDevice;
     int hook = 0;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures;
     std::vector<Capture> captures;
+    int64_t drawnAtFrame = -1;
 };
 
 } // namespace Engine

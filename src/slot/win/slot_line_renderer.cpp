@@ -4,6 +4,7 @@
 #include "engine/game_object.h"
 #include "engine/render/render_device.h"
 #include "engine/render/transform.h"
+#include "engine/time.h"
 #include "slot/reels/slot_symbol.h"
 #include "slot/tween/tween_simple.h"
 #include "slot/win/line_behavior.h"
@@ -15,7 +16,7 @@ namespace Vantor {
 
 namespace {
 constexpr float kTwoPi = 6.28318530718f;
-constexpr int kBurnFrames = 15;
+constexpr double kBurnSeconds = 0.25; // 15 frames at 60 frames a second
 
 uint8_t Byte(float i_channel)
 {
@@ -146,8 +147,12 @@ Engine::Routine SlotLineRenderer::Burn(float i_burnDelay, std::function<void()> 
 {
     co_await Engine::WaitForSeconds(std::max(0.0f, i_burnDelay));
     SetLineVisible(true);
-    for (int frame = 0; frame < kBurnFrames && !burnCancelled && lineBehavior && lineBehavior->IsSelected;
-         ++frame)
+    // Shown in every frame that begins within the burn, at least one, whatever the frame rate.
+    const double until = Engine::Time::timeAsDouble() + kBurnSeconds;
+    for (bool first = true;
+         !burnCancelled && lineBehavior && lineBehavior->IsSelected &&
+         (first || Engine::Time::timeAsDouble() + Engine::Time::deltaTime() < until - 1e-6);
+         first = false)
         co_await Engine::WaitForEndOfFrame();
     SetLineVisible(false);
     if (i_completeCallBack) i_completeCallBack();

@@ -30,11 +30,14 @@ void WinController::BuildSymbols()
     symbolRoot = Engine::GameObject::Create("WindowCells", gameObject());
     const int reels = slot->machine->nrReels, rows = slot->machine->rowsPerReel;
     cells.assign(static_cast<size_t>(reels), std::vector<SlotSymbol*>(static_cast<size_t>(rows), nullptr));
+    cellTransforms.assign(static_cast<size_t>(reels),
+                          std::vector<Engine::Transform*>(static_cast<size_t>(rows), nullptr));
     for (int reel = 0; reel < reels; ++reel)
         for (int row = 0; row < rows; ++row) {
             Engine::GameObject* object = Engine::GameObject::Create(
                 "Cell" + std::to_string(reel + 1) + "_" + std::to_string(row + 1), symbolRoot);
-            object->AddComponent<Engine::Transform>();
+            cellTransforms[static_cast<size_t>(reel)][static_cast<size_t>(row)] =
+                object->AddComponent<Engine::Transform>();
             auto* symbol = object->AddComponent<SlotSymbol>();
             symbol->Slot = slot;
             symbol->reel = reel;
@@ -53,6 +56,8 @@ void WinController::PlaceSymbols()
     const Engine::RectTransform* rect = view ? view->rectTransform() : nullptr;
     const Engine::RectF area = rect ? rect->CanvasRect() : Engine::RectF{0, 0, 960, 576};
     const float cellW = area.w / static_cast<float>(cells.size());
+    const bool placedNone = !facesPlaced;
+    facesPlaced = view != nullptr;
     for (size_t reel = 0; reel < cells.size(); ++reel) {
         const SlotGroupBehavior* group =
             reel < slot->slotGroupsBeh.size() ? slot->slotGroupsBeh[reel] : nullptr;
@@ -62,12 +67,15 @@ void WinController::PlaceSymbols()
             const Engine::Vec2 center =
                 world.CanvasToWorld({area.x + cellW * (static_cast<float>(reel) + 0.5f),
                                      area.y + cellH * (static_cast<float>(row) + 0.5f)});
-            if (auto* transform = symbol->GetComponent<Engine::Transform>())
-                transform->localPosition = {center.x, center.y, 0};
+            cellTransforms[reel][row]->localPosition = {center.x, center.y, 0};
             symbol->size = {cellW / world.pixelsPerUnit, cellH / world.pixelsPerUnit};
+            // Only this sets a cell's symbol: its face is taken again when the symbol changes.
             if (group && !group->isRotating()) {
-                symbol->IconID = group->SymbolInRow(static_cast<int>(row));
-                if (view) symbol->sprite = view->FaceSprite(symbol->IconID);
+                const int iconId = group->SymbolInRow(static_cast<int>(row));
+                if (iconId != symbol->IconID || placedNone) {
+                    symbol->IconID = iconId;
+                    if (view) symbol->sprite = view->FaceSprite(iconId);
+                }
             }
         }
     }

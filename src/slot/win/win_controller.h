@@ -11,6 +11,7 @@
 
 namespace Engine {
 class GameObject;
+class Transform;
 }
 
 namespace Vantor {
@@ -80,6 +81,8 @@ private:
     std::vector<SlotSymbol*> CellsShowing(int i_symbolId);
 
     std::vector<std::vector<SlotSymbol*>> cells; // [reel][row]
+    std::vector<std::vector<Engine::Transform*>> cellTransforms; // placed every frame: not looked up each time
+    bool facesPlaced = false;
     Engine::GameObject* symbolRoot = nullptr;
     int passes = 0;
     bool passShowsSomething = false;
