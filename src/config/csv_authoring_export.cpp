@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::string_view kNullCell = "NULL";
+constexpr std::string_view kExportNullCell = "NULL";
 constexpr std::size_t kRowRuleLength = 68;
 
 void Report(std::string* o_error, std::string i_reason)
@@ -65,7 +65,7 @@ CSVLoader::Rows ExportRows(const std::vector<std::string>& i_lines)
         const std::vector<std::string_view> cells = CSVLoader::SplitFields(i_lines[i]);
         if (cells.empty()) continue;
         const std::string_view first = CSVLoader::Trim(cells[0]);
-        if (first.empty() || first == kNullCell) break;
+        if (first.empty() || first == kExportNullCell) break;
 
         CSVData::Entries entries;
         const std::size_t count = std::min(names.size(), cells.size());
@@ -162,7 +162,7 @@ std::string CSVLoader::SaveTxtString(const Rows& i_rows)
     for (const CSVData& row : i_rows) {
         bool firstColumn = true;
         for (const auto& [name, value] : row.Items()) {
-            const std::string_view shown = value.empty() ? kNullCell : std::string_view(value);
+            const std::string_view shown = value.empty() ? kExportNullCell : std::string_view(value);
             if (firstColumn) {
                 text.append(name).append(": ").append(shown).append("\n");
                 firstColumn = false;

@@ -34,7 +34,7 @@ private:
     bool done = false;
 };
 
-void Report(std::string* o_error, std::string i_reason)
+void ReportPacked(std::string* o_error, std::string i_reason)
 {
     if (o_error) *o_error = std::move(i_reason);
 }
@@ -56,8 +56,8 @@ std::optional<CSVLoader::Rows> CSVLoader::LoadFromBinary(std::string_view i_text
     Pieces headerCells(part, EntrySeparatorUtf8);
     for (std::string_view name; headerCells.Next(name);) {
         if (names.size() == SheetLimits::maxCells) {
-            Report(o_error,
-                   "packed sheet header: more than " + std::to_string(SheetLimits::maxCells) + " columns");
+            ReportPacked(o_error, "packed sheet header: more than " + std::to_string(SheetLimits::maxCells) +
+                                      " columns");
             return std::nullopt;
         }
         names.push_back(name);
@@ -69,9 +69,9 @@ std::optional<CSVLoader::Rows> CSVLoader::LoadFromBinary(std::string_view i_text
             if (names[j].empty()) continue;
             const auto [first, fresh] = firstAt.try_emplace(names[j], j);
             if (!fresh) {
-                Report(o_error, "packed sheet header: column name " + Quoted(names[j]) + " at column " +
-                                    std::to_string(j + 1) + " repeats column " +
-                                    std::to_string(first->second + 1));
+                ReportPacked(o_error, "packed sheet header: column name " + Quoted(names[j]) + " at column " +
+                                          std::to_string(j + 1) + " repeats column " +
+                                          std::to_string(first->second + 1));
                 return std::nullopt;
             }
         }
@@ -93,10 +93,10 @@ std::optional<CSVLoader::Rows> CSVLoader::LoadFromBinary(std::string_view i_text
         for (std::size_t j = 0; j < names.size(); ++j) {
             if (names[j].empty()) continue;
             if (j >= cells.size()) {
-                Report(o_error, "packed sheet row " + std::to_string(i) + ": " +
-                                    std::to_string(cells.size()) + " cells, but column " +
-                                    std::to_string(j + 1) + " " + Quoted(names[j]) + " needs at least " +
-                                    std::to_string(j + 1));
+                ReportPacked(o_error, "packed sheet row " + std::to_string(i) + ": " +
+                                          std::to_string(cells.size()) + " cells, but column " +
+                                          std::to_string(j + 1) + " " + Quoted(names[j]) +
+                                          " needs at least " + std::to_string(j + 1));
                 return std::nullopt;
             }
             std::string_view value = cells[j];
@@ -104,15 +104,15 @@ std::optional<CSVLoader::Rows> CSVLoader::LoadFromBinary(std::string_view i_text
                 // Every row holds the same named columns in the same order, so the previous row's entry at
                 // this position is this column's; it was itself resolved when that row was read.
                 if (rows.empty()) {
-                    Report(o_error, "packed sheet row " + std::to_string(i) + ", column " +
-                                        std::to_string(j + 1) + " " + Quoted(names[j]) +
-                                        ": the repeat marker has no previous row");
+                    ReportPacked(o_error, "packed sheet row " + std::to_string(i) + ", column " +
+                                              std::to_string(j + 1) + " " + Quoted(names[j]) +
+                                              ": the repeat marker has no previous row");
                     return std::nullopt;
                 }
                 value = rows.back().Items()[entries.size()].second;
             }
             if (!budget.Hold(names[j].size() + value.size())) {
-                Report(o_error, "packed sheet row " + std::to_string(i) + ": " + budget.Refusal());
+                ReportPacked(o_error, "packed sheet row " + std::to_string(i) + ": " + budget.Refusal());
                 return std::nullopt;
             }
             entries.emplace_back(names[j], value);

@@ -24,7 +24,7 @@
 
 namespace {
 
-PiggyBankSave* Record()
+PiggyBankSave* PiggyRecord()
 {
     SaveManager* saves = SaveManager::instance();
     SaveObject* save = saves ? saves->saveObject() : nullptr;
@@ -118,7 +118,7 @@ void PiggyPopupView::SetBreakAction(void (PiggyPopupView::*i_action)(), const ch
 void PiggyPopupView::Layout()
 {
     const std::optional<PiggySettings> settings = CurrentSettings();
-    const PiggyBankSave* record = Record();
+    const PiggyBankSave* record = PiggyRecord();
     if (!settings || !record) {
         Engine::Debug::LogError("Piggy bank: the popup has no settings or no profile to show");
         Close();
@@ -273,7 +273,7 @@ Engine::Routine PiggyBreakMenuView::Deliver(int32_t i_vouchers)
 
 void PiggyBreakMenuView::WithdrawComplete()
 {
-    if (PiggyBankSave* record = Record()) {
+    if (PiggyBankSave* record = PiggyRecord()) {
         record->axp = 0;
         record->pib = 0;
         record->od = true;
@@ -305,7 +305,7 @@ void AttachPiggyPopups(PopupFactory* i_factory)
         info->onClosed = [] {
             PopupFactory* factory = PopupFactory::instance();
             if (!factory) return;
-            const PiggyBankSave* record = Record();
+            const PiggyBankSave* record = PiggyRecord();
             if (record && record->od) {
                 if (factory->piggybankMain) factory->piggybankMain->Reset();
             } else if (factory->piggyBankFirstPopup) {

@@ -23,7 +23,7 @@ using SceneUi::AddImage;
 using SceneUi::AddLabel;
 using SceneUi::UiObject;
 
-const Color kGold = Color::FromBytes(255, 229, 138);
+const Color kBoostGold = Color::FromBytes(255, 229, 138);
 
 int CoinFactorOfBoost()
 {
@@ -40,7 +40,7 @@ GameObject* BoostIcon(Scene& i_scene, const char* i_name, GameObject* i_parent, 
     UiObject(i_scene, "Art", icon, &rect);
     rect->Place({0.5f, 0.5f}, {0, 4}, {96, 96});
     AddImage(rect->gameObject(), i_art.c_str())->raycastTarget = false;
-    AddLabel(i_scene, "Caption", icon, {0.5f, 1.0f}, {0, -26}, {170, 44}, 34, kGold)->text = i_caption;
+    AddLabel(i_scene, "Caption", icon, {0.5f, 1.0f}, {0, -26}, {170, 44}, 34, kBoostGold)->text = i_caption;
     return icon;
 }
 
@@ -60,7 +60,7 @@ TimedBonusPanel* BuildOfferPanel(Scene& i_scene, GameObject* i_parent, const Mac
     Image* plate = AddImage(panel, "art/ui/panel");
     plate->type = Image::Type::Sliced;
     plate->border = {64, 64, 64, 64};
-    AddLabel(i_scene, "Title", panel, {0.5f, 0.0f}, {0, 70}, {760, 90}, 68, kGold)->text = "TIMED BONUS";
+    AddLabel(i_scene, "Title", panel, {0.5f, 0.0f}, {0, 70}, {760, 90}, 68, kBoostGold)->text = "TIMED BONUS";
     UiObject(i_scene, "Picture", panel, &rect);
     rect->Place({0.5f, 0.0f}, {0, 300}, {260, 260});
     offer->panelImage = AddImage(rect->gameObject(), "art/icons/coin");

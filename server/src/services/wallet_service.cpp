@@ -10,7 +10,7 @@
 namespace ReelvaultServer {
 namespace {
 
-constexpr int64_t Int32Max = 2147483647;
+constexpr int64_t WalletInt32Max = 2147483647;
 constexpr std::size_t TransferReasonMax = 64;
 constexpr int64_t PayoutLogLimit = 100000;
 // The protocol's code of an impression without a rewarded-ad report to consume.
@@ -100,7 +100,7 @@ Answer WalletService::Transfer(const ServiceRequest& i_request) const
     auto value = body->find("value");
     if (value == body->end() || !value->is_object())
         return ErrorAnswer(400, ErrorCode::WrongShape, "value must be an object with amount and currency");
-    auto amount = WholeNumber(*value, "amount", 1, Int32Max);
+    auto amount = WholeNumber(*value, "amount", 1, WalletInt32Max);
     if (!amount)
         return ErrorAnswer(400, ErrorCode::InvalidAmount, "value.amount must be a whole number above 0");
     auto currency = value->find("currency");

@@ -6,7 +6,7 @@
 namespace ReelvaultServer {
 namespace {
 
-constexpr int64_t PlayerBalanceMax = std::numeric_limits<int32_t>::max();
+constexpr int64_t WalletBalanceMax = std::numeric_limits<int32_t>::max();
 constexpr const char* PayoutColumns =
     "id, user_id, option_type, option_id, category_id, vouchers, state, created_at, settled_at, entry_id";
 
@@ -76,7 +76,7 @@ Result<SettleOutcome> PgStorage::SettlePayout(int64_t i_payoutId, PayoutState i_
                                     {outcome.payout.userId});
             auto payouts = i_db.Exec("SELECT id FROM accounts WHERE owner = '' AND kind = 'payouts'");
             if (wallet.Empty() || payouts.Empty()) return Failure{"the payout's accounts are missing"};
-            if (wallet.Int(0, 1) + outcome.payout.vouchers > PlayerBalanceMax) {
+            if (wallet.Int(0, 1) + outcome.payout.vouchers > WalletBalanceMax) {
                 outcome.status = SettleStatus::BalanceLimit;
                 return outcome;
             }

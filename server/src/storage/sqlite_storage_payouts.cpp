@@ -6,7 +6,7 @@
 namespace ReelvaultServer {
 namespace {
 
-constexpr int64_t PlayerBalanceMax = std::numeric_limits<int32_t>::max();
+constexpr int64_t WalletBalanceMax = std::numeric_limits<int32_t>::max();
 
 PayoutRecord ReadPayout(const SqliteQuery& i_query)
 {
@@ -81,7 +81,7 @@ Result<SettleOutcome> SqliteStorage::SettlePayout(int64_t i_payoutId, PayoutStat
             wallet.Bind(1, outcome.payout.userId);
             auto payouts = i_db.Prepare("SELECT id FROM accounts WHERE owner = '' AND kind = 'payouts'");
             if (!wallet.Step() || !payouts.Step()) return Failure{"the payout's accounts are missing"};
-            if (wallet.Int(1) + outcome.payout.vouchers > PlayerBalanceMax) {
+            if (wallet.Int(1) + outcome.payout.vouchers > WalletBalanceMax) {
                 outcome.status = SettleStatus::BalanceLimit;
                 return outcome;
             }
