@@ -3,6 +3,7 @@
 #include "engine/math.h"
 #include "engine/render/canvas_viewport.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,19 +15,27 @@
 namespace Engine {
 
 // A picture the device can draw. Owned by the device's backend; released with the last reference.
-class Texture
+// Its pixels never change once made, so its serial stands for its content.
+class Texture : public std::enable_shared_from_this<Texture>
 {
 public:
     virtual ~Texture() = default;
     int width() const { return pixelWidth; }
     int height() const { return pixelHeight; }
+    // Unique over the process, never reused (unlike an address).
+    uint64_t serial() const { return serialNumber; }
 
 protected:
-    Texture(int i_width, int i_height) : pixelWidth(i_width), pixelHeight(i_height) {}
+    Texture(int i_width, int i_height)
+        : pixelWidth(i_width), pixelHeight(i_height), serialNumber(nextSerial.fetch_add(1) + 1)
+    {
+    }
 
 private:
+    static inline std::atomic<uint64_t> nextSerial{0};
     int pixelWidth;
     int pixelHeight;
+    uint64_t serialNumber;
 };
 
 // One corner of a textured triangle, in canvas coordinates; uv in 0..1 of the texture.

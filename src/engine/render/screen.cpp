@@ -2,6 +2,7 @@
 
 #include "engine/debug.h"
 #include "engine/render/assets.h"
+#include "engine/render/frame_recorder.h"
 #include "engine/render/render_device.h"
 #include "engine/runtime.h"
 
@@ -38,7 +39,8 @@ template <class T> void Remove(std::vector<T*>& i_list, T* i_item)
 } // namespace
 
 Screen::Screen(Runtime& i_runtime, RenderDevice& i_device)
-    : runtime(i_runtime), runtimeLife(i_runtime.Life()), renderDevice(i_device)
+    : runtime(i_runtime), runtimeLife(i_runtime.Life()), renderDevice(i_device),
+      recorder(std::make_unique<FrameRecorder>(i_device)), drawingDevice(&i_device)
 {
     current = this;
     world.canvasSize = renderDevice.viewport().canvasSize;
@@ -93,7 +95,9 @@ void Screen::CaptureAt(double i_gameTime, std::filesystem::path i_file, std::fun
 
 void Screen::DrawFrame()
 {
-    renderDevice.Clear(clearColor);
+    recorder->Begin();
+    drawingDevice = recorder.get();
+    recorder->Clear(clearColor);
     std::vector<ScreenLayer*> layers = LayerList();
     std::stable_sort(layers.begin(), layers.end(), [](const ScreenLayer* a, const ScreenLayer* b) {
         return a->layerOrder() < b->layerOrder();
@@ -110,10 +114,22 @@ void Screen::DrawFrame()
         drawable->DrawWorld(*this);
     for (ScreenLayer* layer : layers)
         if (!layer->behindWorld()) layer->DrawLayer(*this);
-    renderDevice.SetClip(std::nullopt);
-    ++framesDrawn;
+    recorder->SetClip(std::nullopt);
+    drawingDevice = &renderDevice;
 
     const double now = runtime.time().time;
+    const bool captureDue = std::any_of(captures.begin(), captures.end(), [now](const Capture& i_capture) {
+        return now + 1e-9 >= i_capture.at;
+    });
+    if (drawOnlyOnChange && shown && recorder->fingerprint() == shownFingerprint && !captureDue) {
+        ++framesUnchanged;
+        return;
+    }
+    recorder->Replay();
+    shownFingerprint = recorder->fingerprint();
+    shown = true;
+    ++framesDrawn;
+
     for (size_t i = 0; i < captures.size();) {
         if (now + 1e-9 < captures[i].at) {
             ++i;

@@ -13,6 +13,7 @@
 
 namespace Engine {
 
+class FrameRecorder;
 class RenderDevice;
 class Runtime;
 class Texture;
@@ -58,7 +59,8 @@ public:
 };
 
 // The frame's drawing: at the engine's render phase it clears, draws the screen layers behind the world,
-// the world, the layers in front, writes any capture that is due, and presents.
+// the world, the layers in front, writes any capture that is due, and presents. The drawing is recorded
+// first; a frame whose picture equals the one shown is not rasterised or presented (drawOnlyOnChange).
 class Screen
 {
 public:
@@ -69,7 +71,8 @@ public:
 
     static Screen* Current();
 
-    RenderDevice& device() { return renderDevice; }
+    // While the frame is drawn, the recorder standing in for the device.
+    RenderDevice& device() { return *drawingDevice; }
     // The texture of a sprite, loaded on first use; none when its file is missing (logged once).
     Texture* Resolve(const Sprite& i_sprite);
     void DrawFrame();
@@ -83,9 +86,16 @@ public:
     static void Register(ScreenLayer* i_layer);
     static void Unregister(ScreenLayer* i_layer);
 
+    // The next frame is drawn even if its picture did not change (the window lost what it showed).
+    void Invalidate() { shown = false; }
+
     Color clearColor = Color::FromBytes(12, 8, 28);
     WorldView world;
+    // Off: every frame is rasterised and presented, changed or not.
+    bool drawOnlyOnChange = true;
+    // Frames rasterised and presented, and frames whose unchanged picture was left on screen.
     int64_t framesDrawn = 0;
+    int64_t framesUnchanged = 0;
 
 private:
     struct Capture
@@ -98,6 +108,10 @@ private:
     Runtime& runtime;
     std::shared_ptr<LifeToken> runtimeLife;
     RenderDevice& renderDevice;
+    std::unique_ptr<FrameRecorder> recorder;
+    RenderDevice* drawingDevice;
+    uint64_t shownFingerprint = 0;
+    bool shown = false;
     int hook = 0;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures;
     std::vector<Capture> captures;

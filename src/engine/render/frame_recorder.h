@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/render/render_device.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+// A frame's drawing written down instead of done. Its fingerprint covers every command, texture and the
+// viewport, so two frames with the same fingerprint draw the same picture; the screen then plays the
+// commands on the real device only when the picture changed. Textures, text and reads go straight through.
+class FrameRecorder final : public RenderDevice
+{
+public:
+    explicit FrameRecorder(RenderDevice& i_target);
+
+    // Forgets the commands of the frame before and takes the target's viewport.
+    void Begin();
+    uint64_t fingerprint() const { return hash; }
+    size_t commandCount() const { return commands.size(); }
+    // Draws what was recorded on the target, in order; the commands are kept until the next Begin.
+    void Replay();
+
+    Vec2 OutputSize() const override { return target.OutputSize(); }
+    std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& i_file) override;
+    std::shared_ptr<Texture> CreateTexture(int i_width, int i_height,
+                                           std::span<const uint8_t> i_rgba) override;
+    std::optional<TextImage> RenderText(const TextRequest& i_request) override;
+    void Clear(Color i_color) override;
+    void FillRect(const RectF& i_rect, Color i_color) override;
+    void DrawQuad(const Texture& i_texture, const RectF& i_source, const Vec2 (&i_corners)[4],
+                  Color i_tint) override;
+    void DrawTriangles(const Texture* i_texture, std::span<const Vertex> i_vertices) override;
+    void SetClip(std::optional<RectF> i_rect) override;
+    // The screen presents the target itself.
+    void Present() override {}
+    std::optional<FramePixels> ReadFrame() override { return target.ReadFrame(); }
+    bool CapturePng(const std::filesystem::path& i_file) override { return target.CapturePng(i_file); }
+
+private:
+    enum class Kind : uint8_t
+    {
+        Clear,
+        Fill,
+        Quad,
+        Triangles,
+        Clip,
+        NoClip,
+    };
+    struct Command
+    {
+        Kind kind;
+        Color color;
+        RectF rect;
+        Vec2 corners[4];
+        // Held so that a texture dropped later in the frame (a label's old text) is still there to replay.
+        std::shared_ptr<const Texture> keep;
+        const Texture* texture = nullptr;
+        size_t firstVertex = 0;
+        size_t vertexCount = 0;
+    };
+
+    void Mix(const void* i_bytes, size_t i_size);
+    void Mix(float i_value) { Mix(&i_value, sizeof i_value); }
+    void Mix(Color i_color);
+    void Mix(const RectF& i_rect);
+    void Mix(Vec2 i_point);
+    void MixTexture(const Texture* i_texture);
+    Command& Add(Kind i_kind);
+
+    RenderDevice& target;
+    std::vector<Command> commands;
+    std::vector<Vertex> vertices;
+    uint64_t hash = 0;
+};
+
+} // namespace Engine
