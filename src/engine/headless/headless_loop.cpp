@@ -7,8 +7,7 @@
 namespace Engine {
 
 HeadlessLoop::HeadlessLoop(RuntimeOptions i_options, double i_frameSeconds)
-    : manualClock(std::make_shared<ManualClock>()),
-      frameStep(i_frameSeconds > 0 ? i_frameSeconds : kDefaultFrameSeconds)
+    : manualClock(std::make_shared<ManualClock>()), frameStep(i_frameSeconds > 0 ? i_frameSeconds : kDefaultFrameSeconds)
 {
     i_options.clock = manualClock;
     engine = std::make_unique<Runtime>(std::move(i_options));
@@ -23,15 +22,13 @@ void HeadlessLoop::OneFrame()
 
 void HeadlessLoop::RunFrames(int i_frames)
 {
-    for (int i = 0; i < i_frames && !engine->hasQuit(); ++i)
-        OneFrame();
+    for (int i = 0; i < i_frames && !engine->hasQuit(); ++i) OneFrame();
 }
 
 void HeadlessLoop::RunFor(double i_seconds)
 {
     const auto frames = static_cast<long long>(std::ceil(i_seconds / frameStep - 1e-9));
-    for (long long i = 0; i < frames && !engine->hasQuit(); ++i)
-        OneFrame();
+    for (long long i = 0; i < frames && !engine->hasQuit(); ++i) OneFrame();
 }
 
 bool HeadlessLoop::RunUntil(const std::function<bool()>& i_condition, double i_limitSeconds)
