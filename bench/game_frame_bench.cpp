@@ -1,7 +1,8 @@
 // One frame of the game scene while the reels turn: machine 1 as the boot flow opens it, on the headless
 // 540 x 960 display. Printed per frame: the whole frame (the benchmark's time), its update (everything
 // before the render phase: input, Start and Update, routines, tweens, LateUpdate) and its draw (the
-// screen's render-phase pass), as the counters update_ms (the frame less its draw) and draw_ms.
+// screen's render-phase pass), as the counters update_ms (the frame less its draw) and draw_ms. Also the
+// idle frame of the same scene.
 #include "engine/debug.h"
 #include "engine/headless/headless_display.h"
 #include "engine/headless/headless_loop.h"
@@ -88,9 +89,10 @@ public:
     Clock::time_point drawStart, drawEnd;
 };
 
-void BM_GameSceneFrameWhileSpinning(benchmark::State& state)
+void SpinningFrames(benchmark::State& state, bool i_wholeFrames)
 {
     GameFrame game;
+    game.screen->drawChangedAreasOnly = !i_wholeFrames;
     double frameSeconds = 0, drawSeconds = 0;
     int64_t spins = 0, drawCalls = 0;
     for (auto _ : state) {
@@ -119,7 +121,37 @@ void BM_GameSceneFrameWhileSpinning(benchmark::State& state)
     state.counters["spins"] = static_cast<double>(spins);
     state.counters["drawCallsPerFrame"] = static_cast<double>(drawCalls) / frames;
 }
+
+void BM_GameSceneFrameWhileSpinning(benchmark::State& state)
+{
+    SpinningFrames(state, false);
+}
 BENCHMARK(BM_GameSceneFrameWhileSpinning)->Unit(benchmark::kMillisecond);
+
+// Every frame rasterised whole, as before frames were drawn only where they changed.
+void BM_GameSceneFrameWhileSpinningWholeFrames(benchmark::State& state)
+{
+    SpinningFrames(state, true);
+}
+BENCHMARK(BM_GameSceneFrameWhileSpinningWholeFrames)->Unit(benchmark::kMillisecond);
+
+// The same scene standing idle (its ambient animations play), drawn as in the window: counters
+// drawn_share (frames rasterised, whole or in part) and draw_ms.
+void BM_GameSceneFrameIdle(benchmark::State& state)
+{
+    GameFrame game;
+    game.screen->drawChangedAreasOnly = true; // as the window draws
+    double drawSeconds = 0;
+    const int64_t drawnBefore = game.screen->framesDrawn;
+    for (auto _ : state) {
+        game.loop->RunFrames(1);
+        drawSeconds += std::chrono::duration<double>(game.drawEnd - game.drawStart).count();
+    }
+    const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["draw_ms"] = 1000.0 * drawSeconds / frames;
+    state.counters["drawn_share"] = static_cast<double>(game.screen->framesDrawn - drawnBefore) / frames;
+}
+BENCHMARK(BM_GameSceneFrameIdle)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

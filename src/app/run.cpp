@@ -298,6 +298,8 @@ int Run(const RunOptions& i_options)
     if (window) window->Attach(runtime);
     std::optional<Engine::Screen> screen;
     if (device) screen.emplace(runtime, *device);
+    // A window shows a shade's difference at the edge of a redrawn area to no one; captures are drawn whole.
+    if (screen && window) screen->drawChangedAreasOnly = true;
     if (screen) capture.Schedule(*screen);
     RegisterGameScenes(runtime);
     runtime.Start(0);

@@ -122,6 +122,13 @@ TEST_F(ScreenRedraw, EveryChangeToWhatIsSeenIsDrawnAsAFreshScreenWouldDrawIt)
          [&] {
              panelObject->GetComponent<RectTransform>()->sizeDelta = {800, 300};
          }},
+        {"an image over the panel",
+         [&] {
+             GameObject* cover = GameObject::Create("Cover", panelObject->parent());
+             cover->AddComponent<RectTransform>()->Place({0.5f, 0}, {100, 250}, {300, 300});
+             cover->AddComponent<Image>()->color = Color(0, 1, 0, 0.7f);
+         }},
+        {"panel brought on top of it", [&] { panelObject->SetAsLastSibling(); }},
         {"panel switched off", [&] { panelObject->SetActive(false); }},
         {"panel switched on", [&] { panelObject->SetActive(true); }},
         {"sprite switched off", [&] { sprite->SetEnabled(false); }},
@@ -138,6 +145,30 @@ TEST_F(ScreenRedraw, EveryChangeToWhatIsSeenIsDrawnAsAFreshScreenWouldDrawIt)
         EXPECT_NE(after.rgba, before.rgba);
         EXPECT_EQ(after.rgba, Fresh().rgba);
     }
+}
+
+TEST_F(ScreenRedraw, AChangeIsDrawnAgainOnlyWhereItReaches)
+{
+    ASSERT_FALSE(label->font.empty());
+    screen->drawChangedAreasOnly = true;
+    screen->Invalidate();
+    int64_t calls = device().drawCalls();
+    loop->RunFrames(1);
+    const int64_t whole = device().drawCalls() - calls;
+
+    // The label sits on the panel, far from the sprite: the panel and the label are drawn, not the sprite.
+    // Plain fills and text at its own size come out alike whether cut by the area or not.
+    label->text = "1234";
+    calls = device().drawCalls();
+    loop->RunFrames(1);
+    EXPECT_EQ(device().drawCalls() - calls, whole - 1);
+    EXPECT_EQ(Pixels().rgba, Fresh().rgba);
+
+    screen->drawChangedAreasOnly = false;
+    label->text = "4321";
+    calls = device().drawCalls();
+    loop->RunFrames(1);
+    EXPECT_EQ(device().drawCalls() - calls, whole);
 }
 
 TEST_F(ScreenRedraw, ATextureMadeWhereAFreedOneWasIsStillAChange)

@@ -10,7 +10,8 @@ namespace Engine {
 
 // A frame's drawing written down instead of done. Its fingerprint covers every command, texture and the
 // viewport, so two frames with the same fingerprint draw the same picture; the screen then plays the
-// commands on the real device only when the picture changed. Textures, text and reads go straight through.
+// commands on the real device only when the picture changed, and where it changed. Textures, text and
+// reads go straight through.
 class FrameRecorder final : public RenderDevice
 {
 public:
@@ -20,8 +21,14 @@ public:
     void Begin();
     uint64_t fingerprint() const { return hash; }
     size_t commandCount() const { return commands.size(); }
-    // Draws what was recorded on the target, in order; the commands are kept until the next Begin.
-    void Replay();
+    // Draws what was recorded on the target, in order (inside i_area only: the commands that reach it);
+    // the commands are kept until the next Begin.
+    void Replay(std::optional<RectF> i_area = std::nullopt);
+    // This frame is the one on screen now.
+    void MarkShown();
+    // Where this frame differs from the one shown, in output pixels (a few rects, maybe none); none when it
+    // should be drawn whole: nothing shown yet, another viewport, commands reordered, most of it changed.
+    std::optional<std::vector<RectF>> ChangedAreas() const;
 
     Vec2 OutputSize() const override { return target.OutputSize(); }
     std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& i_file) override;
@@ -49,9 +56,13 @@ private:
         Clip,
         NoClip,
     };
+    static bool Draws(Kind i_kind) { return i_kind != Kind::Clip && i_kind != Kind::NoClip; }
     struct Command
     {
         Kind kind;
+        // Drawing commands: what they draw, under which clip, and the output pixels they can touch.
+        uint64_t identity = 0;
+        RectF bounds;
         Color color;
         RectF rect;
         Vec2 corners[4];
@@ -69,11 +80,26 @@ private:
     void Mix(Vec2 i_point);
     void MixTexture(const Texture* i_texture);
     Command& Add(Kind i_kind);
+    // Seals a drawing command: its identity (with the clip in force) and its bounds (in the clip).
+    void Drawn(Command& i_command, RectF i_outputBounds);
+    RectF ToOutput(const RectF& i_canvas) const;
+
+    struct Shown
+    {
+        uint64_t identity;
+        RectF bounds;
+    };
 
     RenderDevice& target;
     std::vector<Command> commands;
     std::vector<Vertex> vertices;
     uint64_t hash = 0;
+    uint64_t commandHash = 0;
+    uint64_t viewHash = 0;
+    RectF clipNow;
+    std::vector<Shown> shown;
+    uint64_t shownView = 0;
+    bool anyShown = false;
 };
 
 } // namespace Engine

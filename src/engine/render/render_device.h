@@ -105,6 +105,11 @@ public:
     // None when the font is missing (logged once per font) or the text is empty.
     virtual std::optional<TextImage> RenderText(const TextRequest& i_request) = 0;
 
+    // A frame's drawing starts: until Present it changes only the output pixels inside i_area (none: all of
+    // them; Clear included). The pixels outside keep the frame before, on a device that keepsFrames().
+    virtual void BeginFrame(std::optional<RectF> i_area) { (void)i_area; }
+    virtual bool keepsFrames() const { return false; }
+
     virtual void Clear(Color i_color) = 0;
     virtual void FillRect(const RectF& i_rect, Color i_color) = 0;
     // The source rect is in texture pixels (empty: the whole texture); corners are top-left, top-right,

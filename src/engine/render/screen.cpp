@@ -125,7 +125,19 @@ void Screen::DrawFrame()
         ++framesUnchanged;
         return;
     }
-    recorder->Replay();
+    std::optional<std::vector<RectF>> areas;
+    if (drawOnlyOnChange && drawChangedAreasOnly && shown && !captureDue && renderDevice.keepsFrames())
+        areas = recorder->ChangedAreas();
+    if (areas) {
+        for (const RectF& area : *areas) {
+            renderDevice.BeginFrame(area);
+            recorder->Replay(area);
+        }
+    } else {
+        renderDevice.BeginFrame(std::nullopt);
+        recorder->Replay();
+    }
+    recorder->MarkShown();
     shownFingerprint = recorder->fingerprint();
     shown = true;
     ++framesDrawn;

@@ -93,6 +93,10 @@ public:
     WorldView world;
     // Off: every frame is rasterised and presented, changed or not.
     bool drawOnlyOnChange = true;
+    // On a device that keeps its frames, only the areas that changed are drawn again (a capture is drawn
+    // whole). Off by default: a scaled picture cut by the area's edge can land a shade apart from the same
+    // picture drawn whole, and tests compare frames read back to the pixel; the window turns it on.
+    bool drawChangedAreasOnly = false;
     // Frames rasterised and presented, and frames whose unchanged picture was left on screen.
     int64_t framesDrawn = 0;
     int64_t framesUnchanged = 0;
