@@ -2,7 +2,7 @@
 // 540 x 960 display. Printed per frame: the whole frame (the benchmark's time), its update (everything
 // before the render phase: input, Start and Update, routines, tweens, LateUpdate) and its draw (the
 // screen's render-phase pass), as the counters update_ms (the frame less its draw) and draw_ms. Also the
-// idle frame of the same scene.
+// idle frame of the same scene; the spinning frame also as wall and CPU time and their ratios to before.
 #include "engine/debug.h"
 #include "engine/headless/headless_display.h"
 #include "engine/headless/headless_loop.h"
@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -89,11 +90,21 @@ public:
     Clock::time_point drawStart, drawEnd;
 };
 
+// Before frames were recorded and drawn only where they changed, this frame took 26 ms.
+constexpr double kFrameBeforeMs = 26;
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void SpinningFrames(benchmark::State& state, bool i_wholeFrames)
 {
     GameFrame game;
     game.screen->drawChangedAreasOnly = !i_wholeFrames;
-    double frameSeconds = 0, drawSeconds = 0;
+    double frameSeconds = 0, drawSeconds = 0, cpuSeconds = 0;
     int64_t spins = 0, drawCalls = 0;
     for (auto _ : state) {
         if (!game.Turning()) {
@@ -108,9 +119,11 @@ void SpinningFrames(benchmark::State& state, bool i_wholeFrames)
             }
         }
         const int64_t callsBefore = game.display->renderDevice()->drawCalls();
+        const double cpuStart = ThreadCpuSeconds();
         const Clock::time_point start = Clock::now();
         game.loop->RunFrames(1);
         const Clock::time_point end = Clock::now();
+        cpuSeconds += ThreadCpuSeconds() - cpuStart;
         drawCalls += game.display->renderDevice()->drawCalls() - callsBefore;
         frameSeconds += std::chrono::duration<double>(end - start).count();
         drawSeconds += std::chrono::duration<double>(game.drawEnd - game.drawStart).count();
@@ -120,6 +133,11 @@ void SpinningFrames(benchmark::State& state, bool i_wholeFrames)
     state.counters["draw_ms"] = 1000.0 * drawSeconds / frames;
     state.counters["spins"] = static_cast<double>(spins);
     state.counters["drawCallsPerFrame"] = static_cast<double>(drawCalls) / frames;
+    // The frame's wall and CPU time against the 26 ms of before (a loaded machine stretches the wall time).
+    state.counters["frame_ms"] = 1000.0 * frameSeconds / frames;
+    state.counters["cpu_ms"] = 1000.0 * cpuSeconds / frames;
+    state.counters["vs_before"] = 1000.0 * frameSeconds / frames / kFrameBeforeMs;
+    state.counters["cpu_vs_before"] = 1000.0 * cpuSeconds / frames / kFrameBeforeMs;
 }
 
 void BM_GameSceneFrameWhileSpinning(benchmark::State& state)

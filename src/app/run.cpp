@@ -300,6 +300,8 @@ int Run(const RunOptions& i_options)
     if (device) screen.emplace(runtime, *device);
     // A window shows a shade's difference at the edge of a redrawn area to no one; captures are drawn whole.
     if (screen && window) screen->drawChangedAreasOnly = true;
+    // Small changes (a pulsing button, a twinkle) 20 times a second instead of 60: a third of the cost.
+    if (screen && window) screen->smallChangeSeconds = 1.0 / 20;
     if (screen) capture.Schedule(*screen);
     RegisterGameScenes(runtime);
     runtime.Start(0);

@@ -171,6 +171,50 @@ TEST_F(ScreenRedraw, AChangeIsDrawnAgainOnlyWhereItReaches)
     EXPECT_EQ(device().drawCalls() - calls, whole);
 }
 
+// The drawings a few frames shared are kept as a picture and copied back instead of drawn again: a frame so
+// drawn is, pixel for pixel, the frame drawn from its first drawing, and a change under the kept part drops it.
+TEST_F(ScreenRedraw, AFrameOverTheKeptDrawingsIsTheFrameDrawnFromTheStart)
+{
+    ASSERT_FALSE(label->font.empty());
+    transform->localRotation = 20; // a turned sprite: drawn as triangles, not a plain copy
+    sprite->color = Color(1, 1, 1, 0.6f);
+    screen->Invalidate();
+    int64_t calls = device().drawCalls();
+    loop->RunFrames(1);
+    const int64_t whole = device().drawCalls() - calls;
+
+    const auto drawnAfresh = [&] {
+        screen->Invalidate();
+        return Fresh();
+    };
+    const std::vector<std::pair<const char*, std::function<void(int)>>> cases = {
+        {"only the label changes", [&](int i_frame) { label->text = std::to_string(1000 + i_frame); }},
+        {"the label and, under it, the panel",
+         [&](int i_frame) {
+             label->text = std::to_string(2000 + i_frame);
+             if (i_frame == 7) panel->color = Color(0.3f, 0.6f, 0.2f);
+         }},
+        {"the sprite under everything", [&](int i_frame) { transform->localRotation = 21.0f + i_frame; }},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        bool fewer = false;
+        for (int frame = 0; frame < 10; ++frame) {
+            change(frame);
+            calls = device().drawCalls();
+            loop->RunFrames(1);
+            fewer = fewer || device().drawCalls() - calls < whole;
+            const FramePixels drawn = Pixels();
+            if (frame == 6 || frame == 7 || frame == 9) {
+                SCOPED_TRACE(frame);
+                EXPECT_EQ(drawn.rgba, drawnAfresh().rgba);
+            }
+        }
+        // Only the sprite, the first drawing after the clear, changing leaves nothing worth keeping.
+        EXPECT_EQ(fewer, std::string(name) != "the sprite under everything");
+    }
+}
+
 TEST_F(ScreenRedraw, ATextureMadeWhereAFreedOneWasIsStillAChange)
 {
     // The freed texture's memory is likely handed to the next one: the picture must not be taken as the same.

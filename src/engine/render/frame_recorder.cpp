@@ -75,6 +75,7 @@ void FrameRecorder::Begin()
     Mix(view.scale);
     viewHash = hash;
     clipNow = Outward(view.CanvasRectInOutput());
+    baseSettled = false;
 }
 
 RectF FrameRecorder::ToOutput(const RectF& i_canvas) const
@@ -219,12 +220,14 @@ void FrameRecorder::SetClip(std::optional<RectF> i_rect)
 {
     const RectF canvas = Outward(view.CanvasRectInOutput());
     if (!i_rect) {
-        Add(Kind::NoClip);
+        Add(Kind::NoClip).identity = commandHash;
         clipNow = canvas;
         return;
     }
-    Add(Kind::Clip).rect = *i_rect;
+    Command& command = Add(Kind::Clip);
+    command.rect = *i_rect;
     Mix(*i_rect);
+    command.identity = commandHash;
     clipNow = Intersection(canvas, Outward(ToOutput(*i_rect)));
 }
 
@@ -286,9 +289,77 @@ std::optional<std::vector<RectF>> FrameRecorder::ChangedAreas() const
     return changed;
 }
 
+void FrameRecorder::DropBase()
+{
+    baseKeys.clear();
+    lastKeys.clear();
+    baseUsable = false;
+    commonFrames = 0;
+}
+
+std::vector<uint64_t> FrameRecorder::KeysNow() const
+{
+    std::vector<uint64_t> keys;
+    keys.reserve(commands.size());
+    for (const Command& command : commands)
+        keys.push_back(command.identity);
+    return keys;
+}
+
+void FrameRecorder::SettleBase()
+{
+    baseSettled = true;
+    std::vector<uint64_t> keys = KeysNow();
+    baseUsable = !baseKeys.empty() && baseView == viewHash && keys.size() >= baseKeys.size() &&
+                 std::equal(baseKeys.begin(), baseKeys.end(), keys.begin());
+    const size_t common =
+        static_cast<size_t>(std::mismatch(keys.begin(), keys.end(), lastKeys.begin(), lastKeys.end()).first -
+                            keys.begin());
+    const bool sameView = baseView == viewHash;
+    lastKeys = keys;
+    if (common < kShortestBase) {
+        commonFrames = 0;
+        return;
+    }
+    commonRun = commonFrames == 0 ? common : std::min(commonRun, common);
+    ++commonFrames;
+    // A prefix that held for a few frames is worth drawing once more, into the base; one that keeps
+    // changing is not.
+    if (commonFrames < kSettleFrames || (baseUsable && sameView && commonRun <= baseKeys.size())) return;
+    commonFrames = 0;
+    baseKeys.clear();
+    baseUsable = false;
+    if (!target.BeginBase()) return;
+    ReplayRange(0, commonRun, std::nullopt);
+    target.EndBase();
+    baseKeys.assign(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(commonRun));
+    baseView = viewHash;
+    baseUsable = true;
+}
+
 void FrameRecorder::Replay(std::optional<RectF> i_area)
 {
-    for (const Command& command : commands) {
+    if (!baseSettled) SettleBase();
+    if (!baseUsable) {
+        ReplayRange(0, commands.size(), i_area);
+        return;
+    }
+    target.DrawBase();
+    // The clip in force where the base ends.
+    std::optional<RectF> clip;
+    for (size_t i = baseKeys.size(); i-- > 0;)
+        if (commands[i].kind == Kind::Clip || commands[i].kind == Kind::NoClip) {
+            if (commands[i].kind == Kind::Clip) clip = commands[i].rect;
+            break;
+        }
+    target.SetClip(clip);
+    ReplayRange(baseKeys.size(), commands.size(), i_area);
+}
+
+void FrameRecorder::ReplayRange(size_t i_from, size_t i_to, std::optional<RectF> i_area)
+{
+    for (size_t i = i_from; i < i_to; ++i) {
+        const Command& command = commands[i];
         if (i_area && Draws(command.kind) && Empty(Intersection(command.bounds, *i_area))) continue;
         switch (command.kind) {
         case Kind::Clear:

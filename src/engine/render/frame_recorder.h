@@ -29,6 +29,10 @@ public:
     // Where this frame differs from the one shown, in output pixels (a few rects, maybe none); none when it
     // should be drawn whole: nothing shown yet, another viewport, commands reordered, most of it changed.
     std::optional<std::vector<RectF>> ChangedAreas() const;
+    // The next frames are drawn from their first command until a prefix holds again.
+    void DropBase();
+    // Commands the last replay took from the base instead of drawing them.
+    size_t baseLength() const { return baseUsable ? baseKeys.size() : 0; }
 
     Vec2 OutputSize() const override { return target.OutputSize(); }
     std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& i_file) override;
@@ -83,6 +87,9 @@ private:
     // Seals a drawing command: its identity (with the clip in force) and its bounds (in the clip).
     void Drawn(Command& i_command, RectF i_outputBounds);
     RectF ToOutput(const RectF& i_canvas) const;
+    void ReplayRange(size_t i_from, size_t i_to, std::optional<RectF> i_area);
+    static constexpr size_t kShortestBase = 2;
+    static constexpr int kSettleFrames = 4;
 
     struct Shown
     {
@@ -100,6 +107,18 @@ private:
     std::vector<Shown> shown;
     uint64_t shownView = 0;
     bool anyShown = false;
+
+    // The base: the first baseLength commands drawn once, kept on the device and copied back while this
+    // frame starts with the same ones (baseKeys). It follows the prefix the last frames had in common.
+    void SettleBase();
+    std::vector<uint64_t> KeysNow() const;
+    std::vector<uint64_t> lastKeys;
+    std::vector<uint64_t> baseKeys;
+    uint64_t baseView = 0;
+    size_t commonRun = 0;
+    int commonFrames = 0;
+    bool baseSettled = false;
+    bool baseUsable = false;
 };
 
 } // namespace Engine

@@ -109,6 +109,12 @@ public:
     // them; Clear included). The pixels outside keep the frame before, on a device that keepsFrames().
     virtual void BeginFrame(std::optional<RectF> i_area) { (void)i_area; }
     virtual bool keepsFrames() const { return false; }
+    // The base: a picture of the output kept aside, for the first drawings of a frame while they stay the
+    // same. Between BeginBase (false: no base on this device) and EndBase drawing goes into it, whole;
+    // DrawBase copies it over the output as it is (inside the frame's area).
+    virtual bool BeginBase() { return false; }
+    virtual void EndBase() {}
+    virtual void DrawBase() {}
 
     virtual void Clear(Color i_color) = 0;
     virtual void FillRect(const RectF& i_rect, Color i_color) = 0;

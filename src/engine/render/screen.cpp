@@ -14,6 +14,9 @@ namespace {
 
 Screen* current = nullptr;
 
+// The share of the output a small change covers at most.
+constexpr float kSmallChange = 0.1f;
+
 std::vector<WorldDrawable*>& WorldList()
 {
     static std::vector<WorldDrawable*> list;
@@ -93,6 +96,12 @@ void Screen::CaptureAt(double i_gameTime, std::filesystem::path i_file, std::fun
     captures.push_back(Capture{i_gameTime, std::move(i_file), std::move(i_done)});
 }
 
+void Screen::Invalidate()
+{
+    shown = false;
+    recorder->DropBase();
+}
+
 void Screen::DrawFrame()
 {
     recorder->Begin();
@@ -128,6 +137,16 @@ void Screen::DrawFrame()
     std::optional<std::vector<RectF>> areas;
     if (drawOnlyOnChange && drawChangedAreasOnly && shown && !captureDue && renderDevice.keepsFrames())
         areas = recorder->ChangedAreas();
+    if (areas && smallChangeSeconds > 0 && now - shownAt < smallChangeSeconds) {
+        float changed = 0;
+        for (const RectF& area : *areas)
+            changed += area.w * area.h;
+        const Vec2 output = renderDevice.OutputSize();
+        if (changed <= kSmallChange * output.x * output.y) {
+            ++framesUnchanged;
+            return;
+        }
+    }
     if (areas) {
         for (const RectF& area : *areas) {
             renderDevice.BeginFrame(area);
@@ -139,6 +158,7 @@ void Screen::DrawFrame()
     }
     recorder->MarkShown();
     shownFingerprint = recorder->fingerprint();
+    shownAt = now;
     shown = true;
     ++framesDrawn;
 

@@ -86,8 +86,9 @@ public:
     static void Register(ScreenLayer* i_layer);
     static void Unregister(ScreenLayer* i_layer);
 
-    // The next frame is drawn even if its picture did not change (the window lost what it showed).
-    void Invalidate() { shown = false; }
+    // The next frame is drawn whole, from its first drawing, even if its picture did not change (the window
+    // lost what it showed).
+    void Invalidate();
 
     Color clearColor = Color::FromBytes(12, 8, 28);
     WorldView world;
@@ -97,6 +98,9 @@ public:
     // whole). Off by default: a scaled picture cut by the area's edge can land a shade apart from the same
     // picture drawn whole, and tests compare frames read back to the pixel; the window turns it on.
     bool drawChangedAreasOnly = false;
+    // With drawChangedAreasOnly, a change over a small part of the output (a pulsing button, a twinkle) is
+    // drawn at most once in this much game time; larger changes at once (0: every change at once).
+    double smallChangeSeconds = 0;
     // Frames rasterised and presented, and frames whose unchanged picture was left on screen.
     int64_t framesDrawn = 0;
     int64_t framesUnchanged = 0;
@@ -115,6 +119,7 @@ private:
     std::unique_ptr<FrameRecorder> recorder;
     RenderDevice* drawingDevice;
     uint64_t shownFingerprint = 0;
+    double shownAt = -1e9;
     bool shown = false;
     int hook = 0;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures;

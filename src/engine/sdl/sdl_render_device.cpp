@@ -62,6 +62,7 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* i_renderer, Vec2 i_canvasSize)
     SDL_SetRenderDrawBlendMode(sdlRenderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     software = SDL_GetRendererInfo(sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_Window* window = SDL_RenderGetWindow(sdlRenderer)) outputFormat = SDL_GetWindowPixelFormat(window);
     RefreshOutputSize();
 }
 
@@ -69,6 +70,7 @@ SdlRenderDevice::~SdlRenderDevice()
 {
     text.reset();
     if (kept) SDL_DestroyTexture(kept);
+    if (base) SDL_DestroyTexture(base);
     *rendererAlive = false;
     if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
 }
@@ -161,6 +163,50 @@ void SdlRenderDevice::BeginFrame(std::optional<RectF> i_area)
         SDL_SetTextureScaleMode(kept, SDL_ScaleModeNearest);
     }
     SDL_SetRenderTarget(sdlRenderer, kept);
+}
+
+bool SdlRenderDevice::BeginBase()
+{
+    const Vec2 size = view.outputSize;
+    if (!base || !(baseSize == size)) {
+        if (base) SDL_DestroyTexture(base);
+        base = nullptr;
+        const uint32_t format = software ? outputFormat : static_cast<uint32_t>(SDL_PIXELFORMAT_ARGB8888);
+        if (format == SDL_PIXELFORMAT_UNKNOWN) return false;
+        base = SDL_CreateTexture(sdlRenderer, format, SDL_TEXTUREACCESS_TARGET, static_cast<int>(size.x),
+                                 static_cast<int>(size.y));
+        if (!base) return false;
+        baseSize = size;
+        SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(base, SDL_ScaleModeNearest);
+    }
+    targetBeforeBase = SDL_GetRenderTarget(sdlRenderer);
+    areaBeforeBase = area;
+    area.reset();
+    if (SDL_SetRenderTarget(sdlRenderer, base) != 0) {
+        area = areaBeforeBase;
+        return false;
+    }
+    return true;
+}
+
+void SdlRenderDevice::EndBase()
+{
+    SDL_SetRenderTarget(sdlRenderer, targetBeforeBase);
+    area = areaBeforeBase;
+}
+
+void SdlRenderDevice::DrawBase()
+{
+    if (!base) return;
+    if (area) {
+        const SDL_Rect part{static_cast<int>(area->x), static_cast<int>(area->y), static_cast<int>(area->w),
+                            static_cast<int>(area->h)};
+        SDL_RenderSetClipRect(sdlRenderer, &part);
+    } else {
+        SDL_RenderSetClipRect(sdlRenderer, nullptr);
+    }
+    SDL_RenderCopy(sdlRenderer, base, nullptr, nullptr);
 }
 
 void SdlRenderDevice::Clear(Color i_color)
