@@ -1,7 +1,8 @@
 // One frame of the game scene while the reels turn: machine 1 as the boot flow opens it, on the headless
 // 540 x 960 display. Printed per frame: the whole frame (the benchmark's time), its update (everything
 // before the render phase: input, Start and Update, routines, tweens, LateUpdate) and its draw (the
-// screen's render-phase pass), as the counters update_ms (the frame less its draw) and draw_ms.
+// screen's render-phase pass), as the counters update_ms (the frame less its draw) and draw_ms. Also the
+// idle frame of the same scene; the spinning frame also as wall and CPU time and their ratios to before.
 #include "engine/debug.h"
 #include "engine/headless/headless_display.h"
 #include "engine/headless/headless_loop.h"
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -88,10 +90,21 @@ public:
     Clock::time_point drawStart, drawEnd;
 };
 
-void BM_GameSceneFrameWhileSpinning(benchmark::State& state)
+// Before frames were recorded and drawn only where they changed, this frame took 26 ms.
+constexpr double kFrameBeforeMs = 26;
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void SpinningFrames(benchmark::State& state, bool i_wholeFrames)
 {
     GameFrame game;
-    double frameSeconds = 0, drawSeconds = 0;
+    game.screen->drawChangedAreasOnly = !i_wholeFrames;
+    double frameSeconds = 0, drawSeconds = 0, cpuSeconds = 0;
     int64_t spins = 0, drawCalls = 0;
     for (auto _ : state) {
         if (!game.Turning()) {
@@ -106,9 +119,11 @@ void BM_GameSceneFrameWhileSpinning(benchmark::State& state)
             }
         }
         const int64_t callsBefore = game.display->renderDevice()->drawCalls();
+        const double cpuStart = ThreadCpuSeconds();
         const Clock::time_point start = Clock::now();
         game.loop->RunFrames(1);
         const Clock::time_point end = Clock::now();
+        cpuSeconds += ThreadCpuSeconds() - cpuStart;
         drawCalls += game.display->renderDevice()->drawCalls() - callsBefore;
         frameSeconds += std::chrono::duration<double>(end - start).count();
         drawSeconds += std::chrono::duration<double>(game.drawEnd - game.drawStart).count();
@@ -118,6 +133,16 @@ void BM_GameSceneFrameWhileSpinning(benchmark::State& state)
     state.counters["draw_ms"] = 1000.0 * drawSeconds / frames;
     state.counters["spins"] = static_cast<double>(spins);
     state.counters["drawCallsPerFrame"] = static_cast<double>(drawCalls) / frames;
+    // The frame's wall and CPU time against the 26 ms of before (a loaded machine stretches the wall time).
+    state.counters["frame_ms"] = 1000.0 * frameSeconds / frames;
+    state.counters["cpu_ms"] = 1000.0 * cpuSeconds / frames;
+    state.counters["vs_before"] = 1000.0 * frameSeconds / frames / kFrameBeforeMs;
+    state.counters["cpu_vs_before"] = 1000.0 * cpuSeconds / frames / kFrameBeforeMs;
+}
+
+void BM_GameSceneFrameWhileSpinning(benchmark::State& state)
+{
+    SpinningFrames(state, false);
 }
 BENCHMARK(BM_GameSceneFrameWhileSpinning)->Unit(benchmark::kMillisecond);
 
@@ -145,6 +170,31 @@ void BM_GameSceneIdleFrame(benchmark::State& state)
     state.counters["realtime_ratio"] = game.loop->frameSeconds() / std::max(frameSeconds, 1e-12);
 }
 BENCHMARK(BM_GameSceneIdleFrame)->Unit(benchmark::kMicrosecond);
+
+// Every frame rasterised whole, as before frames were drawn only where they changed.
+void BM_GameSceneFrameWhileSpinningWholeFrames(benchmark::State& state)
+{
+    SpinningFrames(state, true);
+}
+BENCHMARK(BM_GameSceneFrameWhileSpinningWholeFrames)->Unit(benchmark::kMillisecond);
+
+// The same scene standing idle (its ambient animations play), drawn as in the window: counters
+// drawn_share (frames rasterised, whole or in part) and draw_ms.
+void BM_GameSceneFrameIdle(benchmark::State& state)
+{
+    GameFrame game;
+    game.screen->drawChangedAreasOnly = true; // as the window draws
+    double drawSeconds = 0;
+    const int64_t drawnBefore = game.screen->framesDrawn;
+    for (auto _ : state) {
+        game.loop->RunFrames(1);
+        drawSeconds += std::chrono::duration<double>(game.drawEnd - game.drawStart).count();
+    }
+    const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["draw_ms"] = 1000.0 * drawSeconds / frames;
+    state.counters["drawn_share"] = static_cast<double>(game.screen->framesDrawn - drawnBefore) / frames;
+}
+BENCHMARK(BM_GameSceneFrameIdle)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -87,6 +87,8 @@ void BM_BusyScreenFrame(benchmark::State& state)
 {
     BusyScreen busy;
     if (busy.font.empty()) state.SkipWithError("no DejaVuSans.ttf: labels would draw nothing");
+    // Drawn whole every time, as a frame that changed all over.
+    busy.screen.drawOnlyOnChange = false;
     busy.screen.DrawFrame();
     const int64_t before = busy.display.renderDevice()->drawCalls();
     for (auto _ : state)
@@ -96,6 +98,35 @@ void BM_BusyScreenFrame(benchmark::State& state)
         static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_BusyScreenFrame)->Unit(benchmark::kMillisecond);
+
+// Nothing changed since the frame shown: recorded and compared, not rasterised.
+void BM_BusyScreenUnchangedFrame(benchmark::State& state)
+{
+    BusyScreen busy;
+    busy.screen.DrawFrame();
+    for (auto _ : state)
+        busy.screen.DrawFrame();
+}
+BENCHMARK(BM_BusyScreenUnchangedFrame)->Unit(benchmark::kMillisecond);
+
+// One label of the thirty changes each frame: only its area is drawn again.
+void BM_BusyScreenOneLabelChanging(benchmark::State& state)
+{
+    BusyScreen busy;
+    if (busy.font.empty()) state.SkipWithError("no DejaVuSans.ttf: labels would draw nothing");
+    busy.screen.drawChangedAreasOnly = true;
+    busy.screen.DrawFrame();
+    const int64_t before = busy.display.renderDevice()->drawCalls();
+    int64_t frame = 0;
+    for (auto _ : state) {
+        busy.labels[7]->text = std::to_string(++frame % 1000);
+        busy.screen.DrawFrame();
+    }
+    state.counters["drawCallsPerFrame"] =
+        static_cast<double>(busy.display.renderDevice()->drawCalls() - before) /
+        static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_BusyScreenOneLabelChanging)->Unit(benchmark::kMillisecond);
 
 // Every label shows a new number each frame (count-ups): the text cache misses every time.
 void BM_BusyScreenFrameCountingLabels(benchmark::State& state)

@@ -60,6 +60,9 @@ int main(int argc, char** argv)
     app.add_option("--bot-captures", options.botCapturesFolder, "Folder for the bot's captures (PNG)");
     app.add_option("--spin-log", options.spinLog,
                    "Write every finished spin to this file, one JSON object per line");
+    app.add_flag("--frame-stats", options.frameStats,
+                 "Print p50/p99 frame time, frames drawn per second and CPU per second at the end (every "
+                 "10 s in a window) and show them in the window's corner (F3 toggles the overlay)");
     app.set_version_flag("--version", REELVAULT_VERSION);
     CLI11_PARSE(app, argc, argv);
 

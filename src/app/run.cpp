@@ -10,6 +10,7 @@
 #include "engine/headless/headless_display.h"
 #include "engine/headless/headless_loop.h"
 #include "engine/render/assets.h"
+#include "engine/render/frame_stats.h"
 #include "engine/render/render_device.h"
 #include "engine/render/screen.h"
 #include "engine/runtime.h"
@@ -135,6 +136,11 @@ struct BotRequest
     bool succeeded = false;
 };
 
+void PrintFrameStats(const char* i_what, const Engine::FrameStats::Figures& i_figures)
+{
+    std::cout << "reelvault: frame stats (" << i_what << "): " << i_figures.Describe() << std::endl;
+}
+
 } // namespace
 
 int Run(const RunOptions& i_options)
@@ -234,18 +240,32 @@ int Run(const RunOptions& i_options)
         RegisterGameScenes(loop.runtime());
         loop.Start(0);
         bot.Start(screen ? &*screen : nullptr);
+        std::optional<Engine::FrameStats> frameStats;
+        if (i_options.frameStats) frameStats.emplace(screen ? &*screen : nullptr);
+        auto lastFrame = std::chrono::steady_clock::now();
         double limit = seconds > 0 ? seconds : 30.0;
         // A capture later than the default run length extends it; an explicit --seconds is obeyed.
         if (capture.wanted() && seconds <= 0) limit = std::max(limit, capture.after + 1.0);
         // The bot ends its own run (every wait of it has a limit); a day of game time is only a backstop.
         if (bot.wanted() && seconds <= 0) limit = 24 * 3600.0;
         loop.RunUntil(
-            [&] { return stopRequested.load() || (capture.wanted() ? capture.Done() : bot.Done()); }, limit);
+            [&] {
+                // Frames run back to back here: from one check to the next is one frame's work.
+                if (frameStats) {
+                    const auto now = std::chrono::steady_clock::now();
+                    frameStats->AddFrame(std::chrono::duration<double>(now - lastFrame).count());
+                    lastFrame = now;
+                }
+                return stopRequested.load() || (capture.wanted() ? capture.Done() : bot.Done());
+            },
+            limit);
         bot.Settle();
         loop.runtime().RequestQuit();
         // A held quit (the last upload) runs on frames paced like real ones, so its bound is real time.
         for (loop.RunFrames(1); !loop.runtime().hasQuit(); loop.RunFrames(1))
             std::this_thread::sleep_for(std::chrono::duration<double>(loop.frameSeconds()));
+        if (frameStats) PrintFrameStats("whole run", frameStats->Total());
+        frameStats.reset();
         screen.reset();
         return std::max(capture.ExitCode(), bot.ExitCode());
     }
@@ -278,18 +298,45 @@ int Run(const RunOptions& i_options)
     if (device) screen.emplace(runtime, *device);
     // Without a window no one looks: only the captured frames are drawn.
     if (screen) screen->drawEveryFrame = !headless;
+    // A window shows a shade's difference at the edge of a redrawn area to no one; captures are drawn whole.
+    if (screen && window) screen->drawChangedAreasOnly = true;
+    // Small changes (a pulsing button, a twinkle) 20 times a second instead of 60: a third of the cost.
+    if (screen && window) screen->smallChangeSeconds = 1.0 / 20;
     if (screen) capture.Schedule(*screen);
     RegisterGameScenes(runtime);
     runtime.Start(0);
     bot.Start(screen ? &*screen : nullptr);
-    Engine::RunRealtimeLoop(runtime, 60.0, [&] {
-        return stopRequested.load() || capture.Done() || bot.Done() ||
-               (seconds > 0 && runtime.time().realtime >= seconds);
-    });
+    std::optional<Engine::FrameStats> frameStats;
+    Engine::Screen* shown = screen ? &*screen : nullptr;
+    if (i_options.frameStats) {
+        frameStats.emplace(shown);
+        frameStats->SetOverlayVisible(window && shown);
+    }
+    if (window && shown)
+        window->onToggleFrameStats = [&frameStats, shown] {
+            if (!frameStats) frameStats.emplace(shown);
+            frameStats->SetOverlayVisible(!frameStats->overlayVisible());
+        };
+    const auto frameDone = [&](double i_seconds) {
+        if (!frameStats) return;
+        frameStats->AddFrame(i_seconds);
+        if (i_options.frameStats && window && frameStats->stretchSeconds() >= 10)
+            PrintFrameStats("last 10 s", frameStats->TakeStretch());
+    };
+    Engine::RunRealtimeLoop(
+        runtime, 60.0,
+        [&] {
+            return stopRequested.load() || capture.Done() || bot.Done() ||
+                   (seconds > 0 && runtime.time().realtime >= seconds);
+        },
+        frameDone);
     bot.Settle();
     runtime.RequestQuit();
     // Frames go on while the quit is held (the last upload, at most a few seconds).
-    Engine::RunRealtimeLoop(runtime, 60.0, {});
+    Engine::RunRealtimeLoop(runtime, 60.0, {}, frameDone);
+    if (window) window->onToggleFrameStats = nullptr;
+    if (frameStats && i_options.frameStats) PrintFrameStats("whole run", frameStats->Total());
+    frameStats.reset();
     screen.reset();
     Engine::AudioDevice::Use(nullptr);
     if (window) window->Detach();

@@ -31,6 +31,9 @@ struct RunOptions
     int botSpinsPerMachine = 0;
     std::filesystem::path botCapturesFolder;
     std::filesystem::path spinLog;
+    // Frame times, frames drawn and CPU per second printed at the end (every 10 s too in a window), and
+    // shown in the window's corner.
+    bool frameStats = false;
     // argv[0], to find the assets beside the binary.
     std::filesystem::path executable;
 };

@@ -23,6 +23,7 @@ HeadlessDisplay::HeadlessDisplay(Vec2 i_pixels)
         return;
     }
     device = std::make_unique<SdlRenderDevice>(renderer);
+    device->SetOutputFormat(surface->format->format);
 }
 
 HeadlessDisplay::~HeadlessDisplay()

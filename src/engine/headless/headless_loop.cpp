@@ -43,15 +43,18 @@ bool HeadlessLoop::RunUntil(const std::function<bool()>& i_condition, double i_l
     return i_condition();
 }
 
-void RunRealtimeLoop(Runtime& i_runtime, double i_framesPerSecond, const std::function<bool()>& i_stop)
+void RunRealtimeLoop(Runtime& i_runtime, double i_framesPerSecond, const std::function<bool()>& i_stop,
+                     const std::function<void(double)>& i_frameDone)
 {
     using namespace std::chrono;
     const auto period = duration_cast<steady_clock::duration>(duration<double>(1.0 / i_framesPerSecond));
     auto next = steady_clock::now();
     while (!i_runtime.hasQuit() && !(i_stop && i_stop())) {
+        const auto start = steady_clock::now();
         i_runtime.Frame();
         next += period;
         const auto now = steady_clock::now();
+        if (i_frameDone) i_frameDone(duration<double>(now - start).count());
         if (next < now) next = now; // a slow frame does not make the next ones rush
         std::this_thread::sleep_until(next);
     }

@@ -38,7 +38,9 @@ private:
     bool firstFrame = true;
 };
 
-// Runs frames on the real clock at about i_framesPerSecond until the engine quits or i_stop holds.
-void RunRealtimeLoop(Runtime& i_runtime, double i_framesPerSecond, const std::function<bool()>& i_stop);
+// Runs frames on the real clock at about i_framesPerSecond until the engine quits or i_stop holds, sleeping
+// between them; i_frameDone hears each frame's work time in seconds.
+void RunRealtimeLoop(Runtime& i_runtime, double i_framesPerSecond, const std::function<bool()>& i_stop,
+                     const std::function<void(double)>& i_frameDone = {});
 
 } // namespace Engine

@@ -3,6 +3,7 @@
 #include "engine/math.h"
 #include "engine/render/canvas_viewport.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,19 +15,27 @@
 namespace Engine {
 
 // A picture the device can draw. Owned by the device's backend; released with the last reference.
-class Texture
+// Its pixels never change once made, so its serial stands for its content.
+class Texture : public std::enable_shared_from_this<Texture>
 {
 public:
     virtual ~Texture() = default;
     int width() const { return pixelWidth; }
     int height() const { return pixelHeight; }
+    // Unique over the process, never reused (unlike an address).
+    uint64_t serial() const { return serialNumber; }
 
 protected:
-    Texture(int i_width, int i_height) : pixelWidth(i_width), pixelHeight(i_height) {}
+    Texture(int i_width, int i_height)
+        : pixelWidth(i_width), pixelHeight(i_height), serialNumber(nextSerial.fetch_add(1) + 1)
+    {
+    }
 
 private:
+    static inline std::atomic<uint64_t> nextSerial{0};
     int pixelWidth;
     int pixelHeight;
+    uint64_t serialNumber;
 };
 
 // One corner of a textured triangle, in canvas coordinates; uv in 0..1 of the texture.
@@ -95,6 +104,17 @@ public:
                                                    std::span<const uint8_t> i_rgba) = 0;
     // None when the font is missing (logged once per font) or the text is empty.
     virtual std::optional<TextImage> RenderText(const TextRequest& i_request) = 0;
+
+    // A frame's drawing starts: until Present it changes only the output pixels inside i_area (none: all of
+    // them; Clear included). The pixels outside keep the frame before, on a device that keepsFrames().
+    virtual void BeginFrame(std::optional<RectF> i_area) { (void)i_area; }
+    virtual bool keepsFrames() const { return false; }
+    // The base: a picture of the output kept aside, for the first drawings of a frame while they stay the
+    // same. Between BeginBase (false: no base on this device) and EndBase drawing goes into it, whole;
+    // DrawBase copies it over the output as it is (inside the frame's area).
+    virtual bool BeginBase() { return false; }
+    virtual void EndBase() {}
+    virtual void DrawBase() {}
 
     virtual void Clear(Color i_color) = 0;
     virtual void FillRect(const RectF& i_rect, Color i_color) = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/debug.h"
 #include "engine/render/assets.h"
+#include "engine/render/frame_recorder.h"
 #include "engine/render/render_device.h"
 #include "engine/runtime.h"
 
@@ -12,6 +13,9 @@ namespace Engine {
 namespace {
 
 Screen* current = nullptr;
+
+// The share of the output a small change covers at most.
+constexpr float kSmallChange = 0.1f;
 
 std::vector<WorldDrawable*>& WorldList()
 {
@@ -38,7 +42,8 @@ template <class T> void Remove(std::vector<T*>& i_list, T* i_item)
 } // namespace
 
 Screen::Screen(Runtime& i_runtime, RenderDevice& i_device)
-    : runtime(i_runtime), runtimeLife(i_runtime.Life()), renderDevice(i_device)
+    : runtime(i_runtime), runtimeLife(i_runtime.Life()), renderDevice(i_device),
+      recorder(std::make_unique<FrameRecorder>(i_device)), drawingDevice(&i_device)
 {
     current = this;
     world.canvasSize = renderDevice.viewport().canvasSize;
@@ -108,10 +113,18 @@ void Screen::DrawIfNotDrawn()
     if (drawnAtFrame != runtime.time().frameCount) DrawFrame();
 }
 
+void Screen::Invalidate()
+{
+    shown = false;
+    recorder->DropBase();
+}
+
 void Screen::DrawFrame()
 {
     drawnAtFrame = runtime.time().frameCount;
-    renderDevice.Clear(clearColor);
+    recorder->Begin();
+    drawingDevice = recorder.get();
+    recorder->Clear(clearColor);
     std::vector<ScreenLayer*> layers = LayerList();
     std::stable_sort(layers.begin(), layers.end(), [](const ScreenLayer* a, const ScreenLayer* b) {
         return a->layerOrder() < b->layerOrder();
@@ -128,10 +141,43 @@ void Screen::DrawFrame()
         drawable->DrawWorld(*this);
     for (ScreenLayer* layer : layers)
         if (!layer->behindWorld()) layer->DrawLayer(*this);
-    renderDevice.SetClip(std::nullopt);
-    ++framesDrawn;
+    recorder->SetClip(std::nullopt);
+    drawingDevice = &renderDevice;
 
     const double now = runtime.time().time;
+    const bool captureDue = CaptureDue();
+    if (drawOnlyOnChange && shown && recorder->fingerprint() == shownFingerprint && !captureDue) {
+        ++framesUnchanged;
+        return;
+    }
+    std::optional<std::vector<RectF>> areas;
+    if (drawOnlyOnChange && drawChangedAreasOnly && shown && !captureDue && renderDevice.keepsFrames())
+        areas = recorder->ChangedAreas();
+    if (areas && smallChangeSeconds > 0 && now - shownAt < smallChangeSeconds) {
+        float changed = 0;
+        for (const RectF& area : *areas)
+            changed += area.w * area.h;
+        const Vec2 output = renderDevice.OutputSize();
+        if (changed <= kSmallChange * output.x * output.y) {
+            ++framesUnchanged;
+            return;
+        }
+    }
+    if (areas) {
+        for (const RectF& area : *areas) {
+            renderDevice.BeginFrame(area);
+            recorder->Replay(area);
+        }
+    } else {
+        renderDevice.BeginFrame(std::nullopt);
+        recorder->Replay();
+    }
+    recorder->MarkShown();
+    shownFingerprint = recorder->fingerprint();
+    shownAt = now;
+    shown = true;
+    ++framesDrawn;
+
     for (size_t i = 0; i < captures.size();) {
         if (now + 1e-9 < captures[i].at) {
             ++i;

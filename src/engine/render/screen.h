@@ -13,6 +13,7 @@
 
 namespace Engine {
 
+class FrameRecorder;
 class RenderDevice;
 class Runtime;
 class Texture;
@@ -58,8 +59,10 @@ public:
 };
 
 // The frame's drawing: at the engine's render phase it clears, draws the screen layers behind the world,
-// the world, the layers in front, writes any capture that is due, and presents. Headless, it may draw only
-// the frames a capture is due in (drawEveryFrame false): nothing the game does depends on drawing.
+// the world, the layers in front, writes any capture that is due, and presents. The drawing is recorded
+// first; a frame whose picture equals the one shown is not rasterised or presented (drawOnlyOnChange).
+// Headless, it may draw only the frames a capture is due in (drawEveryFrame false): nothing the game does
+// depends on drawing.
 class Screen
 {
 public:
@@ -70,7 +73,8 @@ public:
 
     static Screen* Current();
 
-    RenderDevice& device() { return renderDevice; }
+    // While the frame is drawn, the recorder standing in for the device.
+    RenderDevice& device() { return *drawingDevice; }
     // The texture of a sprite, loaded on first use; none when its file is missing (logged once).
     Texture* Resolve(const Sprite& i_sprite);
     void DrawFrame();
@@ -87,9 +91,24 @@ public:
     static void Register(ScreenLayer* i_layer);
     static void Unregister(ScreenLayer* i_layer);
 
+    // The next frame is drawn whole, from its first drawing, even if its picture did not change (the window
+    // lost what it showed).
+    void Invalidate();
+
     Color clearColor = Color::FromBytes(12, 8, 28);
     WorldView world;
+    // Off: every frame is rasterised and presented, changed or not.
+    bool drawOnlyOnChange = true;
+    // On a device that keeps its frames, only the areas that changed are drawn again (a capture is drawn
+    // whole). Off by default: a scaled picture cut by the area's edge can land a shade apart from the same
+    // picture drawn whole, and tests compare frames read back to the pixel; the window turns it on.
+    bool drawChangedAreasOnly = false;
+    // With drawChangedAreasOnly, a change over a small part of the output (a pulsing button, a twinkle) is
+    // drawn at most once in this much game time; larger changes at once (0: every change at once).
+    double smallChangeSeconds = 0;
+    // Frames rasterised and presented, and frames whose unchanged picture was left on screen.
     int64_t framesDrawn = 0;
+    int64_t framesUnchanged = 0;
     // False: the render phase draws only when a capture is due (headless runs, where no one looks).
     bool drawEveryFrame = true;
 
@@ -107,6 +126,11 @@ private:
     Runtime& runtime;
     std::shared_ptr<LifeToken> runtimeLife;
     RenderDevice& renderDevice;
+    std::unique_ptr<FrameRecorder> recorder;
+    RenderDevice* drawingDevice;
+    uint64_t shownFingerprint = 0;
+    double shownAt = -1e9;
+    bool shown = false;
     int hook = 0;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures;
     std::vector<Capture> captures;

@@ -60,12 +60,17 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* i_renderer, Vec2 i_canvasSize)
         return std::make_shared<SdlTexture>(made, i_surface->w, i_surface->h, rendererAlive);
     });
     SDL_SetRenderDrawBlendMode(sdlRenderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    software = SDL_GetRendererInfo(sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_Window* window = SDL_RenderGetWindow(sdlRenderer)) outputFormat = SDL_GetWindowPixelFormat(window);
     RefreshOutputSize();
 }
 
 SdlRenderDevice::~SdlRenderDevice()
 {
     text.reset();
+    if (kept) SDL_DestroyTexture(kept);
+    if (base) SDL_DestroyTexture(base);
     *rendererAlive = false;
     if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
 }
@@ -81,7 +86,11 @@ void SdlRenderDevice::RefreshOutputSize()
 Vec2 SdlRenderDevice::OutputSize() const
 {
     int w = 0, h = 0;
+    // With the kept frame as the target SDL would answer the texture's size, not the window's.
+    SDL_Texture* target = SDL_GetRenderTarget(sdlRenderer);
+    if (target) SDL_SetRenderTarget(sdlRenderer, nullptr);
     SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+    if (target) SDL_SetRenderTarget(sdlRenderer, target);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
@@ -129,11 +138,90 @@ std::optional<TextImage> SdlRenderDevice::RenderText(const TextRequest& i_reques
     return text->Render(i_request, view.scale);
 }
 
+void SdlRenderDevice::BeginFrame(std::optional<RectF> i_area)
+{
+    area.reset();
+    if (i_area) {
+        // Whole pixels, so that a pixel is either drawn afresh or kept.
+        const float x0 = std::floor(i_area->x), y0 = std::floor(i_area->y);
+        area = RectF{x0, y0, std::ceil(i_area->x + i_area->w) - x0, std::ceil(i_area->y + i_area->h) - y0};
+    }
+    if (software) return;
+    const Vec2 size = view.outputSize;
+    if (!kept || !(keptSize == size)) {
+        if (kept) SDL_SetRenderTarget(sdlRenderer, nullptr), SDL_DestroyTexture(kept);
+        kept = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 static_cast<int>(size.x), static_cast<int>(size.y));
+        keptSize = size;
+        area.reset(); // a new texture holds nothing yet
+        if (!kept) {
+            Debug::LogWarning(std::string("No texture to keep frames in; each is drawn whole: ") +
+                              SDL_GetError());
+            return;
+        }
+        SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(kept, SDL_ScaleModeNearest);
+    }
+    SDL_SetRenderTarget(sdlRenderer, kept);
+}
+
+bool SdlRenderDevice::BeginBase()
+{
+    const Vec2 size = view.outputSize;
+    if (!base || !(baseSize == size)) {
+        if (base) SDL_DestroyTexture(base);
+        base = nullptr;
+        const uint32_t format = software ? outputFormat : static_cast<uint32_t>(SDL_PIXELFORMAT_ARGB8888);
+        if (format == SDL_PIXELFORMAT_UNKNOWN) return false;
+        base = SDL_CreateTexture(sdlRenderer, format, SDL_TEXTUREACCESS_TARGET, static_cast<int>(size.x),
+                                 static_cast<int>(size.y));
+        if (!base) return false;
+        baseSize = size;
+        SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(base, SDL_ScaleModeNearest);
+    }
+    targetBeforeBase = SDL_GetRenderTarget(sdlRenderer);
+    areaBeforeBase = area;
+    area.reset();
+    if (SDL_SetRenderTarget(sdlRenderer, base) != 0) {
+        area = areaBeforeBase;
+        return false;
+    }
+    return true;
+}
+
+void SdlRenderDevice::EndBase()
+{
+    SDL_SetRenderTarget(sdlRenderer, targetBeforeBase);
+    area = areaBeforeBase;
+}
+
+void SdlRenderDevice::DrawBase()
+{
+    if (!base) return;
+    if (area) {
+        const SDL_Rect part{static_cast<int>(area->x), static_cast<int>(area->y), static_cast<int>(area->w),
+                            static_cast<int>(area->h)};
+        SDL_RenderSetClipRect(sdlRenderer, &part);
+    } else {
+        SDL_RenderSetClipRect(sdlRenderer, nullptr);
+    }
+    SDL_RenderCopy(sdlRenderer, base, nullptr, nullptr);
+}
+
 void SdlRenderDevice::Clear(Color i_color)
 {
-    SDL_RenderSetClipRect(sdlRenderer, nullptr);
-    SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdlRenderer);
+    if (area) {
+        const SDL_Rect part{static_cast<int>(area->x), static_cast<int>(area->y), static_cast<int>(area->w),
+                            static_cast<int>(area->h)};
+        SDL_RenderSetClipRect(sdlRenderer, &part);
+        SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(sdlRenderer, &part);
+    } else {
+        SDL_RenderSetClipRect(sdlRenderer, nullptr);
+        SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdlRenderer);
+    }
     const RectF area = view.CanvasRectInOutput();
     const SDL_Color c = ToSdl(i_color.WithAlpha(1));
     SDL_SetRenderDrawColor(sdlRenderer, c.r, c.g, c.b, 255);
@@ -220,20 +308,36 @@ void SdlRenderDevice::SetClip(std::optional<RectF> i_rect)
         const Vec2 b = view.CanvasToOutput({i_rect->x + i_rect->w, i_rect->y + i_rect->h});
         x0 = std::max(x0, a.x), y0 = std::max(y0, a.y), x1 = std::min(x1, b.x), y1 = std::min(y1, b.y);
     }
-    const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
-    const SDL_Rect clip{left, top, std::max(0, static_cast<int>(std::ceil(x1)) - left),
-                        std::max(0, static_cast<int>(std::ceil(y1)) - top)};
+    int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+    int right = static_cast<int>(std::ceil(x1)), bottom = static_cast<int>(std::ceil(y1));
+    if (area) {
+        left = std::max(left, static_cast<int>(area->x)), top = std::max(top, static_cast<int>(area->y));
+        right = std::min(right, static_cast<int>(area->x + area->w));
+        bottom = std::min(bottom, static_cast<int>(area->y + area->h));
+    }
+    const SDL_Rect clip{left, top, std::max(0, right - left), std::max(0, bottom - top)};
     SDL_RenderSetClipRect(sdlRenderer, &clip);
 }
 
 void SdlRenderDevice::Present()
 {
+    area.reset();
+    if (kept && SDL_GetRenderTarget(sdlRenderer) == kept) {
+        SDL_SetRenderTarget(sdlRenderer, nullptr);
+        SDL_RenderSetClipRect(sdlRenderer, nullptr);
+        SDL_RenderCopy(sdlRenderer, kept, nullptr, nullptr);
+        SDL_RenderPresent(sdlRenderer);
+        // Reads and the next frame's drawing go to the kept frame again.
+        SDL_SetRenderTarget(sdlRenderer, kept);
+        return;
+    }
     SDL_RenderPresent(sdlRenderer);
 }
 
 std::optional<FramePixels> SdlRenderDevice::ReadFrame()
 {
-    const Vec2 size = OutputSize();
+    // The pixels read are the target's: the kept frame, when it is drawn into.
+    const Vec2 size = kept && SDL_GetRenderTarget(sdlRenderer) == kept ? keptSize : OutputSize();
     FramePixels frame{static_cast<int>(size.x), static_cast<int>(size.y), {}};
     frame.rgba.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4);
     if (frame.rgba.empty() || SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888,

@@ -6,6 +6,7 @@
 #include <set>
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace Engine {
 
@@ -28,6 +29,14 @@ public:
     std::shared_ptr<Texture> CreateTexture(int i_width, int i_height,
                                            std::span<const uint8_t> i_rgba) override;
     std::optional<TextImage> RenderText(const TextRequest& i_request) override;
+    void BeginFrame(std::optional<RectF> i_area) override;
+    bool keepsFrames() const override { return true; }
+    bool BeginBase() override;
+    void EndBase() override;
+    void DrawBase() override;
+    // The pixel format of the surface a software renderer draws into: the base is made in it, so that
+    // copying it back gives the very pixels drawing would have. Unknown (0): no base on a software renderer.
+    void SetOutputFormat(uint32_t i_sdlPixelFormat) { outputFormat = i_sdlPixelFormat; }
     void Clear(Color i_color) override;
     void FillRect(const RectF& i_rect, Color i_color) override;
     void DrawQuad(const Texture& i_texture, const RectF& i_source, const Vec2 (&i_corners)[4],
@@ -48,6 +57,17 @@ private:
     std::unique_ptr<SdlTextCache> text;
     Vec2 canvasSize;
     std::set<std::filesystem::path> reportedMissing;
+    // The part of the output this frame may change, in whole pixels; none: all of it.
+    std::optional<RectF> area;
+    // An accelerated renderer's back buffer is lost at each present: frames are drawn here and copied.
+    bool software = false;
+    SDL_Texture* kept = nullptr;
+    Vec2 keptSize;
+    uint32_t outputFormat = 0;
+    SDL_Texture* base = nullptr;
+    Vec2 baseSize;
+    SDL_Texture* targetBeforeBase = nullptr;
+    std::optional<RectF> areaBeforeBase;
 };
 
 } // namespace Engine

@@ -2,6 +2,7 @@
 
 #include "engine/debug.h"
 #include "engine/input.h"
+#include "engine/render/screen.h"
 #include "engine/runtime.h"
 #include "engine/sdl/sdl_device_screen.h"
 #include "engine/sdl/sdl_render_device.h"
@@ -132,6 +133,12 @@ void SdlWindow::PumpEvents()
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 if (device) device->RefreshOutputSize();
+                if (Screen* screen = Screen::Current()) screen->Invalidate();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+                // The window system may have dropped what was shown; an unchanged picture is drawn again.
+                if (Screen* screen = Screen::Current()) screen->Invalidate();
                 break;
             default:
                 break;
@@ -170,6 +177,8 @@ void SdlWindow::PumpEvents()
                 UiInput::PushKey(UiKey::Enter);
             else if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
                 UiInput::PushKey(UiKey::Escape);
+            else if (event.key.keysym.sym == SDLK_F3 && !event.key.repeat && onToggleFrameStats)
+                onToggleFrameStats();
             break;
         case SDL_KEYUP:
             keysHeld.erase(event.key.keysym.sym);

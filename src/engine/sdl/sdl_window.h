@@ -2,6 +2,7 @@
 
 #include "engine/math.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,6 +42,9 @@ public:
     void Attach(Runtime& i_runtime);
     void Detach();
     void PumpEvents();
+
+    // F3: the frame-stats overlay on or off.
+    std::function<void()> onToggleFrameStats;
 
 private:
     Vec2 WindowToCanvas(float i_x, float i_y) const;
