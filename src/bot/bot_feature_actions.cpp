@@ -22,7 +22,7 @@ constexpr const char* kYes = "YesButton";
 constexpr const char* kPiggyFirstPopup = "PiggyFirstPopup";
 constexpr const char* kPiggyMainPopup = "PiggybankMainPopup";
 constexpr const char* kPiggyBreakMenu = "PiggyBankBreakMenu";
-constexpr const char* kAdOverlay = Platform::DesktopAdOverlay::objectName;
+constexpr const char* kVideoOverlay = Platform::DesktopAdOverlay::objectName;
 constexpr const char* kAdClose = Platform::DesktopAdOverlay::closeButtonName;
 // The captions of the piggy popup's break and of the break menu's confirmation.
 constexpr const char* kBreakCaption = "BREAK!";
@@ -33,7 +33,7 @@ constexpr const char* kOfferwall = "DesktopOfferwall";
 constexpr const char* kOfferwallAccept = "AcceptButton";
 constexpr const char* kOfferwallPlay = "PlayButton";
 
-double Now()
+double GameNow()
 {
     return Engine::Time::timeAsDouble();
 }
@@ -75,8 +75,8 @@ Engine::Routine BotFeatureActions::Tap(std::string i_button)
 
 Engine::Routine BotFeatureActions::WaitFor(std::function<bool()> i_condition)
 {
-    const double deadline = Now() + limitSeconds;
-    co_await Engine::WaitUntil([&i_condition, deadline] { return i_condition() || Now() > deadline; });
+    const double deadline = GameNow() + limitSeconds;
+    co_await Engine::WaitUntil([&i_condition, deadline] { return i_condition() || GameNow() > deadline; });
 }
 
 Engine::Routine BotFeatureActions::TakeTimedBoost(bool i_watch, Outcome& o_outcome)
@@ -107,18 +107,18 @@ Engine::Routine BotFeatureActions::TakeTimedBoost(bool i_watch, Outcome& o_outco
     co_await Tap(kBoostWatch);
     // The video comes over everything once it has loaded (or the no-ad popup does); it pays only when
     // watched for its time, so the bot watches that long before it looks for the close button.
-    co_await WaitFor([] { return BotTouch::Find(kAdOverlay) || !Vantor::SlotGuiController::NoPopUp(); });
-    if (BotTouch::Find(kAdOverlay)) co_await Engine::WaitForSeconds(rewardedVideoSeconds);
-    co_await WaitFor([] { return BotTouch::Interactable(kAdClose) || !BotTouch::Find(kAdOverlay); });
+    co_await WaitFor([] { return BotTouch::Find(kVideoOverlay) || !Vantor::SlotGuiController::NoPopUp(); });
+    if (BotTouch::Find(kVideoOverlay)) co_await Engine::WaitForSeconds(rewardedVideoSeconds);
+    co_await WaitFor([] { return BotTouch::Interactable(kAdClose) || !BotTouch::Find(kVideoOverlay); });
     if (!BotTouch::Interactable(kAdClose)) {
-        o_outcome.note = BotTouch::Find(kAdOverlay) ? "the video did not let itself be closed"
+        o_outcome.note = BotTouch::Find(kVideoOverlay) ? "the video did not let itself be closed"
                                                     : "no video came for the boost";
         Say("bot: " + o_outcome.note);
         co_await ClosePopups();
         co_return;
     }
     co_await Tap(kAdClose);
-    co_await WaitFor([] { return !BotTouch::Find(kAdOverlay); });
+    co_await WaitFor([] { return !BotTouch::Find(kVideoOverlay); });
     // The boost starts when the video pays; the panel closes with it.
     co_await WaitFor([] { return !BotTouch::Find(kBoostWatch); });
     o_outcome.done = !BotTouch::Find(kBoostWatch);

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine_test_fixture.h"
+#include "font_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,17 +20,6 @@
 using namespace Engine;
 
 namespace {
-
-std::filesystem::path FindFont()
-{
-    std::vector<std::filesystem::path> candidates;
-    if (const char* source = std::getenv("REELVAULT_SOURCE_DIR"))
-        candidates.push_back(std::filesystem::path(source) / "assets/fonts/DejaVuSans.ttf");
-    candidates.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    for (const auto& path : candidates)
-        if (std::filesystem::exists(path)) return path;
-    return {};
-}
 
 std::shared_ptr<Texture> Solid(RenderDevice& i_device, Color i_color)
 {
@@ -65,7 +55,7 @@ protected:
         GameObject* text = GameObject::Create("Text", panelObject);
         text->AddComponent<RectTransform>()->Stretch();
         label = text->AddComponent<Label>();
-        label->font = FindFont();
+        label->font = FindTestFont();
         label->text = "1000";
         label->color = Color(1, 1, 0);
         loop->RunFrames(1);

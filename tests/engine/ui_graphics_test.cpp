@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine_test_fixture.h"
+#include "font_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,17 +16,6 @@
 using namespace Engine;
 
 namespace {
-
-std::filesystem::path FindFont()
-{
-    std::vector<std::filesystem::path> candidates;
-    if (const char* source = std::getenv("REELVAULT_SOURCE_DIR"))
-        candidates.push_back(std::filesystem::path(source) / "assets/fonts/DejaVuSans.ttf");
-    candidates.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    for (const auto& path : candidates)
-        if (std::filesystem::exists(path)) return path;
-    return {};
-}
 
 bool Lit(Color c)
 {
@@ -137,7 +127,7 @@ TEST_F(UiGraphics, SpritesFromPixelsDrawAndMissingArtIsSkipped)
 
 TEST_F(UiGraphics, LabelsDrawLegibleTextInsideTheirRect)
 {
-    const std::filesystem::path font = FindFont();
+    const std::filesystem::path font = FindTestFont();
     if (font.empty()) GTEST_SKIP() << "no DejaVuSans.ttf in assets/fonts or /usr/share/fonts/truetype/dejavu";
 
     const RectF box{100, 100, 600, 200};
