@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "engine/render/assets.h"
 #include "platform/device_folders.h"
+#include "platform/http/http_client.h"
 #include "platform/notifications/local_notification_service.h"
 #include "platform/webview/web_view_factory.h"
 #include "scenes/game_scenes.h"
@@ -113,15 +114,30 @@ int RunWorker(const WorkerOptions& i_options)
     // a machine draws its strips' shuffle and its stops from that source once its scene is up.
     int scene = loop.runtime().activeSceneIndex();
     uint64_t loads = 0;
-    loop.RunUntil(
-        [&] {
-            if (loop.runtime().activeSceneIndex() != scene) {
-                scene = loop.runtime().activeSceneIndex();
-                Engine::Random::InitState(i_options.seed ^ (0x9E3779B97F4A7C15ull * ++loads));
-            }
-            return !handle.exists() || handle->finished();
-        },
-        (i_options.days + 1) * 24 * 3600.0 + 3600);
+    const auto finished = [&] {
+        if (loop.runtime().activeSceneIndex() != scene) {
+            scene = loop.runtime().activeSceneIndex();
+            Engine::Random::InitState(i_options.seed ^ (0x9E3779B97F4A7C15ull * ++loads));
+        }
+        return !handle.exists() || handle->finished();
+    };
+    const double limit = clock->Now() + (i_options.days + 1) * 24 * 3600.0 + 3600;
+    // While the game waits for the back end its frames take no game time: how long an answer takes in
+    // real time (the machine's load) then changes nothing the game times, and a seed replays. A request
+    // that takes longer than kHeldSeconds lets the game's time run again, for its own time-outs.
+    constexpr double kHeldSeconds = 30;
+    auto waitingSince = std::chrono::steady_clock::now();
+    while (!loop.runtime().hasQuit() && !finished() && clock->Now() < limit) {
+        const auto now = std::chrono::steady_clock::now();
+        if (Platform::HttpClient::pendingInProcess() == 0) waitingSince = now;
+        if (std::chrono::duration<double>(now - waitingSince).count() == 0 ||
+            std::chrono::duration<double>(now - waitingSince).count() > kHeldSeconds) {
+            loop.RunFrames(1);
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        loop.runtime().Frame();
+    }
     SimPlayerTally tally = handle.exists() ? handle->tally() : failed;
     if (!handle.exists() || !handle->finished()) tally.failure = "the player's days did not end";
     loop.runtime().RequestQuit();

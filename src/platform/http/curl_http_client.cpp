@@ -137,6 +137,7 @@ struct HttpClient::Backend
     int hookId = 0;
     bool closed = false;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
+    static inline std::size_t inProcess = 0; // transfers of every client (main thread only)
 
     ~Backend()
     {
@@ -206,6 +207,7 @@ struct HttpClient::Backend
         }
         CURL* easy = i_transfer->easy;
         transfers.emplace(easy, std::move(i_transfer));
+        ++inProcess;
     }
 
     enum class Hop
@@ -312,6 +314,7 @@ struct HttpClient::Backend
             curl_multi_remove_handle(multi, message->easy_handle);
             finished.emplace_back(std::move(found->second), result);
             transfers.erase(found);
+            --inProcess;
         }
         // Continuations may send, or close the client: only a hop sent on touches the pool, if still open.
         for (auto& [transfer, result] : finished) {
@@ -343,6 +346,7 @@ struct HttpClient::Backend
             curl_multi_remove_handle(multi, easy);
             cancelled.push_back(std::move(transfer));
         }
+        inProcess -= transfers.size();
         transfers.clear();
         for (auto& transfer : cancelled) {
             HttpResponse response;
@@ -395,6 +399,11 @@ Engine::Task<HttpResponse> HttpClient::Send(HttpRequest i_request)
 std::size_t HttpClient::pendingCount() const
 {
     return backend->transfers.size();
+}
+
+std::size_t HttpClient::pendingInProcess()
+{
+    return Backend::inProcess;
 }
 
 } // namespace Platform

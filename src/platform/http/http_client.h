@@ -70,6 +70,8 @@ public:
 
     Engine::Task<HttpResponse> Send(HttpRequest i_request);
     std::size_t pendingCount() const;
+    // The requests under way on every client of the process.
+    static std::size_t pendingInProcess();
 
     struct Backend;
 
