@@ -24,7 +24,7 @@ struct LogState
     }
 };
 
-LogState& SharedLog()
+LogState& State()
 {
     // Never destroyed: lines may be logged while statics are torn down at exit.
     static LogState* state = new LogState();
@@ -33,7 +33,7 @@ LogState& SharedLog()
 
 void Write(LogLevel i_level, std::string_view i_message)
 {
-    LogState& state = SharedLog();
+    LogState& state = State();
     std::lock_guard lock(state.mutex);
     state.captured.push_back({i_level, std::string(i_message)});
     while (state.captured.size() > state.captureLimit) state.captured.pop_front();
@@ -64,7 +64,7 @@ void Debug::LogException(std::exception_ptr i_error)
 
 std::vector<LogLine> Debug::CapturedLines()
 {
-    LogState& state = SharedLog();
+    LogState& state = State();
     std::lock_guard lock(state.mutex);
     return {state.captured.begin(), state.captured.end()};
 }
@@ -73,7 +73,7 @@ bool Debug::HasLine(std::string_view i_fragment) { return CountLines(i_fragment)
 
 size_t Debug::CountLines(std::string_view i_fragment)
 {
-    LogState& state = SharedLog();
+    LogState& state = State();
     std::lock_guard lock(state.mutex);
     size_t count = 0;
     for (const LogLine& line : state.captured)
@@ -83,21 +83,21 @@ size_t Debug::CountLines(std::string_view i_fragment)
 
 void Debug::ClearCaptured()
 {
-    LogState& state = SharedLog();
+    LogState& state = State();
     std::lock_guard lock(state.mutex);
     state.captured.clear();
 }
 
 void Debug::SetConsoleOutput(bool i_enabled)
 {
-    LogState& state = SharedLog();
+    LogState& state = State();
     std::lock_guard lock(state.mutex);
     state.console = i_enabled;
 }
 
 void Debug::SetCaptureLimit(size_t i_lines)
 {
-    LogState& state = SharedLog();
+    LogState& state = State();
     std::lock_guard lock(state.mutex);
     state.captureLimit = i_lines == 0 ? 1 : i_lines;
 }

@@ -17,7 +17,7 @@
 namespace Engine {
 namespace {
 
-Runtime* currentRuntime = nullptr;
+Runtime* current = nullptr;
 
 // Tree versions are unique in the process, so that no engine takes another's for its own.
 uint64_t NextTreeVersion()
@@ -42,8 +42,8 @@ template <class F> void Guarded(F&& i_call)
 
 Runtime::Runtime(RuntimeOptions i_options) : options(std::move(i_options)), mainThreadId(std::this_thread::get_id())
 {
-    assert(!currentRuntime && "Only one Runtime may run at a time");
-    currentRuntime = this;
+    assert(!current && "Only one Runtime may run at a time");
+    current = this;
     if (!options.clock) options.clock = std::make_shared<RealClock>();
     scheduler = std::make_unique<RoutineScheduler>(*this);
     resourceLoader = std::make_unique<ResourceLoader>(options.resourceRoots);
@@ -64,15 +64,15 @@ Runtime::~Runtime()
     TaskRegistry::DestroyAll();
     if (!options.preferencesFile.empty()) PlayerPrefs::Close();
     life->alive = false;
-    currentRuntime = nullptr;
+    current = nullptr;
 }
 
-Runtime* Runtime::Current() { return currentRuntime; }
+Runtime* Runtime::Current() { return current; }
 
 Runtime& Runtime::Get()
 {
-    assert(currentRuntime && "No engine is running: create a Runtime (or a HeadlessLoop) first");
-    return *currentRuntime;
+    assert(current && "No engine is running: create a Runtime (or a HeadlessLoop) first");
+    return *current;
 }
 
 // --- scenes -----------------------------------------------------------------------------------------

@@ -59,7 +59,8 @@ TEST_F(FileStoreTest, KillAtAnyInstantLeavesACompleteEarlierOrLaterText)
     std::mt19937 rng(99);
     long last = 0;
     int kills = 0;
-    for (int round = 0; round < 220; ++round) {
+    // On a loaded machine few children finish a save before their kill: rounds go on until enough have.
+    for (int round = 0; round < 220 || (last <= 20 && round < 1500); ++round) {
         int started[2];
         ASSERT_EQ(::pipe(started), 0);
         const pid_t child = ::fork();

@@ -12,7 +12,7 @@
 namespace Engine {
 
 namespace {
-constexpr float kTilePi = 3.14159265358979f;
+constexpr float kPi = 3.14159265358979f;
 
 Color Shade(Color i_color, float i_light)
 {
@@ -58,25 +58,25 @@ float TileModel::Progress() const
 float TileModel::currentScale() const
 {
     const float t = Progress();
-    return t <= 0 ? 1 : 1 + pulseScale * std::pow(std::sin(2 * kTilePi * t), 2.0f);
+    return t <= 0 ? 1 : 1 + pulseScale * std::pow(std::sin(2 * kPi * t), 2.0f);
 }
 
 float TileModel::currentLift() const
 {
     const float t = Progress();
-    return t <= 0 ? 0 : bounceHeight * std::abs(std::sin(2 * kTilePi * t)) * (1 - 0.5f * t);
+    return t <= 0 ? 0 : bounceHeight * std::abs(std::sin(2 * kPi * t)) * (1 - 0.5f * t);
 }
 
 float TileModel::glowAlpha() const
 {
     const float t = Progress();
-    return t <= 0 ? 0 : std::sin(kTilePi * t);
+    return t <= 0 ? 0 : std::sin(kPi * t);
 }
 
 void TileModel::DrawWorld(Screen& i_screen)
 {
     const Transform* transform = GetComponent<Transform>();
-    const float radians = std::clamp(tilt, -90.0f, 90.0f) * kTilePi / 180;
+    const float radians = std::clamp(tilt, -90.0f, 90.0f) * kPi / 180;
     const float facing = std::cos(radians);
     if (facing <= 0.01f) return;
     const Affine2D toWorld = (transform ? transform->LocalToWorld() : Affine2D{}) *
