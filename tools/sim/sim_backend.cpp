@@ -3,6 +3,8 @@
 #include "child_process.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <random>
 #include <unistd.h>
@@ -43,13 +45,16 @@ std::string Quoted(const std::string& i_text)
 
 bool WritePrivate(const std::filesystem::path& i_file, const std::string& i_text)
 {
-    std::ofstream out(i_file, std::ios::binary | std::ios::trunc);
-    out << i_text;
-    out.close();
-    std::error_code error;
-    std::filesystem::permissions(
-        i_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
-    return out.good() && !error;
+    // Made owner-only from the start: the file holds the run's secrets, so it is never readable by others.
+    const int fd = open(i_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool written = fchmod(fd, 0600) == 0;
+    for (std::size_t done = 0; written && done < i_text.size();) {
+        const ssize_t wrote = write(fd, i_text.data() + done, i_text.size() - done);
+        written = wrote > 0;
+        if (written) done += static_cast<std::size_t>(wrote);
+    }
+    return close(fd) == 0 && written;
 }
 
 } // namespace

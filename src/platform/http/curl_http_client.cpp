@@ -141,6 +141,7 @@ struct HttpClient::Backend
 
     ~Backend()
     {
+        inProcess -= transfers.size(); // a client dropped unclosed takes its transfers with it
         if (multi) curl_multi_cleanup(multi);
     }
 
