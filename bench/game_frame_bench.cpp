@@ -2,7 +2,8 @@
 // 540 x 960 display. Printed per frame: the whole frame (the benchmark's time), its update (everything
 // before the render phase: input, Start and Update, routines, tweens, LateUpdate) and its draw (the
 // screen's render-phase pass), as the counters update_ms (the frame less its draw) and draw_ms. Also the
-// idle frame of the same scene; the spinning frame also as wall and CPU time and their ratios to before.
+// idle frame of the same scene and the idle screen's cost in cores; the spinning frame also as wall and
+// CPU time and their ratios to before.
 #include "engine/debug.h"
 #include "engine/headless/headless_display.h"
 #include "engine/headless/headless_loop.h"
@@ -178,23 +179,32 @@ void BM_GameSceneFrameWhileSpinningWholeFrames(benchmark::State& state)
 }
 BENCHMARK(BM_GameSceneFrameWhileSpinningWholeFrames)->Unit(benchmark::kMillisecond);
 
-// The same scene standing idle (its ambient animations play), drawn as in the window: counters
-// drawn_share (frames rasterised, whole or in part) and draw_ms.
+// The same scene standing idle (its ambient animations play), drawn as in the window, over 15 s of game
+// time (three of the reels' idle glows): counters drawn_share (frames rasterised, whole or in part),
+// draw_ms, cores (CPU seconds per second of game time at 60 frames a second, the window's cost without
+// its present) and goal_ratio (cores over the 0.15 of a core the idle window may take).
 void BM_GameSceneFrameIdle(benchmark::State& state)
 {
     GameFrame game;
     game.screen->drawChangedAreasOnly = true; // as the window draws
-    double drawSeconds = 0;
+    game.screen->smallChangeSeconds = 1.0 / 20;
+    double drawSeconds = 0, cpuSeconds = 0;
     const int64_t drawnBefore = game.screen->framesDrawn;
     for (auto _ : state) {
+        const double cpuStart = ThreadCpuSeconds();
         game.loop->RunFrames(1);
+        cpuSeconds += ThreadCpuSeconds() - cpuStart;
         drawSeconds += std::chrono::duration<double>(game.drawEnd - game.drawStart).count();
     }
     const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    constexpr double kIdleGoalCores = 0.15;
+    const double cores = cpuSeconds / (frames * game.loop->frameSeconds());
     state.counters["draw_ms"] = 1000.0 * drawSeconds / frames;
     state.counters["drawn_share"] = static_cast<double>(game.screen->framesDrawn - drawnBefore) / frames;
+    state.counters["cores"] = cores;
+    state.counters["goal_ratio"] = cores / kIdleGoalCores;
 }
-BENCHMARK(BM_GameSceneFrameIdle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameSceneFrameIdle)->Unit(benchmark::kMillisecond)->Iterations(900);
 
 } // namespace
 

@@ -108,6 +108,8 @@ TEST_F(ScreenRedraw, EveryChangeToWhatIsSeenIsDrawnAsAFreshScreenWouldDrawIt)
         {"label's colour", [&] { label->color = Color(1, 0, 1); }},
         {"label's size", [&] { label->fontSize = 80; }},
         {"panel recoloured", [&] { panel->color = Color(0, 1, 1); }},
+        {"panel given a gradient", [&] { panel->gradientBottom = Color(0, 0, 0.5f); }},
+        {"gradient's bottom a shade lighter", [&] { panel->gradientBottom = Color(0, 0, 0.56f); }},
         {"panel resized",
          [&] {
              panelObject->GetComponent<RectTransform>()->sizeDelta = {800, 300};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace Engine {
@@ -96,10 +97,25 @@ void FrameRecorder::Drawn(Command& i_command, RectF i_outputBounds)
 
 void FrameRecorder::Mix(const void* i_bytes, size_t i_size)
 {
+    // Eight bytes a step: every frame hashes thousands of vertices. Each step is a bijection of the hash
+    // for a given word, so two frames that differ in one value never share a fingerprint.
     const auto* bytes = static_cast<const unsigned char*>(i_bytes);
-    for (size_t i = 0; i < i_size; ++i) {
-        hash = (hash ^ bytes[i]) * kFnvPrime;
-        commandHash = (commandHash ^ bytes[i]) * kFnvPrime;
+    const auto step = [this](uint64_t i_word) {
+        hash = (hash ^ i_word) * kFnvPrime;
+        hash ^= hash >> 32;
+        commandHash = (commandHash ^ i_word) * kFnvPrime;
+        commandHash ^= commandHash >> 32;
+    };
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= i_size; i += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        step(word);
+    }
+    if (i < i_size) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + i, i_size - i);
+        step(word ^ (static_cast<uint64_t>(i_size - i) << 56));
     }
 }
 

@@ -12,6 +12,28 @@
 
 namespace Engine {
 
+namespace {
+
+// An OpenGL renderer whose driver rasterises on the CPU (Mesa's llvmpipe or softpipe, as under Xvfb).
+bool DrawsOnCpu(SDL_Renderer* i_renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(i_renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name != "opengl" && name != "opengles2") return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString(kGlRenderer);
+    if (!text) return false;
+    const std::string gl = reinterpret_cast<const char*>(text);
+    return gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+           gl.find("Software Rasterizer") != std::string::npos;
+}
+
+} // namespace
+
 SdlWindow::SdlWindow(const WindowOptions& i_options)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -19,6 +41,9 @@ SdlWindow::SdlWindow(const WindowOptions& i_options)
         return;
     }
     videoStarted = true;
+    // The software renderer's frames go to the window as they are (X11 shared memory), not through an
+    // OpenGL texture: with no GPU that copy costs more than the drawing (a user's setting wins).
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (i_options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     window = SDL_CreateWindow(i_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -31,6 +56,12 @@ SdlWindow::SdlWindow(const WindowOptions& i_options)
     if (!renderer) {
         Debug::LogWarning(std::string("No accelerated renderer (") + SDL_GetError() +
                           "); drawing in software");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && DrawsOnCpu(renderer)) {
+        // OpenGL on a CPU rasteriser costs a texture upload and a shaded copy of the whole window at
+        // each present on top of drawing: SDL's own renderer, into the window's memory, costs less.
+        Debug::Log("OpenGL draws on the CPU here: drawing in software");
+        SDL_DestroyRenderer(renderer);
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) {

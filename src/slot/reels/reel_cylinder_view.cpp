@@ -16,6 +16,7 @@ namespace Vantor {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kSlicesPerTile = 6; // enough for the curve to read as round
+constexpr float kGlowSteps = 30;
 
 Engine::Color Shade(Engine::Color i_color, float i_light, float i_alpha)
 {
@@ -62,7 +63,10 @@ float ReelCylinderView::CellGlow(int i_reel, int i_row) const
     const bool lit =
         idleLeft > 0 || (symbol && (symbol->winObject() || symbol->winAnimationLeftSeconds() > 0));
     if (!lit) return 0;
-    return 0.75f + 0.25f * std::cos(elapsed * 2 * kPi * 1.5f);
+    // The pulse steps 30 times a second: the window redraws every cell at each step, and at 60 a step
+    // would move a face by half a pixel.
+    const float t = std::floor(elapsed * kGlowSteps) / kGlowSteps;
+    return 0.75f + 0.25f * std::cos(t * 2 * kPi * 1.5f);
 }
 
 void ReelCylinderView::DrawGraphic(Engine::UiDrawContext& i_context,
