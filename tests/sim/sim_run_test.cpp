@@ -152,6 +152,30 @@ TEST_F(SimRunTest, FivePlayersForThreeDaysReconcileWithTheLedgerAndLeaveTheirEve
     EXPECT_EQ(players, 5u);
 }
 
+// The money's way out: players whose welcome bonus alone is over the payout minimum move it to the wallet by
+// the piggy bank and cash out through the wallet's buttons; the operator pays through the admin command and
+// the game's payout list shows the payment at the next boot of the player's data folder.
+TEST_F(SimRunTest, APlayerCashesOutIsPaidByTheAdminAndSeesItPaidAfterARestart)
+{
+    const std::filesystem::path json = folder / "report.json";
+    const std::filesystem::path profiles =
+        ProfilesWith("welcome_bonus_vouchers = 100000", "welcome_bonus_vouchers = 600000");
+    const SimRun run = RunSim("--players 2 --days 1 --profile grinder --seed 3 --jobs 2 --pay-payouts --profiles " +
+                              profiles.string() + " --json " + json.string() + " --keep " +
+                              (folder / "run").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("ledger check: ok"), std::string::npos) << run.output;
+    const nlohmann::json report = nlohmann::json::parse(ReadText(json));
+    EXPECT_TRUE(report["reconciled"].get<bool>());
+    const nlohmann::json& grinder = report["profiles"][0];
+    EXPECT_EQ(grinder["failed"], 0) << run.output;
+    EXPECT_GE(grinder["payoutsRequested"].get<int>(), 1) << run.output;
+    EXPECT_EQ(grinder["payoutsPaid"], grinder["payoutsRequested"]) << run.output;
+    EXPECT_EQ(grinder["payoutsShownPaidAfterRestart"], grinder["payoutsPaid"]) << run.output;
+    EXPECT_GT(grinder["moneyPaidPerPlayer"].get<double>(), 0.0);
+    EXPECT_EQ(grinder["playersWithAnalyticsEvents"], 2);
+}
+
 // A seed is a run: the frames between spins follow the back end's answers in real time, and still the
 // second run of a seed plays the same spins and counts the same figures.
 TEST_F(SimRunTest, TheSameSeedPrintsTheSameFigures)

@@ -75,6 +75,7 @@ struct SimReport::ProfileFigures
     double meanPiggyToWallet = 0;
     int payoutsRequested = 0;
     int payoutsPaid = 0;
+    int payoutsShownPaid = 0; // rows "Status - completed" in the game's list after a restart
     double moneyPaidPerPlayer = 0;
     double reachedMinimumShare = 0;
     Distribution dayReachedMinimum;
@@ -171,6 +172,9 @@ std::vector<SimReport::ProfileFigures> SimReport::Profiles() const
                     money += static_cast<double>(payout.vouchers) / run.economy.exchangeRate;
                 }
             }
+            if (player.payoutListAfterRestart)
+                for (const std::string& status : *player.payoutListAfterRestart)
+                    if (status == "Status - completed") ++figures.payoutsShownPaid;
             if (game.dayReachedMinimum > 0) days.push_back(game.dayReachedMinimum);
             ads.push_back(game.adsWatched);
             boosts.push_back(game.boostsTaken);
@@ -236,6 +240,8 @@ std::string SimReport::Table() const
         row("spins' dollars per player (in game, mean)", Fixed(p.meanSpinDollars, 2));
         row("payouts asked / paid",
             std::to_string(p.payoutsRequested) + " / " + std::to_string(p.payoutsPaid));
+        if (run.payoutsPaidByAdmin)
+            row("  shown as paid after a restart", std::to_string(p.payoutsShownPaid));
         row("money paid out per player / per 1,000",
             Fixed(p.moneyPaidPerPlayer, 2) + " / " + Fixed(p.moneyPaidPerPlayer * 1000, 2) + " USD");
         row("players reaching the payout minimum", Fixed(100 * p.reachedMinimumShare, 1) + "%");
@@ -314,6 +320,7 @@ nlohmann::json SimReport::Json() const
                               {"spinsDollarsInGame", p.meanSpinDollars}}},
                             {"payoutsRequested", p.payoutsRequested},
                             {"payoutsPaid", p.payoutsPaid},
+                            {"payoutsShownPaidAfterRestart", p.payoutsShownPaid},
                             {"moneyPaidPerPlayer", p.moneyPaidPerPlayer},
                             {"moneyPaidPerThousandPlayers", p.moneyPaidPerPlayer * 1000},
                             {"reachedMinimumShare", p.reachedMinimumShare},

@@ -27,6 +27,9 @@ nlohmann::json TallyToJson(const SimPlayerTally& i_tally)
             {"piggyBreaks", i_tally.piggyBreaks},
             {"offerwallOpened", i_tally.offerwallOpened},
             {"offerwallPlayed", i_tally.offerwallPlayed},
+            {"cashOutsTried", i_tally.cashOutsTried},
+            {"cashOutsAsked", i_tally.cashOutsAsked},
+            {"payoutList", i_tally.payoutList},
             {"vault", i_tally.vault},
             {"wallet", i_tally.wallet},
             {"dayReachedMinimum", i_tally.dayReachedMinimum},
@@ -61,6 +64,9 @@ std::optional<PlayerResult> PlayerResultFromJson(const std::string& i_text, std:
         result.piggyBreaks = json.at("piggyBreaks").get<int>();
         result.offerwallOpened = json.at("offerwallOpened").get<int>();
         result.offerwallPlayed = json.at("offerwallPlayed").get<int>();
+        result.cashOutsTried = json.at("cashOutsTried").get<int>();
+        result.cashOutsAsked = json.at("cashOutsAsked").get<int>();
+        result.payoutList = json.at("payoutList").get<std::vector<std::string>>();
         result.vault = json.at("vault").get<int64_t>();
         result.wallet = json.at("wallet").get<int64_t>();
         result.dayReachedMinimum = json.at("dayReachedMinimum").get<int>();

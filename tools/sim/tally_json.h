@@ -38,6 +38,9 @@ struct PlayerResult
     int piggyBreaks = 0;
     int offerwallOpened = 0;
     int offerwallPlayed = 0;
+    int cashOutsTried = 0;
+    int cashOutsAsked = 0;
+    std::vector<std::string> payoutList; // the payout list's statuses, when the game looked at it
     int64_t vault = -1;
     int64_t wallet = -1;
     int dayReachedMinimum = 0;

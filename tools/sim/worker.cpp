@@ -103,6 +103,7 @@ int RunWorker(const WorkerOptions& i_options)
     player->profile = profiles.file->profiles.at(i_options.profile);
     player->economy = profiles.file->economy;
     player->days = i_options.days;
+    player->lookAtPayouts = i_options.lookAtPayouts;
     player->seed = i_options.seed;
     player->clock = clock;
     player->log = [](const std::string& i_line) { std::cout << i_line << "\n"; };
