@@ -69,12 +69,13 @@ std::string Duration(double i_seconds)
 
 // slotmath's exact return of a machine's regular sheets; none when it cannot tell.
 std::optional<double> ExactRtp(const std::filesystem::path& i_slotmath, const std::filesystem::path& i_sheets,
-                               const std::string& i_machine)
+                               const std::string& i_machine, bool i_ftue)
 {
     std::string output;
-    if (ChildProcess::Run(
-            {i_slotmath.string(), "--machine", i_machine, "--exact", "--json", "--sheets", i_sheets.string()},
-            &output) != 0)
+    std::vector<std::string> args{i_slotmath.string(), "--machine", i_machine,        "--exact",
+                                  "--json",            "--sheets",  i_sheets.string()};
+    if (i_ftue) args.push_back("--ftue");
+    if (ChildProcess::Run(args, &output) != 0)
         return std::nullopt;
     const nlohmann::json json = nlohmann::json::parse(output, nullptr, false);
     if (json.is_object() && json.contains("exactFigures") && json["exactFigures"].is_object() &&
@@ -268,10 +269,11 @@ int main(int argc, char** argv)
     }
 
     // slotmath's exact figures take seconds of their own: they are worked out while the players play.
-    std::map<std::string, std::future<std::optional<double>>> exactRtps;
+    std::map<std::string, std::future<std::optional<double>>> exactRtps, exactRtpsFtue;
     for (const std::string key : {"1", "2"})
-        exactRtps[key] = std::async(std::launch::async, ExactRtp, self.parent_path() / "slotmath",
-                                    source / "assets" / "sheets", key);
+        for (const bool ftue : {false, true})
+            (ftue ? exactRtpsFtue : exactRtps)[key] = std::async(
+                std::launch::async, ExactRtp, self.parent_path() / "slotmath", source / "assets" / "sheets", key, ftue);
 
     std::vector<Job> pending;
     int index = 0;
@@ -447,6 +449,8 @@ int main(int argc, char** argv)
     run.ledgerCheckText = checked.substr(0, checked.find('\n'));
     for (auto& [key, rtp] : exactRtps)
         if (const auto figure = rtp.get()) run.exactRtp[key] = *figure;
+    for (auto& [key, rtp] : exactRtpsFtue)
+        if (const auto figure = rtp.get()) run.exactRtpFtue[key] = *figure;
     backend.Stop();
 
     const SimReport report(run, std::move(outcomes));

@@ -323,8 +323,9 @@ void SimPlayer::OnSpin(const Vantor::SpinRecord& i_record)
 {
     if (done) return;
     result.spins.Count(i_record);
-    if (i_record.sheetSet == Vantor::SheetSet::Regular) {
-        auto& [bet, won] = result.regularBetWon[i_record.machine];
+    {
+        auto& [bet, won] = (i_record.sheetSet == Vantor::SheetSet::Regular ? result.regularBetWon
+                                                                             : result.ftueBetWon)[i_record.machine];
         if (!i_record.freeSpin) bet += i_record.bet;
         won += i_record.paid.coins / std::max(1, i_record.coinFactor);
     }

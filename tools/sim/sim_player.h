@@ -32,6 +32,9 @@ struct SimPlayerTally
     // Spins on the regular sheets, by machine: coins bet and won with a boost's doubling taken out, for the
     // return beside slotmath's exact figure of those sheets.
     std::map<std::string, std::pair<int64_t, int64_t>> regularBetWon;
+    // The same on the first-time sheets, which a machine plays until the player holds their thresholds (six
+    // million coins): a casual player's spins all month.
+    std::map<std::string, std::pair<int64_t, int64_t>> ftueBetWon;
     int boostOffersSeen = 0;
     int adsWatched = 0; // rewarded videos watched to their close
     int boostsTaken = 0;

@@ -36,6 +36,7 @@ struct RunFigures
     SimEconomy economy;
     // slotmath's exact return of each machine's regular sheets; absent when it could not tell.
     std::map<std::string, double> exactRtp;
+    std::map<std::string, double> exactRtpFtue; // of the first-time sheets
     bool ledgerChecked = false;
     bool ledgerOk = false;
     std::string ledgerCheckText;

@@ -20,6 +20,8 @@ struct MachineFigures
     double dollarsWon = 0;
     int64_t regularBet = 0; // regular sheets, boost doubling taken out
     int64_t regularWon = 0;
+    int64_t ftueBet = 0; // first-time sheets, likewise
+    int64_t ftueWon = 0;
 };
 
 // A player's figures as the sim reads them back.

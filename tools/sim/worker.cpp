@@ -136,8 +136,10 @@ int RunWorker(const WorkerOptions& i_options)
             loop.RunFrames(1);
             continue;
         }
+        // No frame runs while an answer is out: how many a fast or a slow answer would let run (their
+        // updates, routines and effects' random draws) must not shape what the player does next.
         std::this_thread::sleep_for(std::chrono::microseconds(500));
-        loop.runtime().Frame();
+        loop.runtime().PumpAsyncWork();
     }
     SimPlayerTally tally = handle.exists() ? handle->tally() : failed;
     if (!handle.exists() || !handle->finished()) tally.failure = "the player's days did not end";
