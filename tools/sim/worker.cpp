@@ -8,6 +8,7 @@
 #include "engine/render/assets.h"
 #include "platform/device_folders.h"
 #include "platform/http/http_client.h"
+#include "platform/network_reachability.h"
 #include "platform/notifications/local_notification_service.h"
 #include "platform/webview/web_view_factory.h"
 #include "scenes/game_scenes.h"
@@ -130,7 +131,8 @@ int RunWorker(const WorkerOptions& i_options)
     auto waitingSince = std::chrono::steady_clock::now();
     while (!loop.runtime().hasQuit() && !finished() && clock->Now() < limit) {
         const auto now = std::chrono::steady_clock::now();
-        if (Platform::HttpClient::pendingInProcess() == 0) waitingSince = now;
+        if (Platform::HttpClient::pendingInProcess() == 0 && Platform::ReachabilityMonitor::attemptsInFlight() == 0)
+            waitingSince = now;
         if (std::chrono::duration<double>(now - waitingSince).count() == 0 ||
             std::chrono::duration<double>(now - waitingSince).count() > kHeldSeconds) {
             loop.RunFrames(1);
