@@ -33,6 +33,18 @@ constexpr const char* kOfferwall = "DesktopOfferwall";
 constexpr const char* kOfferwallAccept = "AcceptButton";
 constexpr const char* kOfferwallPlay = "PlayButton";
 
+constexpr const char* kWallet = "WalletBalance";
+constexpr const char* kCashOutPopup = "PaypalPayoutPopup";
+constexpr const char* kNotEnoughPopup = "NotEnoughMoneyPayoutPopup";
+constexpr const char* kFaceAsk = "FaceMainPopup";
+constexpr const char* kFaceCheck = "DesktopFaceCheck";
+constexpr const char* kFaceVerify = "VerifyButton";
+constexpr const char* kFacePassed = "FaceSuccessPopup";
+constexpr const char* kMessagePopup = "SimplePopup";
+constexpr const char* kOk = "OkButton";
+// The wallet button counts a press only this long after the last one (buttonTimeDifference, 0.15 s).
+constexpr double kWalletPressGap = 0.2;
+
 double GameNow()
 {
     return Engine::Time::timeAsDouble();
@@ -224,6 +236,57 @@ Engine::Routine BotFeatureActions::PlayOfferwall(int i_plays, Outcome& o_outcome
     o_outcome.done = plays > 0;
     o_outcome.note = "played " + std::to_string(plays) + " offerwall offers";
     Say("bot: " + o_outcome.note);
+    co_await ClosePopups();
+}
+
+Engine::Routine BotFeatureActions::CashOut(Outcome& o_outcome)
+{
+    o_outcome = {};
+    if (!BotTouch::Interactable(kWallet)) {
+        o_outcome.note = "no wallet to tap";
+        co_return;
+    }
+    o_outcome.tried = true;
+    co_await Engine::WaitForSeconds(kWalletPressGap);
+    co_await Tap(kWallet);
+    co_await WaitFor([] { return BotTouch::Find(kCashOutPopup) || BotTouch::Find(kNotEnoughPopup); });
+    co_await Engine::WaitForSeconds(popupSettleSeconds);
+    if (!BotTouch::Find(kCashOutPopup)) {
+        o_outcome.note = BotTouch::Find(kNotEnoughPopup) ? "the wallet is under the payout minimum"
+                                                         : "the wallet opened no cash-out";
+        Say("bot: " + o_outcome.note);
+        if (BotTouch::Find(kNotEnoughPopup)) co_await TapWithin(kNotEnoughPopup, kYes);
+        co_await ClosePopups();
+        co_return;
+    }
+    // The slider stays at its start: the minimum is asked for.
+    co_await TapWithin(kCashOutPopup, kYes);
+    co_await WaitFor([] { return BotTouch::Find(kFaceAsk) || BotTouch::Find(kMessagePopup); });
+    if (BotTouch::Find(kFaceAsk)) {
+        co_await Engine::WaitForSeconds(popupSettleSeconds);
+        co_await TapWithin(kFaceAsk, kYes);
+        co_await WaitFor([] { return BotTouch::Find(kFaceCheck) != nullptr; });
+        co_await Engine::WaitForSeconds(popupSettleSeconds);
+        co_await TapWithin(kFaceCheck, kFaceVerify);
+        co_await WaitFor([] { return BotTouch::Find(kFacePassed) || BotTouch::Find(kMessagePopup); });
+        if (BotTouch::Find(kFacePassed)) {
+            co_await Engine::WaitForSeconds(popupSettleSeconds);
+            co_await TapWithin(kFacePassed, kOk);
+        }
+        co_await WaitFor([] { return BotTouch::Find(kMessagePopup) != nullptr; });
+    }
+    // The provider's login runs in the web view by itself; the outcome is a message.
+    const Engine::GameObject* message = BotTouch::Find(kMessagePopup);
+    const Engine::GameObject* text = message ? FindWithin(message, "Description") : nullptr;
+    const auto* label = text ? text->GetComponent<Engine::Label>() : nullptr;
+    o_outcome.note = label ? "cash-out: " + label->text : "the cash-out gave no answer";
+    o_outcome.done = label && label->text.starts_with("SUCCESS");
+    Say("bot: " + o_outcome.note);
+    if (message) {
+        co_await Engine::WaitForSeconds(popupSettleSeconds);
+        co_await TapWithin(kMessagePopup, kOk);
+        co_await Engine::WaitForSeconds(0.5);
+    }
     co_await ClosePopups();
 }
 

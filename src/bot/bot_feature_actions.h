@@ -36,6 +36,11 @@ public:
     // up to i_plays offers (the first one listed, for its time) and closes it; o_outcome.done when one
     // played.
     Engine::Routine PlayOfferwall(int i_plays, Outcome& o_outcome);
+    // Taps the wallet and, when it holds the minimum, cashes the minimum out: the cash-out popup's CASH OUT,
+    // the face check the first time (agreed, passed in the offerwall's check, its success acknowledged),
+    // the payment provider's login in the web view, then the outcome's message, whose text is the note;
+    // o_outcome.done when it said SUCCESS.
+    Engine::Routine CashOut(Outcome& o_outcome);
     // One of the piggy bank's popups (its first, its main, the break menu) is on the screen.
     static bool PiggyPopupOpen();
 

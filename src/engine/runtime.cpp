@@ -214,6 +214,16 @@ void Runtime::Frame()
     inFrame = false;
 }
 
+void Runtime::PumpAsyncWork()
+{
+    if (quitDone || inFrame) return;
+    inFrame = true;
+    mainThread.Drain();
+    resourceLoader->CompletePending();
+    RunHooks(FramePhase::AsyncWork);
+    inFrame = false;
+}
+
 void Runtime::RunHooks(FramePhase i_phase)
 {
     // Hooks added during the pass wait for the next frame; removed ones are skipped.

@@ -71,6 +71,10 @@ public:
     int64_t sceneLoadCount() const { return sceneLoads; }
 
     void Frame();
+    // Only the finished asynchronous work of a frame (step 2, timers aside): answers arrive and their
+    // continuations run, while nothing else of the game moves. For a manual clock that holds the game
+    // still while it waits.
+    void PumpAsyncWork();
     bool quitRequested() const { return quitting; }
     bool hasQuit() const { return quitDone; }
     // OnApplicationQuit, then every object is destroyed, at the end of the current frame (or, while a

@@ -100,6 +100,7 @@ void ReachabilityMonitor::Poll(double i_realtimeSeconds)
     if (host.empty() || running || i_realtimeSeconds < nextAttemptAt) return;
     auto attempt = std::make_shared<Attempt>();
     const double timeout = connectTimeoutSeconds;
+    ++inFlight;
     // The thread gets its own copies: nothing of the monitor is touched from it.
     attempt->worker = std::thread([attempt = attempt.get(), host = host, port = port, timeout] {
         addrinfo hints{};
@@ -115,6 +116,7 @@ void ReachabilityMonitor::Poll(double i_realtimeSeconds)
         }
         attempt->connected = connected;
         attempt->done = true;
+        --inFlight;
     });
     running = std::move(attempt);
 }

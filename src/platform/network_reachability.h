@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ public:
 
     // Called every frame with the real time in seconds.
     void Poll(double i_realtimeSeconds);
+    // Attempts of every monitor of the process still out (a manual clock can hold the game for them).
+    static int attemptsInFlight() { return inFlight; }
     NetworkReachability reachability() const { return current; }
     bool reachable() const { return current != NetworkReachability::NotReachable; }
 
@@ -49,6 +52,7 @@ private:
     double nextAttemptAt = 0;
     double lastPoll = 0;
     std::shared_ptr<Attempt> running;
+    static inline std::atomic<int> inFlight{0};
 };
 
 } // namespace Platform

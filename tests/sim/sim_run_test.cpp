@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -152,20 +153,64 @@ TEST_F(SimRunTest, FivePlayersForThreeDaysReconcileWithTheLedgerAndLeaveTheirEve
     EXPECT_EQ(players, 5u);
 }
 
+// The money's way out: players whose welcome bonus alone is over the payout minimum move it to the wallet by
+// the piggy bank and cash out through the wallet's buttons; the operator pays through the admin command and
+// the game's payout list shows the payment at the next boot of the player's data folder.
+TEST_F(SimRunTest, APlayerCashesOutIsPaidByTheAdminAndSeesItPaidAfterARestart)
+{
+    const std::filesystem::path json = folder / "report.json";
+    const std::filesystem::path profiles =
+        ProfilesWith("welcome_bonus_vouchers = 100000", "welcome_bonus_vouchers = 600000");
+    const SimRun run = RunSim("--players 2 --days 1 --profile grinder --seed 3 --jobs 2 --pay-payouts --profiles " +
+                              profiles.string() + " --json " + json.string() + " --keep " +
+                              (folder / "run").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("ledger check: ok"), std::string::npos) << run.output;
+    const nlohmann::json report = nlohmann::json::parse(ReadText(json));
+    EXPECT_TRUE(report["reconciled"].get<bool>());
+    const nlohmann::json& grinder = report["profiles"][0];
+    EXPECT_EQ(grinder["failed"], 0) << run.output;
+    EXPECT_GE(grinder["payoutsRequested"].get<int>(), 1) << run.output;
+    EXPECT_EQ(grinder["payoutsPaid"], grinder["payoutsRequested"]) << run.output;
+    EXPECT_EQ(grinder["payoutsShownPaidAfterRestart"], grinder["payoutsPaid"]) << run.output;
+    EXPECT_GT(grinder["moneyPaidPerPlayer"].get<double>(), 0.0);
+    EXPECT_EQ(grinder["playersWithAnalyticsEvents"], 2);
+}
+
 // A seed is a run: the frames between spins follow the back end's answers in real time, and still the
-// second run of a seed plays the same spins and counts the same figures.
+// second run of a seed plays the same spins and counts the same figures. The players' logs are compared
+// too, by the game time of each scene load and by each spin: a boot that took a frame more in one run
+// shows there on the first day, where the figures would drift apart only over weeks.
 TEST_F(SimRunTest, TheSameSeedPrintsTheSameFigures)
 {
+    const auto timeline = [](const std::filesystem::path& i_log) {
+        std::istringstream lines(ReadText(i_log));
+        std::string kept;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("of game time") != std::string::npos || line.find("bot: spin") != std::string::npos)
+                // Without the wall-clock time the engine's lines start with.
+                kept += (std::isdigit(static_cast<unsigned char>(line[0])) ? line.substr(line.find(' ') + 1) : line) +
+                        "\n";
+        return kept;
+    };
     std::vector<nlohmann::json> profiles;
+    std::vector<std::vector<std::string>> timelines(2);
     for (int run = 1; run <= 2; ++run) {
         const std::filesystem::path json = folder / ("report-" + std::to_string(run) + ".json");
-        const SimRun sim = RunSim("--players 1 --days 1 --profile casual --seed 11 --jobs 1 --json " +
-                                  json.string() + " --keep " + (folder / ("run-" + std::to_string(run))).string());
+        const std::filesystem::path keep = folder / ("run-" + std::to_string(run));
+        const SimRun sim = RunSim("--players 2 --days 2 --profile casual --seed 11 --jobs 2 --json " +
+                                  json.string() + " --keep " + keep.string());
         ASSERT_EQ(sim.exitCode, 0) << sim.output;
         profiles.push_back(nlohmann::json::parse(ReadText(json))["profiles"]);
+        for (const char* player : {"0-casual", "1-casual"})
+            timelines[run - 1].push_back(timeline(keep / "players" / player / "player.log"));
     }
     EXPECT_GT(profiles[0][0]["spins"].get<int>(), 0);
     EXPECT_EQ(profiles[0].dump(2), profiles[1].dump(2));
+    for (std::size_t player = 0; player < 2; ++player) {
+        EXPECT_NE(timelines[0][player].find("bot: spin"), std::string::npos) << "player " << player;
+        EXPECT_EQ(timelines[0][player], timelines[1][player]) << "player " << player;
+    }
 }
 
 } // namespace

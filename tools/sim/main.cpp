@@ -69,12 +69,13 @@ std::string Duration(double i_seconds)
 
 // slotmath's exact return of a machine's regular sheets; none when it cannot tell.
 std::optional<double> ExactRtp(const std::filesystem::path& i_slotmath, const std::filesystem::path& i_sheets,
-                               const std::string& i_machine)
+                               const std::string& i_machine, bool i_ftue)
 {
     std::string output;
-    if (ChildProcess::Run(
-            {i_slotmath.string(), "--machine", i_machine, "--exact", "--json", "--sheets", i_sheets.string()},
-            &output) != 0)
+    std::vector<std::string> args{i_slotmath.string(), "--machine", i_machine,        "--exact",
+                                  "--json",            "--sheets",  i_sheets.string()};
+    if (i_ftue) args.push_back("--ftue");
+    if (ChildProcess::Run(args, &output) != 0)
         return std::nullopt;
     const nlohmann::json json = nlohmann::json::parse(output, nullptr, false);
     if (json.is_object() && json.contains("exactFigures") && json["exactFigures"].is_object() &&
@@ -176,6 +177,10 @@ int main(int argc, char** argv)
     app.add_option("--step", step, "The manual clock's step per frame, in milliseconds (1 to 100)")
         ->capture_default_str();
     app.add_option("--keep", keepFolder, "Keep the run's folder (server, players' logs and data) here");
+    bool payPayouts = false;
+    app.add_flag("--pay-payouts", payPayouts,
+                 "After the days, pay every pending payout through the back end's admin command and boot "
+                 "each player that asked for one again to read its payout list");
 
     // A worker: one player in this process (the sim starts these itself).
     bool worker = false;
@@ -185,7 +190,8 @@ int main(int argc, char** argv)
          {app.add_option("--worker-profile", work.profile), app.add_option("--worker-days", work.days),
           app.add_option("--worker-seed", work.seed), app.add_option("--game-settings", work.gameSettings),
           app.add_option("--data-dir", work.dataFolder), app.add_option("--result", work.resultFile),
-          app.add_option("--spin-log", work.spinLog), app.add_option("--worker-step", work.frameMilliseconds)})
+          app.add_option("--spin-log", work.spinLog), app.add_option("--worker-step", work.frameMilliseconds),
+          app.add_flag("--worker-look-at-payouts", work.lookAtPayouts)})
         option->group("")->needs(workerOption);
     try {
         app.parse(argc, argv);
@@ -263,10 +269,11 @@ int main(int argc, char** argv)
     }
 
     // slotmath's exact figures take seconds of their own: they are worked out while the players play.
-    std::map<std::string, std::future<std::optional<double>>> exactRtps;
+    std::map<std::string, std::future<std::optional<double>>> exactRtps, exactRtpsFtue;
     for (const std::string key : {"1", "2"})
-        exactRtps[key] = std::async(std::launch::async, ExactRtp, self.parent_path() / "slotmath",
-                                    source / "assets" / "sheets", key);
+        for (const bool ftue : {false, true})
+            (ftue ? exactRtpsFtue : exactRtps)[key] = std::async(
+                std::launch::async, ExactRtp, self.parent_path() / "slotmath", source / "assets" / "sheets", key, ftue);
 
     std::vector<Job> pending;
     int index = 0;
@@ -336,6 +343,50 @@ int main(int argc, char** argv)
             continue;
         }
     }
+    if (payPayouts) {
+        run.payoutsPaidByAdmin = true;
+        // The operator pays what was asked for, then each player who asked opens the game again.
+        std::string listed;
+        if (backend.Admin({"payouts", "--limit", "1000000"}, &listed) == 0)
+            for (const LedgerPayout& payout : ParsePayouts(listed))
+                if (payout.state == "pending") {
+                    std::string paid;
+                    if (backend.Admin({"payout-pay", std::to_string(payout.id)}, &paid) != 0)
+                        std::cerr << "reelvault-sim: payout #" << payout.id << " not paid: " << paid << "\n";
+                }
+        std::vector<Job> again;
+        for (const Job& job : finished)
+            if (const auto& game = outcomes[static_cast<std::size_t>(job.index)].game;
+                game && game->cashOutsAsked > 0)
+                again.push_back(job);
+        std::vector<Job> booted;
+        for (std::size_t started = 0; booted.size() < again.size();) {
+            if (started < again.size() && started - booted.size() < static_cast<std::size_t>(jobs)) {
+                Job& job = again[started++];
+                job.pid = ChildProcess::Start(
+                    {self.string(), "--worker", "--profiles", profileFile.string(), "--worker-profile",
+                     job.profile, "--worker-days", "0", "--worker-seed", std::to_string(job.seed),
+                     "--worker-step", std::to_string(step), "--game-settings", backend.gameSettings().string(),
+                     "--data-dir", (job.folder / "data").string(), "--result",
+                     (job.folder / "restart.json").string(), "--worker-look-at-payouts"},
+                    job.folder / "restart.log");
+                continue;
+            }
+            bool changed = false;
+            for (std::size_t i = booted.size(); i < started; ++i)
+                if (again[i].pid < 0 || ChildProcess::Poll(again[i].pid) != -2) {
+                    std::swap(again[i], again[booted.size()]);
+                    booted.push_back(again[booted.size()]);
+                    changed = true;
+                }
+            if (!changed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        for (const Job& job : booted) {
+            const auto restart = PlayerResultFromJson(ReadFile(job.folder / "restart.json"), nullptr);
+            if (restart && restart->failure.empty())
+                outcomes[static_cast<std::size_t>(job.index)].payoutListAfterRestart = restart->payoutList;
+        }
+    }
     // Three admin commands per player, run side by side like the players were.
     struct Query
     {
@@ -398,6 +449,8 @@ int main(int argc, char** argv)
     run.ledgerCheckText = checked.substr(0, checked.find('\n'));
     for (auto& [key, rtp] : exactRtps)
         if (const auto figure = rtp.get()) run.exactRtp[key] = *figure;
+    for (auto& [key, rtp] : exactRtpsFtue)
+        if (const auto figure = rtp.get()) run.exactRtpFtue[key] = *figure;
     backend.Stop();
 
     const SimReport report(run, std::move(outcomes));

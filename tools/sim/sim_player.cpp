@@ -8,6 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/random.h"
 #include "engine/time.h"
+#include "engine/ui/label.h"
 #include "online/online_manager.h"
 #include "platform/sdk/desktop_offerwall_sdk.h"
 #include "slot/controls/gui_controller.h"
@@ -23,6 +24,10 @@ namespace {
 
 constexpr const char* kSpinButton = "SpinButton";
 constexpr const char* kMaxBetButton = "MaxBetButton";
+constexpr const char* kPayoutsButton = "PayoutsStatusButton";
+constexpr const char* kPayoutList = "TransactionsStatusPopup";
+constexpr const char* kPayoutRow = "PayoutTransaction";
+constexpr const char* kNoPayouts = "NoPayoutsYet";
 constexpr double kDaySeconds = 24 * 3600.0;
 // Game time the boot, a wait for the buttons or a balance's answer may take.
 constexpr double kBootSeconds = 300;
@@ -165,7 +170,26 @@ Engine::Routine SimPlayer::Live()
         result.daysPlayed = day;
         if (dayDone) dayDone(day);
     }
+    if (lookAtPayouts && result.failure.empty()) co_await LookAtPayouts();
     done = true;
+}
+
+Engine::Routine SimPlayer::LookAtPayouts()
+{
+    co_await actions.Tap(kPayoutsButton);
+    // The list asks the payout service for the wallet's log each time it opens, then builds its rows.
+    const Deadline deadline(kWaitSeconds);
+    co_await Engine::WaitUntil([&deadline] {
+        return BotTouch::Find(kPayoutRow) || BotTouch::Find(kNoPayouts) || deadline.Passed();
+    });
+    co_await Engine::WaitForSeconds(1);
+    const Engine::GameObject* list = BotTouch::Find(kPayoutList);
+    for (const Engine::Label* label : list ? list->GetComponentsInChildren<Engine::Label>()
+                                           : std::vector<Engine::Label*>{})
+        if (label->gameObject()->activeInHierarchy() && label->gameObject()->name() == "Status")
+            result.payoutList.push_back(label->text);
+    Say("sim: the payout list shows " + std::to_string(result.payoutList.size()) + " payouts");
+    co_await actions.ClosePopups();
 }
 
 Engine::Routine SimPlayer::Session(int i_day, int i_session)
@@ -201,6 +225,15 @@ Engine::Routine SimPlayer::Session(int i_day, int i_session)
         co_await actions.BreakPiggy(piggy);
         if (piggy.tried) ++result.piggyLooks;
         if (piggy.done) ++result.piggyBreaks;
+    }
+    // The wallet fills by the piggy's breaks; a player who cashes out at the minimum does so once it holds it.
+    const OnlineManager* online = OnlineManager::instance();
+    if (result.failure.empty() && profile.cashOutAtMinimum && online &&
+        online->WalletAmount() >= economy.minPayoutVouchers) {
+        BotFeatureActions::Outcome cashOut;
+        co_await actions.CashOut(cashOut);
+        if (cashOut.tried) ++result.cashOutsTried;
+        if (cashOut.done) ++result.cashOutsAsked;
     }
 }
 
@@ -290,8 +323,9 @@ void SimPlayer::OnSpin(const Vantor::SpinRecord& i_record)
 {
     if (done) return;
     result.spins.Count(i_record);
-    if (i_record.sheetSet == Vantor::SheetSet::Regular) {
-        auto& [bet, won] = result.regularBetWon[i_record.machine];
+    {
+        auto& [bet, won] = (i_record.sheetSet == Vantor::SheetSet::Regular ? result.regularBetWon
+                                                                             : result.ftueBetWon)[i_record.machine];
         if (!i_record.freeSpin) bet += i_record.bet;
         won += i_record.paid.coins / std::max(1, i_record.coinFactor);
     }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Engine {
 class ManualClock;
@@ -31,6 +32,9 @@ struct SimPlayerTally
     // Spins on the regular sheets, by machine: coins bet and won with a boost's doubling taken out, for the
     // return beside slotmath's exact figure of those sheets.
     std::map<std::string, std::pair<int64_t, int64_t>> regularBetWon;
+    // The same on the first-time sheets, which a machine plays until the player holds their thresholds (six
+    // million coins): a casual player's spins all month.
+    std::map<std::string, std::pair<int64_t, int64_t>> ftueBetWon;
     int boostOffersSeen = 0;
     int adsWatched = 0; // rewarded videos watched to their close
     int boostsTaken = 0;
@@ -39,6 +43,10 @@ struct SimPlayerTally
     int piggyBreaks = 0;
     int offerwallOpened = 0;
     int offerwallPlayed = 0; // openings with at least one offer played
+    int cashOutsTried = 0;   // the wallet tapped holding the minimum
+    int cashOutsAsked = 0;   // the game said the payout was asked for
+    // The status lines of the game's payout list ("Status - completed"), newest first, when it was looked at.
+    std::vector<std::string> payoutList;
     // The game's view at the end: -1 when it never learned a balance.
     int64_t vault = -1;
     int64_t wallet = -1;
@@ -60,6 +68,8 @@ public:
     SimProfile profile;
     SimEconomy economy;
     int days = 1;
+    // After the days: opens the payout list and keeps its rows' statuses in the tally.
+    bool lookAtPayouts = false;
     uint64_t seed = 1;
     Engine::ManualClock* clock = nullptr;
     std::function<void(const std::string&)> log;
@@ -80,6 +90,7 @@ private:
     Engine::Routine PlaySpins(int i_spins, double i_until);
     Engine::Routine RefreshBalances();
     Engine::Routine AnswerPiggy();
+    Engine::Routine LookAtPayouts();
     void OnSpin(const Vantor::SpinRecord& i_record);
     void HookMachine();
     void DrawStops(Vantor::SlotController* i_machine);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numeric>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -75,10 +76,12 @@ struct SimReport::ProfileFigures
     double meanPiggyToWallet = 0;
     int payoutsRequested = 0;
     int payoutsPaid = 0;
+    int payoutsShownPaid = 0; // rows "Status - completed" in the game's list after a restart
     double moneyPaidPerPlayer = 0;
     double reachedMinimumShare = 0;
     Distribution dayReachedMinimum;
     std::map<std::string, std::pair<int64_t, int64_t>> regularBetWon;
+    std::map<std::string, std::pair<int64_t, int64_t>> ftueBetWon;
     int64_t coinsBet = 0, coinsWon = 0;
     int64_t spins = 0;
     double meanAds = 0, meanBoosts = 0, meanBoostOffers = 0, meanPiggyBreaks = 0, meanPiggyLooks = 0,
@@ -162,6 +165,9 @@ std::vector<SimReport::ProfileFigures> SimReport::Profiles() const
                 auto& [bet, won] = figures.regularBetWon[machine.key];
                 bet += machine.regularBet;
                 won += machine.regularWon;
+                auto& [ftueBet, ftueWon] = figures.ftueBetWon[machine.key];
+                ftueBet += machine.ftueBet;
+                ftueWon += machine.ftueWon;
             }
             dollars.push_back(spinDollars);
             for (const LedgerPayout& payout : player.payouts) {
@@ -171,6 +177,9 @@ std::vector<SimReport::ProfileFigures> SimReport::Profiles() const
                     money += static_cast<double>(payout.vouchers) / run.economy.exchangeRate;
                 }
             }
+            if (player.payoutListAfterRestart)
+                for (const std::string& status : *player.payoutListAfterRestart)
+                    if (status == "Status - completed") ++figures.payoutsShownPaid;
             if (game.dayReachedMinimum > 0) days.push_back(game.dayReachedMinimum);
             ads.push_back(game.adsWatched);
             boosts.push_back(game.boostsTaken);
@@ -236,6 +245,8 @@ std::string SimReport::Table() const
         row("spins' dollars per player (in game, mean)", Fixed(p.meanSpinDollars, 2));
         row("payouts asked / paid",
             std::to_string(p.payoutsRequested) + " / " + std::to_string(p.payoutsPaid));
+        if (run.payoutsPaidByAdmin)
+            row("  shown as paid after a restart", std::to_string(p.payoutsShownPaid));
         row("money paid out per player / per 1,000",
             Fixed(p.moneyPaidPerPlayer, 2) + " / " + Fixed(p.moneyPaidPerPlayer * 1000, 2) + " USD");
         row("players reaching the payout minimum", Fixed(100 * p.reachedMinimumShare, 1) + "%");
@@ -250,14 +261,17 @@ std::string SimReport::Table() const
                      ? Fixed(100.0 * static_cast<double>(p.coinsWon) / static_cast<double>(p.coinsBet), 2) +
                            "%"
                      : std::string("-")));
-        for (const auto& [machine, betWon] : p.regularBetWon) {
-            if (betWon.first <= 0) continue;
-            const auto exact = run.exactRtp.find(machine);
-            row("  machine " + machine + " RTP realised / slotmath exact",
-                Fixed(100.0 * static_cast<double>(betWon.second) / static_cast<double>(betWon.first), 2) +
-                    "% / " +
-                    (exact == run.exactRtp.end() ? std::string("-") : Fixed(100.0 * exact->second, 2) + "%"));
-        }
+        for (const auto& [sheets, betWons, exacts] :
+             {std::tuple{"", &p.regularBetWon, &run.exactRtp},
+              std::tuple{", first-time sheets", &p.ftueBetWon, &run.exactRtpFtue}})
+            for (const auto& [machine, betWon] : *betWons) {
+                if (betWon.first <= 0) continue;
+                const auto exact = exacts->find(machine);
+                row("  machine " + machine + sheets + " RTP realised / slotmath exact",
+                    Fixed(100.0 * static_cast<double>(betWon.second) / static_cast<double>(betWon.first), 2) +
+                        "% / " +
+                        (exact == exacts->end() ? std::string("-") : Fixed(100.0 * exact->second, 2) + "%"));
+            }
         row("rewarded ads watched per player", Fixed(p.meanAds, 2));
         row("boosts offered seen / taken per player",
             Fixed(p.meanBoostOffers, 2) + " / " + Fixed(p.meanBoosts, 2));
@@ -301,6 +315,16 @@ nlohmann::json SimReport::Json() const
                  betWon.first ? static_cast<double>(betWon.second) / static_cast<double>(betWon.first) : 0.0},
                 {"rtpExact", exact == run.exactRtp.end() ? nlohmann::json() : nlohmann::json(exact->second)}};
         }
+        for (const auto& [machine, betWon] : p.ftueBetWon) {
+            const auto exact = run.exactRtpFtue.find(machine);
+            machines[machine].update(
+                {{"ftueCoinsBet", betWon.first},
+                 {"ftueCoinsWon", betWon.second},
+                 {"ftueRtpRealised",
+                  betWon.first ? static_cast<double>(betWon.second) / static_cast<double>(betWon.first) : 0.0},
+                 {"ftueRtpExact",
+                  exact == run.exactRtpFtue.end() ? nlohmann::json() : nlohmann::json(exact->second)}});
+        }
         profiles.push_back({{"profile", p.name},
                             {"players", p.players},
                             {"failed", p.failed},
@@ -314,6 +338,7 @@ nlohmann::json SimReport::Json() const
                               {"spinsDollarsInGame", p.meanSpinDollars}}},
                             {"payoutsRequested", p.payoutsRequested},
                             {"payoutsPaid", p.payoutsPaid},
+                            {"payoutsShownPaidAfterRestart", p.payoutsShownPaid},
                             {"moneyPaidPerPlayer", p.moneyPaidPerPlayer},
                             {"moneyPaidPerThousandPlayers", p.moneyPaidPerPlayer * 1000},
                             {"reachedMinimumShare", p.reachedMinimumShare},
@@ -350,6 +375,7 @@ nlohmann::json SimReport::Json() const
              ? static_cast<double>(run.players) * run.days / run.wallSeconds / run.jobs
              : 0.0},
         {"slotmathExactRtp", run.exactRtp},
+        {"slotmathExactRtpFtue", run.exactRtpFtue},
         {"profiles", profiles},
         {"ledgerCheck", {{"run", run.ledgerChecked}, {"ok", run.ledgerOk}, {"text", run.ledgerCheckText}}},
         {"reconciled", reconciled()},

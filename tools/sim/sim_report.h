@@ -21,6 +21,8 @@ struct PlayerOutcome
     std::optional<LedgerAccount> ledger;
     std::vector<LedgerPayout> payouts;
     int64_t analyticsEvents = -1;
+    // The statuses the game's payout list showed at a second boot of the player's data folder, when asked.
+    std::optional<std::vector<std::string>> payoutListAfterRestart;
     std::string problem; // why the player has no figures
 };
 
@@ -34,9 +36,11 @@ struct RunFigures
     SimEconomy economy;
     // slotmath's exact return of each machine's regular sheets; absent when it could not tell.
     std::map<std::string, double> exactRtp;
+    std::map<std::string, double> exactRtpFtue; // of the first-time sheets
     bool ledgerChecked = false;
     bool ledgerOk = false;
     std::string ledgerCheckText;
+    bool payoutsPaidByAdmin = false; // --pay-payouts: the pending payouts were paid, the list looked at again
 };
 
 // The report of a run, per profile.

@@ -5,6 +5,7 @@ nlohmann::json TallyToJson(const SimPlayerTally& i_tally)
     nlohmann::json machines = nlohmann::json::array();
     for (const BotSessionReport::MachineTally& machine : i_tally.spins.machines()) {
         const auto regular = i_tally.regularBetWon.find(machine.key);
+        const auto ftue = i_tally.ftueBetWon.find(machine.key);
         machines.push_back(
             {{"key", machine.key},
              {"spins", machine.spins},
@@ -12,7 +13,9 @@ nlohmann::json TallyToJson(const SimPlayerTally& i_tally)
              {"coinsWon", machine.coinsWon},
              {"dollarsWon", machine.dollarsWon},
              {"regularBet", regular == i_tally.regularBetWon.end() ? 0 : regular->second.first},
-             {"regularWon", regular == i_tally.regularBetWon.end() ? 0 : regular->second.second}});
+             {"regularWon", regular == i_tally.regularBetWon.end() ? 0 : regular->second.second},
+             {"ftueBet", ftue == i_tally.ftueBetWon.end() ? 0 : ftue->second.first},
+             {"ftueWon", ftue == i_tally.ftueBetWon.end() ? 0 : ftue->second.second}});
     }
     return {{"userId", i_tally.userId},
             {"sessions", i_tally.sessions},
@@ -27,6 +30,9 @@ nlohmann::json TallyToJson(const SimPlayerTally& i_tally)
             {"piggyBreaks", i_tally.piggyBreaks},
             {"offerwallOpened", i_tally.offerwallOpened},
             {"offerwallPlayed", i_tally.offerwallPlayed},
+            {"cashOutsTried", i_tally.cashOutsTried},
+            {"cashOutsAsked", i_tally.cashOutsAsked},
+            {"payoutList", i_tally.payoutList},
             {"vault", i_tally.vault},
             {"wallet", i_tally.wallet},
             {"dayReachedMinimum", i_tally.dayReachedMinimum},
@@ -51,7 +57,8 @@ std::optional<PlayerResult> PlayerResultFromJson(const std::string& i_text, std:
                 {machine.at("key").get<std::string>(), machine.at("spins").get<int>(),
                  machine.at("coinsBet").get<int64_t>(), machine.at("coinsWon").get<int64_t>(),
                  machine.at("dollarsWon").get<double>(), machine.at("regularBet").get<int64_t>(),
-                 machine.at("regularWon").get<int64_t>()});
+                 machine.at("regularWon").get<int64_t>(), machine.at("ftueBet").get<int64_t>(),
+                 machine.at("ftueWon").get<int64_t>()});
         result.bigWins = json.at("bigWins").get<int>();
         result.boostOffersSeen = json.at("boostOffersSeen").get<int>();
         result.adsWatched = json.at("adsWatched").get<int>();
@@ -61,6 +68,9 @@ std::optional<PlayerResult> PlayerResultFromJson(const std::string& i_text, std:
         result.piggyBreaks = json.at("piggyBreaks").get<int>();
         result.offerwallOpened = json.at("offerwallOpened").get<int>();
         result.offerwallPlayed = json.at("offerwallPlayed").get<int>();
+        result.cashOutsTried = json.at("cashOutsTried").get<int>();
+        result.cashOutsAsked = json.at("cashOutsAsked").get<int>();
+        result.payoutList = json.at("payoutList").get<std::vector<std::string>>();
         result.vault = json.at("vault").get<int64_t>();
         result.wallet = json.at("wallet").get<int64_t>();
         result.dayReachedMinimum = json.at("dayReachedMinimum").get<int>();

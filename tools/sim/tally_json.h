@@ -20,6 +20,8 @@ struct MachineFigures
     double dollarsWon = 0;
     int64_t regularBet = 0; // regular sheets, boost doubling taken out
     int64_t regularWon = 0;
+    int64_t ftueBet = 0; // first-time sheets, likewise
+    int64_t ftueWon = 0;
 };
 
 // A player's figures as the sim reads them back.
@@ -38,6 +40,9 @@ struct PlayerResult
     int piggyBreaks = 0;
     int offerwallOpened = 0;
     int offerwallPlayed = 0;
+    int cashOutsTried = 0;
+    int cashOutsAsked = 0;
+    std::vector<std::string> payoutList; // the payout list's statuses, when the game looked at it
     int64_t vault = -1;
     int64_t wallet = -1;
     int dayReachedMinimum = 0;

@@ -8,6 +8,7 @@
 #include "engine/render/assets.h"
 #include "platform/device_folders.h"
 #include "platform/http/http_client.h"
+#include "platform/network_reachability.h"
 #include "platform/notifications/local_notification_service.h"
 #include "platform/webview/web_view_factory.h"
 #include "scenes/game_scenes.h"
@@ -103,6 +104,7 @@ int RunWorker(const WorkerOptions& i_options)
     player->profile = profiles.file->profiles.at(i_options.profile);
     player->economy = profiles.file->economy;
     player->days = i_options.days;
+    player->lookAtPayouts = i_options.lookAtPayouts;
     player->seed = i_options.seed;
     player->clock = clock;
     player->log = [](const std::string& i_line) { std::cout << i_line << "\n"; };
@@ -129,14 +131,17 @@ int RunWorker(const WorkerOptions& i_options)
     auto waitingSince = std::chrono::steady_clock::now();
     while (!loop.runtime().hasQuit() && !finished() && clock->Now() < limit) {
         const auto now = std::chrono::steady_clock::now();
-        if (Platform::HttpClient::pendingInProcess() == 0) waitingSince = now;
+        if (Platform::HttpClient::pendingInProcess() == 0 && Platform::ReachabilityMonitor::attemptsInFlight() == 0)
+            waitingSince = now;
         if (std::chrono::duration<double>(now - waitingSince).count() == 0 ||
             std::chrono::duration<double>(now - waitingSince).count() > kHeldSeconds) {
             loop.RunFrames(1);
             continue;
         }
+        // No frame runs while an answer is out: how many a fast or a slow answer would let run (their
+        // updates, routines and effects' random draws) must not shape what the player does next.
         std::this_thread::sleep_for(std::chrono::microseconds(500));
-        loop.runtime().Frame();
+        loop.runtime().PumpAsyncWork();
     }
     SimPlayerTally tally = handle.exists() ? handle->tally() : failed;
     if (!handle.exists() || !handle->finished()) tally.failure = "the player's days did not end";

@@ -17,6 +17,7 @@ struct WorkerOptions
     std::filesystem::path resultFile;
     std::filesystem::path assetsFolder;
     std::filesystem::path spinLog; // optional
+    bool lookAtPayouts = false; // after the days, the payout list's statuses into the tally
     double frameMilliseconds = 1000.0 / 60; // the manual clock's step per frame
 };
 
