@@ -2,6 +2,7 @@
 // boot's machine standing ready (the boot itself is not timed), at the default frame step and at a
 // larger one. Counters: spins_per_s (wall), realtime_ratio (game seconds per wall second) and today_ratio
 // (the 9.6 ms a spin the command-line bot took before this work, in release, over the time a spin takes now).
+#include "bench_assets.h"
 #include "bot/bot_player.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
@@ -28,15 +29,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSpins = 1000;
 constexpr double kTodaySecondsPerSpin = 9.6e-3;
 
-std::filesystem::path AssetsFolder()
-{
-    std::error_code error;
-    for (auto folder = std::filesystem::canonical("/proc/self/exe", error).parent_path();
-         !folder.empty() && folder != folder.root_path(); folder = folder.parent_path())
-        if (std::filesystem::exists(folder / "assets/sheets/Slots1-Data.csv")) return folder / "assets";
-    throw std::runtime_error("assets/ not found above the benchmark binary");
-}
-
 // The boot flow up to machine 1 standing ready, a purse that lasts, and the bot beside it.
 class BotGame
 {
@@ -44,7 +36,7 @@ public:
     explicit BotGame(double i_frameSeconds)
     {
         Engine::Debug::SetConsoleOutput(false);
-        const std::filesystem::path assets = AssetsFolder();
+        const std::filesystem::path assets = BenchAssetsFolder();
         Engine::Assets::SetRoot(assets);
         folder = std::filesystem::temp_directory_path() / ("rv-bot-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);

@@ -4,6 +4,7 @@
 // screen's render-phase pass), as the counters update_ms (the frame less its draw) and draw_ms. Also the
 // idle frame of the same scene and the idle screen's cost in cores; the spinning frame also as wall and
 // CPU time and their ratios to before.
+#include "bench_assets.h"
 #include "engine/debug.h"
 #include "engine/headless/headless_display.h"
 #include "engine/headless/headless_loop.h"
@@ -27,15 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::filesystem::path AssetsFolder()
-{
-    std::error_code error;
-    for (auto folder = std::filesystem::canonical("/proc/self/exe", error).parent_path();
-         !folder.empty() && folder != folder.root_path(); folder = folder.parent_path())
-        if (std::filesystem::exists(folder / "assets/sheets/Slots1-Data.csv")) return folder / "assets";
-    throw std::runtime_error("assets/ not found above the benchmark binary");
-}
-
 // The boot flow up to machine 1 standing ready, then the screen, with a stamp on each side of its draw.
 class GameFrame
 {
@@ -44,7 +36,7 @@ public:
     {
         Engine::Debug::SetConsoleOutput(false);
         ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-        const std::filesystem::path assets = AssetsFolder();
+        const std::filesystem::path assets = BenchAssetsFolder();
         Engine::Assets::SetRoot(assets);
         // The boot reads the sheets from a private copy, as the game's tests do.
         sheets = std::filesystem::temp_directory_path() / ("rv-frame-bench-" + std::to_string(::getpid()));
