@@ -9,7 +9,7 @@
 #include "common/service_request.h"
 #include "config/server_config.h"
 #include "fuzz_support.h"
-#include "http/api_server.h"
+#include "http/api_routes.h"
 #include "http/router.h"
 #include "storage/open_storage.h"
 
@@ -87,7 +87,7 @@ struct Backend
     std::filesystem::path folder;
     ServerConfig config;
     std::unique_ptr<Storage> storage;
-    std::unique_ptr<ApiServer> server;
+    std::unique_ptr<ApiRoutes> routes;
     std::string userId;
     std::string secret;
 
@@ -117,7 +117,7 @@ struct Backend
         auto opened = OpenStorage(config.storage);
         if (!opened) Fail(opened.Error().message);
         storage = std::move(*opened);
-        server = std::make_unique<ApiServer>(config, *storage);
+        routes = std::make_unique<ApiRoutes>(config, *storage);
         ServiceRequest install{.method = "POST", .path = "/attribution/v1/install"};
         install.headers = {{"X-Api-Key", ApiKey}, {"X-App-Token", AppToken}};
         install.body = "{}";
@@ -130,7 +130,7 @@ struct Backend
 
     ~Backend()
     {
-        server.reset();
+        routes.reset();
         storage.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -145,7 +145,7 @@ struct Backend
     // What the front does with a request it has read: route it, run the handler.
     Answer Dispatch(ServiceRequest& io_request) const
     {
-        auto found = server->Routes().Find(io_request);
+        auto found = routes->Table().Find(io_request);
         if (!found.handler) return found.refusal;
         // The front turns an escaped exception into a 500, which the game retries: for a body it
         // could have refused with a 4xx, that is a fault of the handler.

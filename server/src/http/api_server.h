@@ -1,12 +1,6 @@
 #pragma once
 
-#include "http/router.h"
-#include "services/analytics_service.h"
-#include "services/partner_service.h"
-#include "services/payout_service.h"
-#include "services/paypal_login_pages.h"
-#include "services/user_service.h"
-#include "services/wallet_service.h"
+#include "http/api_routes.h"
 
 #include <memory>
 
@@ -14,8 +8,8 @@ namespace ReelvaultServer {
 
 class HttpFront;
 
-// The back end's services behind their routes, served by the HTTP(S) front (http_front.h), which also
-// gives JSON error bodies to everything it refuses before a handler runs.
+// The back end's routes (api_routes.h) served by the HTTP(S) front (http_front.h), which also gives JSON
+// error bodies to everything it refuses before a handler runs.
 class ApiServer
 {
 public:
@@ -29,21 +23,10 @@ public:
     void Stop();
     bool IsRunning() const;
     bool UsesTls() const;
-    // The handlers behind their routes, for callers that hand requests over without a socket.
-    const Router& Routes() const { return router; }
 
 private:
-    void Route();
-
     const ServerConfig& config;
-    ServiceContext context;
-    UserService users;
-    WalletService wallet;
-    PartnerService partner;
-    PayoutService payouts;
-    PaypalLoginPages loginPages;
-    AnalyticsService analytics;
-    Router router;
+    ApiRoutes routes;
     std::unique_ptr<HttpFront> front;
 };
 

@@ -24,7 +24,7 @@ std::optional<LedgerPort::KeptAnswer> PgLedgerPort::FindAnswer(const std::string
 {
     auto rows = db.Exec("SELECT body_hash, status, body, entry_id FROM request_keys WHERE user_id = $1 AND "
                         "endpoint = $2 AND request_key = $3 AND created_at >= $4",
-                        {i_userId, i_key.endpoint, i_key.key, Text(i_notBefore)});
+                        {i_userId, i_key.endpoint, i_key.key, Param(i_notBefore)});
     if (rows.Empty()) return std::nullopt;
     return KeptAnswer{rows.Text(0, 0), {static_cast<int>(rows.Int(0, 1)), rows.Text(0, 2)}, rows.Int(0, 3)};
 }
@@ -32,7 +32,7 @@ std::optional<LedgerPort::KeptAnswer> PgLedgerPort::FindAnswer(const std::string
 void PgLedgerPort::PruneAnswers(const std::string& i_userId, const std::string& i_endpoint, int64_t i_before)
 {
     db.Exec("DELETE FROM request_keys WHERE user_id = $1 AND endpoint = $2 AND created_at < $3",
-            {i_userId, i_endpoint, Text(i_before)});
+            {i_userId, i_endpoint, Param(i_before)});
 }
 
 void PgLedgerPort::StoreAnswer(const std::string& i_userId, const RequestKey& i_key, int64_t i_now,
@@ -40,8 +40,8 @@ void PgLedgerPort::StoreAnswer(const std::string& i_userId, const RequestKey& i_
 {
     db.Exec("INSERT INTO request_keys(user_id, endpoint, request_key, body_hash, created_at, status, body, "
             "entry_id) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
-            {i_userId, i_key.endpoint, i_key.key, i_key.bodyHash, Text(i_now), Text(i_answer.status),
-             i_answer.body, Text(i_entryId)});
+            {i_userId, i_key.endpoint, i_key.key, i_key.bodyHash, Param(i_now), Param(i_answer.status),
+             i_answer.body, Param(i_entryId)});
 }
 
 bool PgLedgerPort::HasClaim(const std::string& i_userId, const std::string& i_claim)
@@ -52,7 +52,7 @@ bool PgLedgerPort::HasClaim(const std::string& i_userId, const std::string& i_cl
 void PgLedgerPort::InsertClaim(const std::string& i_userId, const std::string& i_claim, int64_t i_entryId)
 {
     db.Exec("INSERT INTO claims(user_id, claim, entry_id) VALUES ($1, $2, $3)",
-            {i_userId, i_claim, Text(i_entryId)});
+            {i_userId, i_claim, Param(i_entryId)});
 }
 
 bool PgLedgerPort::HasPendingPayout(const std::string& i_userId)
@@ -65,8 +65,8 @@ void PgLedgerPort::InsertPendingPayout(const std::string& i_userId, const Payout
 {
     db.Exec("INSERT INTO payouts(user_id, option_type, option_id, category_id, vouchers, state, created_at, "
             "entry_id) VALUES ($1, $2, $3, $4, $5, 'pending', $6, $7)",
-            {i_userId, i_payout.optionType, Text(i_payout.optionId), Text(i_payout.categoryId),
-             Text(i_vouchers), Text(i_now), Text(i_entryId)});
+            {i_userId, i_payout.optionType, Param(i_payout.optionId), Param(i_payout.categoryId),
+             Param(i_vouchers), Param(i_now), Param(i_entryId)});
 }
 
 int64_t PgLedgerPort::CountEntriesSince(const std::string& i_userId, const std::string& i_reason,
@@ -74,7 +74,7 @@ int64_t PgLedgerPort::CountEntriesSince(const std::string& i_userId, const std::
 {
     return db
         .Exec("SELECT COUNT(*) FROM journal WHERE user_id = $1 AND reason = $2 AND created_at >= $3",
-              {i_userId, i_reason, Text(i_since)})
+              {i_userId, i_reason, Param(i_since)})
         .Int(0, 0);
 }
 
@@ -90,7 +90,7 @@ std::optional<std::string> PgLedgerPort::OldestUnconsumedAdReport(const std::str
 bool PgLedgerPort::ConsumeAdReport(const std::string& i_reportId, int64_t i_entryId)
 {
     auto rows = db.Exec("UPDATE ad_reports SET entry_id = $1 WHERE report_id = $2 AND entry_id IS NULL",
-                        {Text(i_entryId), i_reportId});
+                        {Param(i_entryId), i_reportId});
     return rows.affected == 1;
 }
 
@@ -107,19 +107,19 @@ int64_t PgLedgerPort::InsertEntry(int64_t i_now, const std::string& i_userId, co
 {
     return db
         .Exec("INSERT INTO journal(created_at, user_id, reason, detail) VALUES ($1, $2, $3, $4) RETURNING id",
-              {Text(i_now), i_userId, i_reason, i_detail})
+              {Param(i_now), i_userId, i_reason, i_detail})
         .Int(0, 0);
 }
 
 void PgLedgerPort::InsertPosting(int64_t i_entryId, int64_t i_accountId, int64_t i_amount)
 {
     db.Exec("INSERT INTO postings(entry_id, account_id, amount) VALUES ($1, $2, $3)",
-            {Text(i_entryId), Text(i_accountId), Text(i_amount)});
+            {Param(i_entryId), Param(i_accountId), Param(i_amount)});
 }
 
 void PgLedgerPort::AddToBalance(int64_t i_accountId, int64_t i_amount)
 {
-    db.Exec("UPDATE accounts SET balance = balance + $1 WHERE id = $2", {Text(i_amount), Text(i_accountId)});
+    db.Exec("UPDATE accounts SET balance = balance + $1 WHERE id = $2", {Param(i_amount), Param(i_accountId)});
 }
 
 } // namespace ReelvaultServer

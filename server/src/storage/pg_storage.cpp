@@ -12,7 +12,7 @@ namespace ReelvaultServer {
 namespace {
 
 // Each entry moves the schema one version up; a database is never opened by a server older than it.
-const char* const Migrations[] = {
+const char* const PgMigrations[] = {
     R"sql(
     CREATE TABLE players(
         user_id TEXT PRIMARY KEY,
@@ -131,7 +131,7 @@ const char* const Migrations[] = {
     CREATE INDEX ad_reports_unconsumed ON ad_reports(user_id, received_at) WHERE entry_id IS NULL;
     )sql",
 };
-static_assert(std::size(Migrations) == PgStorage::SchemaVersion,
+static_assert(std::size(PgMigrations) == PgStorage::SchemaVersion,
               "append a migration and raise SchemaVersion together");
 
 Result<Done> Migrate(PgStorage::Impl& i_impl)
@@ -140,14 +140,14 @@ Result<Done> Migrate(PgStorage::Impl& i_impl)
         i_db.Exec("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)");
         auto rows = i_db.Exec("SELECT version FROM schema_version");
         int64_t version = rows.Empty() ? 0 : rows.Int(0, 0);
-        int64_t known = static_cast<int64_t>(std::size(Migrations));
+        int64_t known = static_cast<int64_t>(std::size(PgMigrations));
         if (version > known)
             return Failure{"database schema version " + std::to_string(version) +
                            " is newer than this server's " + std::to_string(known)};
         for (int64_t next = version; next < known; ++next)
-            i_db.Exec(Migrations[next]);
+            i_db.Exec(PgMigrations[next]);
         i_db.Exec("DELETE FROM schema_version");
-        i_db.Exec("INSERT INTO schema_version(version) VALUES ($1)", {Text(known)});
+        i_db.Exec("INSERT INTO schema_version(version) VALUES ($1)", {Param(known)});
         o_keep = true;
         return Done{};
     });
@@ -180,7 +180,7 @@ Result<Done> PgStorage::CreatePlayer(const PlayerRecord& i_player)
             "INSERT INTO players(user_id, secret_hash, barred, country_iso, created_at, offerwall_acked_at) "
             "VALUES ($1, $2, $3, $4, $5, $5)",
             {i_player.userId, i_player.secretHash, i_player.barred ? "true" : "false", i_player.countryIso,
-             Text(i_player.createdAt)});
+             Param(i_player.createdAt)});
         i_db.Exec("INSERT INTO accounts(owner, kind) VALUES ($1, 'vault'), ($1, 'wallet')",
                   {i_player.userId});
         o_keep = true;
@@ -255,7 +255,7 @@ PgStorage::Journal(const std::string& i_userId, std::optional<AccountKind> i_onl
                       "AND ($2 = '' OR EXISTS (SELECT 1 FROM postings p JOIN accounts a ON a.id = "
                       "p.account_id WHERE p.entry_id = j.id AND a.owner = $1 AND a.kind = $2)) ORDER BY "
                       "j.id DESC LIMIT $3",
-                      {i_userId, i_onlyAccount ? AccountKindName(*i_onlyAccount) : "", Text(i_limit)});
+                      {i_userId, i_onlyAccount ? AccountKindName(*i_onlyAccount) : "", Param(i_limit)});
         Entries entries;
         std::map<int64_t, std::size_t> byId;
         std::string ids = "{";
@@ -293,11 +293,11 @@ Result<OfferwallAggregate> PgStorage::ReadOfferwall(const std::string& i_userId,
                              "postings p ON p.entry_id = j.id JOIN accounts a ON a.id = p.account_id WHERE "
                              "j.user_id = $1 AND j.reason = $2 AND j.id > $3 AND a.owner = $1 AND a.kind = "
                              "'vault'",
-                             {i_userId, OfferwallReason, Text(acked)});
+                             {i_userId, OfferwallReason, Param(acked)});
         aggregate.vouchers = sum.Int(0, 0);
         int64_t lastId = sum.Int(0, 1);
         if (i_markSeen && lastId > acked) {
-            i_db.Exec("UPDATE players SET offerwall_seen = $1 WHERE user_id = $2", {Text(lastId), i_userId});
+            i_db.Exec("UPDATE players SET offerwall_seen = $1 WHERE user_id = $2", {Param(lastId), i_userId});
             o_keep = true;
         }
         return aggregate;
@@ -310,7 +310,7 @@ Result<Done> PgStorage::AcknowledgeOfferwall(const std::string& i_userId, int64_
         i_db.Exec(
             "UPDATE players SET offerwall_acked = offerwall_seen, offerwall_acked_at = $1 WHERE user_id = $2 "
             "AND offerwall_seen > offerwall_acked",
-            {Text(i_now), i_userId});
+            {Param(i_now), i_userId});
         o_keep = true;
         return Done{};
     });
@@ -337,7 +337,7 @@ Result<InvariantReport> PgStorage::CheckInvariants()
                                   "p WHERE p.account_id = a.id), 0) OR (a.kind != 'issuance' AND a.balance < "
                                   "0) OR (a.kind IN ('vault', "
                                   "'wallet') AND a.balance > $1) LIMIT 20",
-                                  {Text(PlayerBalanceMax)});
+                                  {Param(PlayerBalanceMax)});
         for (std::size_t i = 0; i < accounts.Size(); ++i)
             report.problems.push_back("account " + accounts.Text(i, 1) + " of '" + accounts.Text(i, 0) +
                                       "' holds " + accounts.Text(i, 2) + " but its journal sums to " +

@@ -10,8 +10,8 @@ Result<AdReportStatus> PgStorage::StoreAdReport(const AdReport& i_report)
             return AdReportStatus::UnknownPlayer;
         auto rows = i_db.Exec("INSERT INTO ad_reports(report_id, user_id, placement, shown_at, received_at) "
                               "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (report_id) DO NOTHING",
-                              {i_report.reportId, i_report.userId, i_report.placement, Text(i_report.shownAt),
-                               Text(i_report.receivedAt)});
+                              {i_report.reportId, i_report.userId, i_report.placement, Param(i_report.shownAt),
+                               Param(i_report.receivedAt)});
         if (rows.affected == 0) return AdReportStatus::Duplicate;
         o_keep = true;
         return AdReportStatus::Stored;

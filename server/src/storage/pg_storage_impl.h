@@ -86,7 +86,8 @@ struct PgStorage::Impl
     }
 };
 
-inline std::string Text(int64_t i_value)
+// A number as a statement's text parameter.
+inline std::string Param(int64_t i_value)
 {
     return std::to_string(i_value);
 }

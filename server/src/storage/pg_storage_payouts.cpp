@@ -48,10 +48,10 @@ Result<std::vector<PayoutRecord>> PgStorage::ListPayouts(const std::string& i_us
         auto rows = i_userId.empty()
                         ? i_db.Exec(std::string("SELECT ") + PayoutColumns +
                                         " FROM payouts WHERE state = 'pending' ORDER BY id DESC LIMIT $1",
-                                    {Text(i_limit)})
+                                    {Param(i_limit)})
                         : i_db.Exec(std::string("SELECT ") + PayoutColumns +
                                         " FROM payouts WHERE user_id = $1 ORDER BY id DESC LIMIT $2",
-                                    {i_userId, Text(i_limit)});
+                                    {i_userId, Param(i_limit)});
         Payouts payouts;
         for (std::size_t i = 0; i < rows.Size(); ++i)
             payouts.push_back(ReadPayout(rows, i));
@@ -64,7 +64,7 @@ Result<SettleOutcome> PgStorage::SettlePayout(int64_t i_payoutId, PayoutState i_
     return impl->Transaction<SettleOutcome>([&](PgConnection& i_db, bool& o_keep) -> Result<SettleOutcome> {
         SettleOutcome outcome;
         auto rows = i_db.Exec(std::string("SELECT ") + PayoutColumns + " FROM payouts WHERE id = $1",
-                              {Text(i_payoutId)});
+                              {Param(i_payoutId)});
         if (rows.Empty()) return outcome;
         outcome.payout = ReadPayout(rows, 0);
         if (outcome.payout.state != PayoutState::Pending || i_to == PayoutState::Pending) {
@@ -83,19 +83,19 @@ Result<SettleOutcome> PgStorage::SettlePayout(int64_t i_payoutId, PayoutState i_
             int64_t entryId =
                 i_db.Exec("INSERT INTO journal(created_at, user_id, reason, detail) VALUES ($1, $2, "
                           "$3, $4) RETURNING id",
-                          {Text(i_now), outcome.payout.userId, PayoutRefundReason,
-                           "{\"payoutId\":" + Text(i_payoutId) + "}"})
+                          {Param(i_now), outcome.payout.userId, PayoutRefundReason,
+                           "{\"payoutId\":" + Param(i_payoutId) + "}"})
                     .Int(0, 0);
             for (auto [account, amount] : {std::pair{wallet.Int(0, 0), outcome.payout.vouchers},
                                            std::pair{payouts.Int(0, 0), -outcome.payout.vouchers}}) {
                 i_db.Exec("INSERT INTO postings(entry_id, account_id, amount) VALUES ($1, $2, $3)",
-                          {Text(entryId), Text(account), Text(amount)});
+                          {Param(entryId), Param(account), Param(amount)});
                 i_db.Exec("UPDATE accounts SET balance = balance + $1 WHERE id = $2",
-                          {Text(amount), Text(account)});
+                          {Param(amount), Param(account)});
             }
         }
         i_db.Exec("UPDATE payouts SET state = $1, settled_at = $2 WHERE id = $3",
-                  {PayoutStateName(i_to), Text(i_now), Text(i_payoutId)});
+                  {PayoutStateName(i_to), Param(i_now), Param(i_payoutId)});
         outcome.payout.state = i_to;
         outcome.payout.settledAt = i_now;
         outcome.status = SettleStatus::Settled;
@@ -108,10 +108,10 @@ Result<Done> PgStorage::CreateLogin(const LoginTicket& i_ticket)
 {
     return impl->Transaction<Done>([&](PgConnection& i_db, bool& o_keep) -> Result<Done> {
         // Old tickets are useless; dropping them here keeps the table small without a sweeper.
-        i_db.Exec("DELETE FROM paypal_logins WHERE expires_at < $1", {Text(i_ticket.createdAt - 86400)});
+        i_db.Exec("DELETE FROM paypal_logins WHERE expires_at < $1", {Param(i_ticket.createdAt - 86400)});
         i_db.Exec(
             "INSERT INTO paypal_logins(token_hash, user_id, created_at, expires_at) VALUES ($1, $2, $3, $4)",
-            {i_ticket.tokenHash, i_ticket.userId, Text(i_ticket.createdAt), Text(i_ticket.expiresAt)});
+            {i_ticket.tokenHash, i_ticket.userId, Param(i_ticket.createdAt), Param(i_ticket.expiresAt)});
         o_keep = true;
         return Done{};
     });
@@ -129,7 +129,7 @@ Result<LoginLookup> PgStorage::FinishLogin(const std::string& i_tokenHash, int64
     return impl->Transaction<LoginLookup>([&](PgConnection& i_db, bool& o_keep) -> Result<LoginLookup> {
         auto lookup = LookUp(i_db, i_tokenHash, i_now);
         if (lookup.state != LoginState::Open) return lookup;
-        i_db.Exec("UPDATE paypal_logins SET used_at = $1 WHERE token_hash = $2", {Text(i_now), i_tokenHash});
+        i_db.Exec("UPDATE paypal_logins SET used_at = $1 WHERE token_hash = $2", {Param(i_now), i_tokenHash});
         if (!i_account.empty())
             i_db.Exec("UPDATE players SET paypal_account = $1 WHERE user_id = $2",
                       {i_account, lookup.userId});
@@ -150,7 +150,7 @@ Result<std::vector<bool>> PgStorage::StoreEvents(const std::string& i_appId,
                           "event_timestamp, received_at, envelope) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "
                           "ON CONFLICT (app_id, event_id) DO NOTHING",
                           {i_appId, event.eventId, event.userId, event.eventName, event.eventType,
-                           Text(event.eventTimestamp), Text(event.receivedAt), event.envelope});
+                           Param(event.eventTimestamp), Param(event.receivedAt), event.envelope});
             stored.push_back(rows.affected > 0);
         }
         o_keep = true;
@@ -166,7 +166,7 @@ Result<std::vector<AnalyticsEvent>> PgStorage::ListEvents(const std::string& i_u
             i_db.Exec("SELECT event_id, user_id, event_name, event_type, event_timestamp, received_at, "
                       "envelope FROM (SELECT * FROM events WHERE user_id = $1 ORDER BY seq DESC LIMIT $2) "
                       "AS latest ORDER BY seq",
-                      {i_userId, Text(i_limit)});
+                      {i_userId, Param(i_limit)});
         Events events;
         for (std::size_t i = 0; i < rows.Size(); ++i)
             events.push_back({rows.Text(i, 0), rows.Text(i, 1), rows.Text(i, 2), rows.Text(i, 3),

@@ -99,13 +99,13 @@ Result<RelinkOutcome> ApplyRelink(PgConnection& i_db, const RelinkRequest& i_req
         entryId =
             i_db.Exec("INSERT INTO journal(created_at, user_id, reason, detail) VALUES ($1, $2, $3, $4) "
                       "RETURNING id",
-                      {Text(i_request.now), i_request.toUserId, RelinkReason, detail})
+                      {Param(i_request.now), i_request.toUserId, RelinkReason, detail})
                 .Int(0, 0);
         for (const auto& [account, amount] : postings) {
             i_db.Exec("INSERT INTO postings(entry_id, account_id, amount) VALUES ($1, $2, $3)",
-                      {Text(entryId), Text(account), Text(amount)});
+                      {Param(entryId), Param(account), Param(amount)});
             i_db.Exec("UPDATE accounts SET balance = balance + $1 WHERE id = $2",
-                      {Text(amount), Text(account)});
+                      {Param(amount), Param(account)});
         }
     }
     i_db.Exec("UPDATE players SET barred = TRUE WHERE user_id = $1", {i_request.fromUserId});
@@ -117,8 +117,8 @@ Result<RelinkOutcome> ApplyRelink(PgConnection& i_db, const RelinkRequest& i_req
     i_db.Exec(
         "INSERT INTO relinks(from_user_id, to_user_id, created_at, entry_id, vault, wallet, paypal_carried, "
         "note) VALUES ($1, $2, $3, NULLIF($4::BIGINT, 0), $5, $6, $7, $8)",
-        {i_request.fromUserId, i_request.toUserId, Text(i_request.now), Text(entryId),
-         Text(from->balances.vault), Text(from->balances.wallet), carryPaypal ? "true" : "false",
+        {i_request.fromUserId, i_request.toUserId, Param(i_request.now), Param(entryId),
+         Param(from->balances.vault), Param(from->balances.wallet), carryPaypal ? "true" : "false",
          i_request.note});
     outcome.balances = {to->balances.vault + from->balances.vault,
                         to->balances.wallet + from->balances.wallet};
@@ -150,7 +150,7 @@ Result<LoginTry> PgStorage::RefuseLogin(const std::string& i_tokenHash, int64_t 
         i_db.Exec(
             "UPDATE paypal_logins SET tries = $1, used_at = CASE WHEN $2::BIGINT = 0 THEN $3::BIGINT ELSE "
             "used_at END WHERE token_hash = $4",
-            {Text(tries), Text(attempt.triesLeft), Text(i_now), i_tokenHash});
+            {Param(tries), Param(attempt.triesLeft), Param(i_now), i_tokenHash});
         o_keep = true;
         return attempt;
     });

@@ -11,7 +11,7 @@ namespace ReelvaultServer {
 namespace {
 
 // Each entry moves the schema one version up; a database is never opened by a server older than it.
-const char* const Migrations[] = {
+const char* const SqliteMigrations[] = {
     R"sql(
     CREATE TABLE players(
         user_id TEXT PRIMARY KEY,
@@ -133,7 +133,7 @@ const char* const Migrations[] = {
     CREATE INDEX ad_reports_unconsumed ON ad_reports(user_id, received_at) WHERE entry_id IS NULL;
     )sql",
 };
-static_assert(std::size(Migrations) == SqliteStorage::SchemaVersion,
+static_assert(std::size(SqliteMigrations) == SqliteStorage::SchemaVersion,
               "append a migration and raise SchemaVersion together");
 
 Result<Done> Migrate(SqliteConnection& i_db)
@@ -143,14 +143,14 @@ Result<Done> Migrate(SqliteConnection& i_db)
         auto query = i_db.Prepare("PRAGMA user_version");
         int64_t version = query.Step() ? query.Int(0) : 0;
         query.Run();
-        int64_t known = static_cast<int64_t>(std::size(Migrations));
+        int64_t known = static_cast<int64_t>(std::size(SqliteMigrations));
         if (version > known) {
             i_db.Exec("ROLLBACK");
             return Failure{"database schema version " + std::to_string(version) +
                            " is newer than this server's " + std::to_string(known)};
         }
         for (int64_t next = version; next < known; ++next)
-            i_db.Exec(Migrations[next]);
+            i_db.Exec(SqliteMigrations[next]);
         i_db.Exec("PRAGMA user_version = " + std::to_string(known));
         i_db.Exec("COMMIT");
     } catch (const SqliteError& error) {
