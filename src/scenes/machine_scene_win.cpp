@@ -261,7 +261,7 @@ void BuildBonusWin(const MachineScreen& i_screen)
     if (!box || !offer) return;
     RectTransform* rect = nullptr;
     GameObject* plate = UiObject(*i_screen.scene, "BonusWinPlate", box, &rect);
-    rect->Place({0.5f, 1.0f}, {0, -6}, {196, 62});
+    rect->Place({0.5f, 1.0f}, {0, 18}, {196, 62}); // over the box's lower rim, clear of the symbol
     Image* image = AddImage(plate, "art/ui/panel_dark");
     image->type = Image::Type::Sliced;
     image->border = {64, 64, 64, 64};
