@@ -246,7 +246,7 @@ void BuildFreeSpinsNotice(const MachineScreen& i_screen, GameObject* i_canvas)
     auto* notice = i_canvas->AddComponent<Vantor::FreeSpinsNotice>();
     notice->slot = i_screen.controller;
     notice->panel = panel;
-    notice->title = AddLabel(scene, "FreeSpinsTitle", panel, {0.5f, 0.0f}, {0, 40}, {780, 120}, 96,
+    notice->title = AddLabel(scene, "FreeSpinsTitle", panel, {0.5f, 0.0f}, {0, 40}, {820, 120}, 84,
                              Color::FromBytes(255, 214, 80));
     notice->amount =
         AddLabel(scene, "FreeSpinsAmount", panel, {0.5f, 0.0f}, {0, 170}, {780, 120}, 100, Color::White());

@@ -3,8 +3,11 @@
 #include "../core/capture_fixture.h"
 
 #include "engine/game_object.h"
+#include "engine/ui/label.h"
 #include "slot/controls/bonus_spin_offer.h"
 #include "slot/win/free_spins_notice.h"
+#include "slot/win/victory_effect.h"
+#include "ui/localization_manager.h"
 
 #include "engine/player_prefs.h"
 #include "engine/random.h"
@@ -144,6 +147,49 @@ TEST_F(WinCapture, TheBonusReelsWin)
         [offer] { return offer->bonusSlot->lastCoinsPaid() > 0 && !offer->bonusSlot->slotsRunned(); }, 15.0));
     loop->RunFor(1.0);
     EXPECT_TRUE(Capture("bonus-reel-win.png"));
+}
+
+// The notices and the big win in German, the longest of the shipped languages, at a readable size.
+TEST_F(WinCapture, TheNoticesAndTheBigWinInGerman)
+{
+    Engine::PlayerPrefs::SetString("preferredLocale", "DE");
+    const auto shipped = std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets" / "sheets" / "Data";
+    std::filesystem::create_directories(sheets / "Data");
+    for (const char* file : {"Localization.csv", "LocalizationBinary.bytes"})
+        std::filesystem::copy_file(shipped / file, sheets / "Data" / file);
+    Vantor::SlotController* slot = Machine();
+    ASSERT_TRUE(slot);
+    ASSERT_TRUE(LocalizationManager::exists() && LocalizationManager::instance()->localizationManagerLoaded);
+    slot->controls.autoPlayFreeSpins = true;
+    ASSERT_TRUE(Pin(slot, [](const Vantor::SpinResult& i_result, int64_t i_coins) {
+        return i_result.winLinesCount >= 1 && i_result.freeSpins == 0 && i_coins < 1000;
+    }));
+    auto* notice = Engine::GameObject::Find("VictoryCanvas")->GetComponent<Vantor::FreeSpinsNotice>();
+    ASSERT_TRUE(notice);
+    const auto readable = [this](const Engine::Label* i_label) {
+        Frame();
+        EXPECT_GE(i_label->drawnFontSize(), 0.6f * i_label->fontSize) << i_label->text;
+    };
+    slot->controls.AddFreeSpins(10);
+    slot->SpinPress();
+    loop->RunFor(0.5);
+    EXPECT_EQ(notice->titleText(), "10 FREISPIELE");
+    readable(notice->title);
+    ASSERT_TRUE(loop->RunUntil([notice] { return !notice->amountText().empty(); }, 120.0));
+    EXPECT_EQ(notice->titleText(), "FREISPIEL-GEWINN");
+    readable(notice->title);
+    EXPECT_TRUE(Capture("free-spins-end-de.png"));
+    loop->RunFor(3.0);
+
+    Vantor::VictoryEffectController* victory = Vantor::VictoryEffectController::instance();
+    victory->ShowVictoryEffectAnimation();
+    loop->RunFor(0.5);
+    const auto* title = Engine::GameObject::Find("BigWinTitle")->GetComponent<Engine::Label>();
+    EXPECT_EQ(title->text, "GROSSGEWINN");
+    readable(title);
+    for (const auto& line : Engine::Debug::CapturedLines())
+        EXPECT_EQ(line.text.find("[Localization]"), std::string::npos) << line.text;
+    Engine::PlayerPrefs::DeleteKey("preferredLocale");
 }
 
 } // namespace
