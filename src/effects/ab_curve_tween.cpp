@@ -19,6 +19,21 @@ constexpr float kCoinScale = 1.35f;
 constexpr float kRemnantHold = 0.25f;
 constexpr float kRemnantShrink = 0.25f;
 
+int Draw(Engine::Xoshiro256* i_generator, int i_minInclusive, int i_maxExclusive)
+{
+    if (!i_generator) return Engine::Random::Range(i_minInclusive, i_maxExclusive);
+    if (i_maxExclusive <= i_minInclusive) return i_minInclusive;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(i_maxExclusive) - i_minInclusive);
+    return static_cast<int>(i_minInclusive + static_cast<int64_t>(i_generator->Below(span)));
+}
+
+float Draw(Engine::Xoshiro256* i_generator, float i_minInclusive, float i_maxInclusive)
+{
+    if (!i_generator) return Engine::Random::Range(i_minInclusive, i_maxInclusive);
+    const double t = static_cast<double>(i_generator->Next() >> 11) / static_cast<double>((1ull << 53) - 1);
+    return static_cast<float>(i_minInclusive + (i_maxInclusive - i_minInclusive) * t);
+}
+
 } // namespace
 
 Engine::GameObject* ABCurveTween::FakeInstantiateFromPool(Engine::GameObject* i_client)
@@ -51,9 +66,9 @@ Engine::CubicBezier<Engine::Vec3> ABCurveTween::CurrentCurve() const
             end + NormalizeToScreenResolution(endPointCtrl), end};
 }
 
-int ABCurveTween::CoinCount(int i_coinsGiven)
+int ABCurveTween::CoinCount(int i_coinsGiven, Engine::Xoshiro256* i_generator)
 {
-    return std::clamp(Engine::Random::Range(i_coinsGiven / 25, i_coinsGiven / 20), kMinCoins, kMaxCoins);
+    return std::clamp(Draw(i_generator, i_coinsGiven / 25, i_coinsGiven / 20), kMinCoins, kMaxCoins);
 }
 
 Engine::RoutineHandle ABCurveTween::PlayCurveTweenAnim(int i_coinsGiven)
@@ -73,13 +88,13 @@ Engine::Routine ABCurveTween::CoinFlight(int i_coinsGiven)
     runningTimer = Engine::DelayedCall(*this, 4 * animTime, [this] { isRunning = false; });
 
     const Engine::CubicBezier<Engine::Vec3> curve = CurrentCurve();
-    const int coins = CoinCount(i_coinsGiven);
+    const int coins = CoinCount(i_coinsGiven, generator);
     for (int index = 0; index < coins; ++index) {
         if (Engine::GameObject* coin = FakeInstantiateFromPool(clientPool.get())) {
             Engine::CubicBezier<Engine::Vec3> path = curve;
             path.startControl =
-                curve.startControl - Engine::Vec3{0, static_cast<float>(Engine::Random::Range(-200, 100)), 0};
-            const int quicker = Engine::Random::Range(0, i_coinsGiven / 2000);
+                curve.startControl - Engine::Vec3{0, static_cast<float>(Draw(generator, -200, 100)), 0};
+            const int quicker = Draw(generator, 0, i_coinsGiven / 2000);
             const float seconds = animTime - std::clamp(static_cast<float>(quicker), 0.0f, 0.5f);
             FlyCoin(coin, path, seconds, index);
         } else {
@@ -87,8 +102,7 @@ Engine::Routine ABCurveTween::CoinFlight(int i_coinsGiven)
                                       " skipped");
         }
         const float gap = std::clamp(
-            Engine::Random::Range(static_cast<float>(coins) / 200, static_cast<float>(coins) / 100), 0.05f,
-            0.25f);
+            Draw(generator, static_cast<float>(coins) / 200, static_cast<float>(coins) / 100), 0.05f, 0.25f);
         co_await Engine::WaitForSeconds(gap);
     }
 }

@@ -11,6 +11,10 @@
 #include <functional>
 #include <vector>
 
+namespace Engine {
+class Xoshiro256;
+}
+
 namespace Effects {
 
 // Throws pooled sprites along cubic curves from one screen element to another (a coin flight), or
@@ -31,6 +35,9 @@ public:
     Engine::Handle<Engine::GameObject> pool;
     // A timer, not a count of sprites in the air: 4 × animTime from the start of a coin flight.
     bool isRunning = false;
+    // Where the flight's draws come from; none: the process-wide source. A flight in play draws from
+    // its own, so that seeded play keeps its reel stops whatever the coins do.
+    Engine::Xoshiro256* generator = nullptr;
 
     // Called once for every coin as it lands, with its launch number (0 for the first), while the coin
     // still sits on the end point; it goes back to the pool right after.
@@ -56,7 +63,7 @@ public:
     bool hasAnchors() const { return startPoint.exists() && endPoint.exists(); }
 
     // The number of coins a flight of that many coins launches, drawn as the flight draws it.
-    static int CoinCount(int i_coinsGiven);
+    static int CoinCount(int i_coinsGiven, Engine::Xoshiro256* i_generator = nullptr);
 
 private:
     Engine::Routine CoinFlight(int i_coinsGiven);

@@ -1,6 +1,12 @@
 // How a machine scene shows its wins: the window cells and pay lines over the reels, the symbols' win
-// effects and sparkles, the coin and dollar fountains that pay the purse, and the big-win effect.
+// effects and sparkles, the coins and dollars that fly from the reels to the purse, the big-win
+// effect, the free-spin notices and the bonus reel's own win.
+#include "config/csv_loader.h"
+#include "config/sheet_names.h"
+#include "effects/ab_curve_tween.h"
+#include "engine/debug.h"
 #include "engine/game_object.h"
+#include "engine/random.h"
 #include "engine/render/screen.h"
 #include "engine/render/transform.h"
 #include "engine/runtime.h"
@@ -11,13 +17,18 @@
 #include "engine/ui/rect_transform.h"
 #include "scenes/machine_scene.h"
 #include "scenes/scene_ui.h"
+#include "slot/controls/bonus_spin_offer.h"
 #include "slot/math/machine_definition.h"
 #include "slot/slot_controller.h"
+#include "slot/win/free_spins_notice.h"
 #include "slot/win/line_behavior.h"
 #include "slot/win/pay_line_view.h"
 #include "slot/win/payment_spawners.h"
 #include "slot/win/victory_effect.h"
 #include "slot/win/win_controller.h"
+#include "ui/localized_text.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -93,42 +104,98 @@ void SetWinEffects(Vantor::SlotController& i_slot)
     i_slot.bottomJumpTarget = WorldAt({540, 2200});
 }
 
-// A fountain over the win label, hidden until a payment.
-GameObject* PaymentEffect(Scene& i_scene, const char* i_name, const char* i_sprite, float i_x,
-                          ParticleBurst** o_burst)
+// A point at the middle of a UI element, for a flight to start or end at.
+GameObject* MiddleOf(Scene& i_scene, GameObject* i_element, const char* i_name)
 {
-    GameObject* effect = i_scene.CreateObject(i_name);
-    effect->AddComponent<Transform>()->localPosition = WorldAt({i_x, 1060});
-    auto* burst = effect->AddComponent<ParticleBurst>();
-    burst->sprite = Sprite::Named(i_sprite);
-    burst->count = 36;
-    burst->speedMin = 4.5f;
-    burst->speedMax = 8.5f;
-    burst->spread = 45;
-    burst->gravity = {0, -13};
-    burst->lifetimeMin = 1.0f;
-    burst->lifetimeMax = 1.6f;
-    burst->startSize = 0.55f;
-    burst->endSize = 0.4f;
-    burst->fade = false; // they fall off the screen instead
-    burst->sortingOrder = 300;
-    effect->SetActive(false);
-    *o_burst = burst;
-    return effect;
+    if (!i_element) return nullptr;
+    RectTransform* rect = nullptr;
+    GameObject* point = UiObject(i_scene, i_name, i_element, &rect);
+    rect->Place({0.5f, 0.5f}, {0, 0}, {1, 1});
+    return point;
 }
 
-void BuildPaymentEffects(Scene& i_scene)
+// Coins (or dollars) that fly from the reels to the purse: the sprites fly under a parent that the
+// payment effect shows for its timer, on a canvas over the big win.
+Effects::ABCurveTween* PaymentFlight(Scene& i_scene, const char* i_name, const char* i_sprite,
+                                     GameObject* i_from, GameObject* i_to, GameObject** o_flying)
 {
-    GameObject* spawners = i_scene.CreateObject("PaymentEffects");
+    // The flight's draws are its own: seeded play keeps the reel stops it had without them.
+    static Engine::Xoshiro256 flightRandom(0x5EEDC01Eull);
+    RectTransform* rect = nullptr;
+    GameObject* overlay = UiObject(i_scene, i_name, nullptr, &rect);
+    rect->Stretch();
+    overlay->AddComponent<Canvas>()->sortingOrder = 7;
+    GameObject* flying = UiObject(i_scene, "Flying", overlay, &rect);
+    rect->Place({0, 0}, {0, 0}, {10, 10});
+    GameObject* pool = UiObject(i_scene, "Pool", overlay, &rect);
+    rect->Place({0, 0}, {0, 0}, {10, 10});
+    for (int i = 0; i < 40; ++i) {
+        GameObject* coin = UiObject(i_scene, "Coin", pool, &rect);
+        rect->Place({0, 0}, {0, 0}, {64, 64});
+        AddImage(coin, i_sprite)->raycastTarget = false;
+        coin->SetActive(false);
+    }
+    auto* flight = overlay->AddComponent<Effects::ABCurveTween>();
+    flight->startPoint = MiddleOf(i_scene, i_from, "FlightStart");
+    flight->endPoint = MiddleOf(i_scene, i_to, "FlightEnd");
+    flight->clientPool = flying;
+    flight->pool = pool;
+    flight->animTime = 0.9f;
+    flight->startPointCtrl = {-120, -180, 0};
+    flight->endPointCtrl = {160, 220, 0};
+    flight->generator = &flightRandom;
+    *o_flying = flying;
+    return flight;
+}
+
+// A flight stands for the win, it does not count it: 5 to 14 coins, all gone in about two seconds.
+int FlightCoins(double i_paid)
+{
+    return static_cast<int>(std::clamp(i_paid, 125.0, 300.0));
+}
+
+void BuildPaymentEffects(const MachineScreen& i_screen)
+{
+    Scene& scene = *i_screen.scene;
+    GameObject* root = i_screen.root;
+    GameObject* spawners = scene.CreateObject("PaymentEffects");
     auto* coins = spawners->AddComponent<Vantor::CoinSpawner>();
-    coins->coinEffect = PaymentEffect(i_scene, "CoinEffect", "art/icons/coin", 540, &coins->_coinPS);
-    coins->disableTimer = 2.0f;
+    GameObject* flying = nullptr;
+    Effects::ABCurveTween* coinFlight = PaymentFlight(
+        scene, "CoinFlight", "art/icons/coin", i_screen.reelArea, root->FindChild("CoinIcon"), &flying);
+    coins->coinEffect = flying;
+    coins->showPayment = [coinFlight](int i_coins) {
+        (void)coinFlight->PlayCurveTweenAnim(FlightCoins(i_coins));
+    };
+    // Longer than the last coin's landing, so that no coin vanishes on its way.
+    coins->disableTimer = 3.5f;
     auto* cash = spawners->AddComponent<Vantor::CashSpawner>();
-    cash->cashEffect = PaymentEffect(i_scene, "CashEffect", "art/icons/dollar", 900, &cash->dollarPs);
-    cash->disableTimer = 2.0f;
+    GameObject* cashPill = root->FindChild("CashBalance");
+    Effects::ABCurveTween* cashFlight =
+        PaymentFlight(scene, "CashFlight", "art/icons/dollar", i_screen.reelArea,
+                      cashPill ? cashPill->FindChild("Icon") : nullptr, &flying);
+    cash->cashEffect = flying;
+    cash->showPayment = [cashFlight](float) { (void)cashFlight->PlayCurveTweenAnim(FlightCoins(0)); };
+    cash->disableTimer = 3.5f;
 }
 
-void BuildVictoryEffect(Scene& i_scene)
+// The big win is a win the special-win sheet calls big (or mega, or epic): the title says what the sheet
+// means, and the screen agrees with what the rest of the game counts as one.
+void SetBigWinThreshold(Vantor::VictoryEffectController& i_victory)
+{
+    const CSVLoader::Sheet sheet = CSVLoader::GetCsvSheet(SheetNames::specialWin);
+    const std::optional<int> floor =
+        sheet ? Vantor::VictoryEffectController::BigWinFloor(*sheet) : std::nullopt;
+    if (!floor) {
+        Engine::Debug::LogWarning(std::string("Big win: no big-win row in ") + SheetNames::specialWin +
+                                  "; the big win shows above " +
+                                  std::to_string(i_victory.coinMinimumForVictoryScreen));
+        return;
+    }
+    i_victory.coinMinimumForVictoryScreen = std::max(0, *floor - 1);
+}
+
+Vantor::VictoryEffectController* BuildVictoryEffect(Scene& i_scene, GameObject* i_lineAmounts)
 {
     RectTransform* rect = nullptr;
     GameObject* canvas = UiObject(i_scene, "VictoryCanvas", nullptr, &rect);
@@ -140,9 +207,10 @@ void BuildVictoryEffect(Scene& i_scene)
     UiObject(i_scene, "BigWinGlow", effect, &rect);
     rect->Place({0.5f, 0.0f}, {0, 380}, {1000, 1000});
     AddImage(rect->gameObject(), "art/ui/glow")->color = Color::FromBytes(255, 190, 60, 210);
-    AddLabel(i_scene, "BigWinTitle", effect, {0.5f, 0.0f}, {0, 640}, {1000, 200}, 170,
-             Color::FromBytes(255, 214, 80))
-        ->text = "BIG WIN";
+    Label* title = AddLabel(i_scene, "BigWinTitle", effect, {0.5f, 0.0f}, {0, 640}, {1000, 200}, 170,
+                            Color::FromBytes(255, 214, 80));
+    title->text = "BIG WIN";
+    Localize(title, "win.big_win");
     GameObject* holder = UiObject(i_scene, "BigWinAmountHolder", effect, &rect);
     rect->Place({0.5f, 0.0f}, {0, 860}, {900, 170});
     Label* amount =
@@ -158,6 +226,50 @@ void BuildVictoryEffect(Scene& i_scene)
     big.effect = effect;
     big.effectValue = amount;
     victory->victoryEffects = {big};
+    victory->hideWhileShown = {i_lineAmounts};
+    SetBigWinThreshold(*victory);
+    return victory;
+}
+
+// Over the reels: how many free spins start, and what the series won when it ends.
+void BuildFreeSpinsNotice(const MachineScreen& i_screen, GameObject* i_canvas)
+{
+    Scene& scene = *i_screen.scene;
+    RectTransform* rect = nullptr;
+    GameObject* panel = UiObject(scene, "FreeSpinsNotice", i_canvas, &rect);
+    rect->Place({0.5f, 0.0f}, {0, 500}, {860, 330});
+    Image* plate = AddImage(panel, "art/ui/panel_dark");
+    plate->type = Image::Type::Sliced;
+    plate->border = {64, 64, 64, 64};
+    plate->borderScale = 0.5f;
+    plate->raycastTarget = false;
+    auto* notice = i_canvas->AddComponent<Vantor::FreeSpinsNotice>();
+    notice->slot = i_screen.controller;
+    notice->panel = panel;
+    notice->title = AddLabel(scene, "FreeSpinsTitle", panel, {0.5f, 0.0f}, {0, 40}, {820, 120}, 84,
+                             Color::FromBytes(255, 214, 80));
+    notice->amount =
+        AddLabel(scene, "FreeSpinsAmount", panel, {0.5f, 0.0f}, {0, 170}, {780, 120}, 100, Color::White());
+    panel->SetActive(false);
+}
+
+// On the bonus reel's box: what its spin won, as its own amount.
+void BuildBonusWin(const MachineScreen& i_screen)
+{
+    GameObject* box = i_screen.root->FindChild("BonusReelArea");
+    auto* offer = i_screen.root->GetComponent<Vantor::BonusSpinOffer>();
+    if (!box || !offer) return;
+    RectTransform* rect = nullptr;
+    GameObject* plate = UiObject(*i_screen.scene, "BonusWinPlate", box, &rect);
+    rect->Place({0.5f, 1.0f}, {0, 18}, {196, 62}); // over the box's lower rim, clear of the symbol
+    Image* image = AddImage(plate, "art/ui/panel_dark");
+    image->type = Image::Type::Sliced;
+    image->border = {64, 64, 64, 64};
+    image->borderScale = 0.25f;
+    image->raycastTarget = false;
+    offer->winAmount = AddLabel(*i_screen.scene, "BonusWinAmount", plate, {0.5f, 0.5f}, {0, 0}, {180, 54}, 42,
+                                Color::FromBytes(255, 226, 120));
+    plate->SetActive(false);
 }
 
 } // namespace
@@ -195,6 +307,8 @@ void BuildWinPresentation(const MachineScreen& i_screen)
     slot.winController = win;
     if (i_screen.payLines) i_screen.payLines->lines = lines;
 
-    BuildPaymentEffects(scene);
-    BuildVictoryEffect(scene);
+    BuildPaymentEffects(i_screen);
+    Vantor::VictoryEffectController* victory = BuildVictoryEffect(scene, winTexts);
+    BuildFreeSpinsNotice(i_screen, victory->gameObject());
+    if (i_screen.bonus) BuildBonusWin(i_screen);
 }

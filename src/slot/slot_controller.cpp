@@ -119,13 +119,7 @@ void SlotController::RunSlots()
         Engine::Debug::LogWarning("SlotController: no machine to spin");
         return;
     }
-    if (winController) {
-        winController->WinEffectsShow(false, false);
-        winController->WinShowCancel();
-        winController->ResetLineWinning();
-        // The lines the step above lit for the last win go too, even when no spin follows.
-        winController->HideAllLines();
-    }
+    ClearWinShow();
     if (!controls.AnyLineSelected()) {
         if (SlotGuiController* gui = SlotGuiController::Instance())
             gui->ShowMessage("", "Please select a any line.", 1.5f);
@@ -145,12 +139,25 @@ void SlotController::RunSlots()
             return;
         }
     } else {
-        if (!freeSpin) StartFreeGamesEvent.Invoke();
+        if (!freeSpin) {
+            seriesCoins = 0;
+            StartFreeGamesEvent.Invoke();
+        }
         freeSpin = true;
     }
     current = this;
     ++spinsStarted;
     StartCoroutine(RunSlotsAsync());
+}
+
+void SlotController::ClearWinShow()
+{
+    if (!winController) return;
+    winController->WinEffectsShow(false, false);
+    winController->WinShowCancel();
+    winController->ResetLineWinning();
+    // The lines the step above lit for the last win go too, even when no spin follows.
+    winController->HideAllLines();
 }
 
 void SlotController::RotateSlots(std::function<void()> i_rotCallBack)
@@ -296,6 +303,7 @@ void SlotController::PayWin(int64_t i_bet)
         victory->ShowVictoryEffectAnimation();
     if (coinsPaid > 0) OnGlobalCoinsAwarded.Invoke(static_cast<int>(std::min<int64_t>(coinsPaid, INT_MAX)));
     if (result.dollars > 0) OnGlobalDollarsAwarded.Invoke(static_cast<float>(result.dollars));
+    if (freeSpin) seriesCoins = Engine::SaturatingAdd(seriesCoins, coinsPaid);
     controls.AddFreeSpins(result.freeSpins);
     playFreeSpins = controls.autoPlayFreeSpins && controls.HasFreeSpin();
     if (freeSpin && !playFreeSpins) EndFreeGamesEvent.Invoke();

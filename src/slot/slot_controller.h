@@ -86,6 +86,8 @@ public:
     // An interstitial closed: automatic mode resumes if the ad interrupted it.
     void VideoFinished() { controls.TrySetAutoSpin(); }
     void RunSlots();
+    // Ends the show of the last win: its effects, lines and amounts go (another machine on the screen spins).
+    void ClearWinShow();
     void RotateSlots(std::function<void()> i_rotCallBack);
     void UpdateRNGData();
     void SetInputActivity(bool i_activity);
@@ -105,6 +107,8 @@ public:
     int64_t lastCoinsPaid() const { return coinsPaid; }
     const SpinHistory& history() const { return spinHistory; }
     int piggyPointsForJustSpinning() const { return piggyPoints; }
+    // The coins paid by the free spins of the running (or last) series.
+    int64_t freeSeriesCoins() const { return seriesCoins; }
 
 protected:
     void Awake() override;
@@ -125,6 +129,7 @@ private:
     SpinResult result;
     SpinHistory spinHistory;
     int64_t coinsPaid = 0;
+    int64_t seriesCoins = 0;
     int spinCoinFactor = 1; // read once per spin, when it is evaluated
     int piggyPoints = 0;
     int paidSpins = 0;

@@ -23,6 +23,11 @@ int ClampedInt(long long i_value)
     return static_cast<int>(std::clamp<long long>(i_value, 0, INT_MAX));
 }
 
+// The win label and the purse count with the same pace, so that one win moves both alike.
+constexpr float kCountMinSeconds = 0.5f;
+constexpr float kCountMaxSeconds = 2.0f;
+constexpr float kCoinsPerSecond = 100;
+
 } // namespace
 
 SlotPlayer::SlotPlayer() = default;
@@ -38,6 +43,23 @@ void SlotPlayer::Awake()
     Load();
 }
 
+int SlotPlayer::ShownCoins() const
+{
+    if (!coinsCounter) return coins;
+    // A float does not hold every int: once the count reaches the balance's float, it is the balance.
+    const double counted = std::floor(static_cast<double>(coinsCounter->value));
+    if (counted >= static_cast<double>(static_cast<float>(coins))) return coins;
+    return static_cast<int>(std::clamp(counted, 0.0, static_cast<double>(coins)));
+}
+
+int64_t SlotPlayer::ShownWinCoins() const
+{
+    if (!winCoinsCounter) return winCoins;
+    const double counted = std::floor(static_cast<double>(winCoinsCounter->value));
+    if (counted >= static_cast<double>(static_cast<float>(winCoins))) return winCoins;
+    return static_cast<int64_t>(std::clamp(counted, 0.0, static_cast<double>(winCoins)));
+}
+
 void SlotPlayer::OnDestroy()
 {
     if (instance.get() == this) instance = nullptr;
@@ -50,6 +72,9 @@ void SlotPlayer::Load()
     levelUpReward = std::max(0, levelUpReward);
     using Engine::PlayerPrefs;
     coins = std::max(0, saveData ? PlayerPrefs::GetInt(coinsKey, defCoinsCount) : defCoinsCount);
+    // A loaded balance is shown as it is, not counted up to.
+    coinsCounter = std::make_unique<TweenIntValue>(gameObject(), static_cast<float>(coins), kCountMinSeconds,
+                                                   kCountMaxSeconds, true, nullptr);
     LoadCoinsEvent.Invoke(coins);
     dollars = std::max(0.0f, saveData ? PlayerPrefs::GetFloat(dollarsKey, defDollarsCount) : defDollarsCount);
     LoadDollerEvent.Invoke(dollars);
@@ -64,6 +89,7 @@ void SlotPlayer::SetCoinsCount(long long i_count, bool i_raiseEvent)
     const int value = ClampedInt(i_count);
     if (value == coins) return;
     coins = value;
+    if (coinsCounter) coinsCounter->Tween(static_cast<float>(coins), kCoinsPerSecond);
     if (saveData) Engine::PlayerPrefs::SetInt(coinsKey, coins);
     if (i_raiseEvent) ChangeCoinsEvent.Invoke(coins);
 }
@@ -126,7 +152,7 @@ void SlotPlayer::SetWinCoinsCount(long long i_count)
     const int value = ClampedInt(i_count);
     if (value == winCoins) return;
     winCoins = value;
-    if (winCoinsCounter) winCoinsCounter->Tween(static_cast<float>(winCoins), 100);
+    if (winCoinsCounter) winCoinsCounter->Tween(static_cast<float>(winCoins), kCoinsPerSecond);
     ChangeWinCoinsEvent.Invoke(winCoins);
 }
 
@@ -143,9 +169,9 @@ void SlotPlayer::UpdateTextLinks()
 {
     // A new win counts up from the last one; a smaller one (the 0 of a new spin) shows at once.
     if (WinAmountText.exists() && !winCoinsCounter) {
-        winCoinsCounter =
-            std::make_unique<TweenIntValue>(gameObject(), static_cast<float>(winCoins), 0.5f, 2.0f, true,
-                                            [this](float i_value) { ShowWinCoinsText(i_value); });
+        winCoinsCounter = std::make_unique<TweenIntValue>(
+            gameObject(), static_cast<float>(winCoins), kCountMinSeconds, kCountMaxSeconds, true,
+            [this](float i_value) { ShowWinCoinsText(i_value); });
         ShowWinCoinsText(static_cast<float>(winCoins));
     }
     if (DollarWinAmountText.exists() && !winDollarsCounter) {

@@ -4,6 +4,7 @@
 #include "engine/object.h"
 #include "engine/ui/ui_event.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Engine {
@@ -64,6 +65,12 @@ public:
     float LevelProgress() const { return levelProgress; }
     int WinCoins() const { return winCoins; }
     float WinDollars() const { return winDollars; }
+    // The balance as the top bar shows it: it counts up to every increase at the pace of the win label,
+    // so that a win moves purse and WIN together; a decrease shows at once. Never above Coins().
+    int ShownCoins() const;
+    // The win label's number as it counts (the last win when no label counts it).
+    int64_t ShownWinCoins() const;
+    bool WinCountDone() const { return ShownWinCoins() >= winCoins; }
 
     void SetCoinsCount(long long i_count, bool i_raiseEvent = true);
     void AddCoins(long long i_coins);
@@ -93,6 +100,7 @@ private:
     void ShowWinDollarsText(float i_value);
 
     std::unique_ptr<TweenIntValue> winCoinsCounter;
+    std::unique_ptr<TweenIntValue> coinsCounter;
     std::unique_ptr<TweenIntValue> winDollarsCounter;
     int coins = 0;
     float dollars = 0;

@@ -356,34 +356,60 @@ TEST_F(WinShow, ASequenceAnimationTakesTheSymbolsPlaceUntilItGoes)
     EXPECT_FALSE(cell->symbolHidden());
 }
 
-TEST_F(WinShow, AFlashingLineShowsItsWinAmountOverItsMiddleCell)
+TEST_F(WinShow, APlayingLineShowsItsWinAmountWhereItHidesNoSymbolOfTheWin)
 {
     Engine::GameObject* texts = Engine::GameObject::Create("Texts");
     texts->AddComponent<Engine::RectTransform>()->Stretch();
     lines->winTextTemplate = Vantor::WinTextTemplate{};
     lines->winTextParent = texts;
     LineBehavior& line = Line(1);
-    WinOnLine(1, 3, 1250);
-    line.LineFlashing(true);
-    ASSERT_TRUE(line.winText.exists());
-    EXPECT_EQ(line.winText->text, "1,250");
-    const Engine::RectF plate =
-        line.winText->gameObject()->parent()->GetComponent<Engine::RectTransform>()->CanvasRect();
     const Engine::WorldView view =
         Engine::Screen::Current() ? Engine::Screen::Current()->world : Engine::WorldView{};
-    const Engine::Vec3 middle = Cell(2, 1)->GetComponent<Engine::Transform>()->position();
-    const Engine::Vec2 at = view.WorldToCanvas({middle.x, middle.y});
-    EXPECT_NEAR(plate.x + plate.w / 2, at.x, 0.5f);
-    EXPECT_NEAR(plate.y + plate.h / 2, at.y, 0.5f);
+    const auto canvasAt = [&view](const SlotSymbol* i_cell) {
+        const Engine::Vec3 p = i_cell->GetComponent<Engine::Transform>()->position();
+        return view.WorldToCanvas({p.x, p.y});
+    };
+    const auto plate = [&line] {
+        return line.winText->gameObject()->parent()->GetComponent<Engine::RectTransform>()->CanvasRect();
+    };
+    // Three cells won: over the fourth, the nearest to the middle that did not win. All five won: under the
+    // window, below the middle reel.
+    const Engine::Vec2 fourth = canvasAt(line.rayCasters[3]);
+    const Engine::Vec2 middle = canvasAt(line.rayCasters[2]);
+    const float windowBottom = canvasAt(Cell(2, 2)).y + (canvasAt(Cell(2, 2)).y - canvasAt(Cell(2, 1)).y) / 2;
+    const struct
+    {
+        int cells;
+        float x;
+        float top; // the plate's top is at least this low
+        float centreY;
+    } cases[] = {{3, fourth.x, 0, fourth.y}, {5, middle.x, windowBottom - 16, -1}};
+    for (const auto& c : cases) {
+        WinOnLine(1, c.cells, 1250);
+        line.LineFlashing(true);
+        EXPECT_FALSE(line.winText.exists() && line.winText->gameObject()->parent()->activeSelf())
+            << "flashing alone shows no amount: all lines flash together";
+        line.LineWinPlay("none", 1.0f, nullptr);
+        ASSERT_TRUE(line.winText.exists());
+        EXPECT_TRUE(line.winText->gameObject()->parent()->activeSelf());
+        EXPECT_EQ(line.winText->text, "1,250");
+        EXPECT_NEAR(plate().x + plate().w / 2, c.x, 0.5f) << c.cells << " cells";
+        if (c.centreY >= 0) {
+            EXPECT_NEAR(plate().y + plate().h / 2, c.centreY, 0.5f) << c.cells << " cells";
+        }
+        EXPECT_GE(plate().y, c.top) << c.cells << " cells";
+        loop->RunFor(1.2);
+        EXPECT_FALSE(line.winText->gameObject()->parent()->activeSelf()) << "it goes with the line's play";
+        line.LineFlashing(false);
+    }
 
-    line.LineFlashing(false);
-    EXPECT_FALSE(line.winText->gameObject()->parent()->activeSelf());
     lines->showWinText = false;
-    line.LineFlashing(true);
+    line.LineWinPlay("none", 1.0f, nullptr);
     EXPECT_FALSE(line.winText->gameObject()->parent()->activeSelf()) << "amounts switched off";
+    line.LineWinCancel();
     lines->showWinText = true;
     line.win->pay = 0;
-    line.LineFlashing(true);
+    line.LineWinPlay("none", 1.0f, nullptr);
     EXPECT_FALSE(line.winText->gameObject()->parent()->activeSelf()) << "a win of no coins shows no amount";
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/component.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Engine {
@@ -13,9 +14,9 @@ namespace Vantor {
 
 class SlotController;
 
-// The bonus reel's spin button. The bonus reel costs nothing to spin, so a spin must be earned: each free-spin
-// series of the main machine that runs out earns one (up to maxSpins). Earned spins are kept across scenes
-// and restarts.
+// The bonus reel's spin button. The bonus reel costs nothing to spin, so a spin must be earned: each
+// free-spin series of the main machine that runs out earns one (up to maxSpins). Earned spins are kept across
+// scenes and restarts.
 class BonusSpinOffer : public Engine::Component
 {
 public:
@@ -26,6 +27,8 @@ public:
     SlotController* bonusSlot = nullptr;
     Engine::Button* button = nullptr;
     Engine::Label* caption = nullptr;
+    // Over the bonus reel: what its last spin won, until either machine spins again.
+    Engine::Label* winAmount = nullptr;
     int maxSpins = 3;
 
     int EarnedSpins() const { return earned; }
@@ -38,14 +41,20 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
     void SetEarned(int i_spins);
+    void ShowWinAmount(int64_t i_coins);
 
     int earned = 0;
+    int64_t shownWin = 0;
     int seriesListener = 0;
     int bonusEndListener = 0;
+    int bonusWinListener = 0;
+    int bonusStartListener = 0;
+    int mainStartListener = 0;
 };
 
 } // namespace Vantor

@@ -14,7 +14,7 @@ std::string SlotLabels::Grouped(int64_t i_value)
     return i_value < 0 ? "-" + digits : digits;
 }
 
-void SlotLabels::Update()
+void SlotLabels::LateUpdate()
 {
     if (!controller) return;
     const SlotControls& controls = controller->controls;
@@ -28,7 +28,7 @@ void SlotLabels::Update()
             controls.Auto() ? "AUTO SPINS " + std::to_string(controls.AutoSpinsCounter()) : "";
     const SlotPlayer* player = SlotPlayer::Instance();
     if (!player) return;
-    if (coinsLabel) coinsLabel->text = Grouped(player->Coins());
+    if (coinsLabel) coinsLabel->text = Grouped(player->ShownCoins());
     if (levelLabel)
         levelLabel->text = "LEVEL " + std::to_string(player->Level()) + "  " +
                            std::to_string(static_cast<int>(player->LevelProgress())) + "%";

@@ -31,7 +31,8 @@ public:
     static std::string Grouped(int64_t i_value);
 
 protected:
-    void Update() override;
+    // After the frame's tweens, so that the purse reads the same step of a win as the WIN label.
+    void LateUpdate() override;
 };
 
 } // namespace Vantor

@@ -15,6 +15,8 @@
 #include "slot/win/pay_line_view.h"
 #include "slot/win/win_controller.h"
 
+#include <algorithm>
+
 namespace Vantor {
 
 namespace {
@@ -52,6 +54,10 @@ void LineBehavior::LineWinPlay(const std::string& i_tag, float i_playTime,
         return;
     }
     const int run = ++playRun;
+    // The amount shows while this line's symbols play: the show plays one line at a time, so no two
+    // amounts are ever up together.
+    ShowWinText(linesController && linesController->winTextTemplate && linesController->showWinText &&
+                WonCoins() >= 1);
     Engine::GameObject* self = gameObject();
     ParallelTween group;
     for (SlotSymbol* symbol : win->symbols)
@@ -70,6 +76,7 @@ void LineBehavior::LineWinPlay(const std::string& i_tag, float i_playTime,
 void LineBehavior::LineWinCancel()
 {
     ++playRun;
+    ShowWinText(false);
     SimpleTween::Cancel(gameObject(), false);
     if (!win) return;
     for (SlotSymbol* symbol : win->symbols)
@@ -79,8 +86,36 @@ void LineBehavior::LineWinCancel()
 void LineBehavior::LineFlashing(bool i_flashing)
 {
     if (sLR) sLR->LineFlashing(i_flashing);
-    ShowWinText(linesController && linesController->winTextTemplate && linesController->showWinText &&
-                i_flashing && WonCoins() >= 1);
+    if (!i_flashing) ShowWinText(false);
+}
+
+Engine::Vec2 LineBehavior::WinTextCanvasPoint() const
+{
+    const auto won = [this](const SlotSymbol* i_cell) {
+        return win && std::find(win->symbols.begin(), win->symbols.end(), i_cell) != win->symbols.end();
+    };
+    // From the middle outward, the right-hand neighbour first.
+    const int count = static_cast<int>(rayCasters.size());
+    const int middle = count / 2;
+    for (int step = 0; step < count; ++step) {
+        const int at = middle + (step % 2 == 0 ? step / 2 : -(step + 1) / 2);
+        if (at < 0 || at >= count) continue;
+        const SlotSymbol* cell = rayCasters[static_cast<size_t>(at)];
+        if (cell && !won(cell)) return CellCanvasPoint(cell);
+    }
+    // Every cell won: under the window, below the middle cell's reel.
+    WinController* cells = linesController ? linesController->winController : nullptr;
+    const SlotSymbol* middleCell = count > 0 ? rayCasters[static_cast<size_t>(middle)] : nullptr;
+    if (!cells || !middleCell) return CellCanvasPoint(middleCell);
+    const SlotSymbol* top = cells->Symbol(middleCell->reel, 0);
+    const SlotSymbol* second = cells->Symbol(middleCell->reel, 1);
+    const SlotSymbol* bottom = cells->Symbol(middleCell->reel, cells->RowCount() - 1);
+    if (!top || !second || !bottom) return CellCanvasPoint(middleCell);
+    const float pitch = CellCanvasPoint(second).y - CellCanvasPoint(top).y;
+    const Engine::Vec2 last = CellCanvasPoint(bottom);
+    const float plateHalf =
+        linesController->winTextTemplate ? linesController->winTextTemplate->size.y / 2 : 0;
+    return {CellCanvasPoint(middleCell).x, last.y + pitch / 2 + plateHalf - 12};
 }
 
 void LineBehavior::ShowWinText(bool i_show)
@@ -89,22 +124,12 @@ void LineBehavior::ShowWinText(bool i_show)
         if (Engine::Label* label = winText.get()) label->gameObject()->parent()->SetActive(false);
         return;
     }
+    Engine::GameObject* parent = linesController->winTextParent;
+    if (!parent || rayCasters.empty()) return;
+    const WinTextTemplate& look = *linesController->winTextTemplate;
     if (!winText.exists()) {
-        Engine::GameObject* parent = linesController->winTextParent;
-        if (!parent || rayCasters.empty()) return;
-        const WinTextTemplate& look = *linesController->winTextTemplate;
-        // Over the middle cell, or between the two middle ones for an even count.
-        const size_t count = rayCasters.size();
-        Engine::Vec2 at = CellCanvasPoint(rayCasters[count / 2]);
-        if (count % 2 == 0) {
-            const Engine::Vec2 other = CellCanvasPoint(rayCasters[count / 2 - 1]);
-            at = {(at.x + other.x) / 2, (at.y + other.y) / 2};
-        }
-        const auto* parentRect = parent->GetComponent<Engine::RectTransform>();
-        const Engine::RectF area = parentRect ? parentRect->CanvasRect() : Engine::RectF{};
         Engine::GameObject* plate = Engine::GameObject::Create("WinText" + std::to_string(number), parent);
-        plate->AddComponent<Engine::RectTransform>()->Place(
-            {0, 0}, {at.x - area.x - look.size.x / 2, at.y - area.y - look.size.y / 2}, look.size);
+        plate->AddComponent<Engine::RectTransform>()->Place({0, 0}, {0, 0}, look.size);
         auto* image = plate->AddComponent<Engine::Image>();
         image->sprite = look.plate;
         image->type = Engine::Image::Type::Sliced;
@@ -120,7 +145,14 @@ void LineBehavior::ShowWinText(bool i_show)
         label->overflow = Engine::Label::Overflow::Shrink;
         winText = label;
     }
-    winText->gameObject()->parent()->SetActive(true);
+    // Placed anew for every win: which cells won changes from spin to spin.
+    const Engine::Vec2 at = WinTextCanvasPoint();
+    const auto* parentRect = parent->GetComponent<Engine::RectTransform>();
+    const Engine::RectF area = parentRect ? parentRect->CanvasRect() : Engine::RectF{};
+    Engine::GameObject* plate = winText->gameObject()->parent();
+    if (auto* rect = plate->GetComponent<Engine::RectTransform>())
+        rect->anchoredPosition = {at.x - area.x - look.size.x / 2, at.y - area.y - look.size.y / 2};
+    plate->SetActive(true);
     winText->text = SlotLabels::Grouped(WonCoins());
 }
 

@@ -75,6 +75,9 @@ public:
     void ShowWinSymbolsParticles(bool i_activity);
     void Select(bool i_burn, float i_burnDelay);
     void DeSelect();
+    // Where the amount goes on the canvas: over the line's cell nearest its middle that is not part of the
+    // win, else just under the reel window, so that it hides none of the symbols that won.
+    Engine::Vec2 WinTextCanvasPoint() const;
 
 private:
     void ShowWinText(bool i_show);

@@ -39,6 +39,7 @@ void CoinSpawner::OnDestroy()
 void CoinSpawner::SpawnCoins(int i_value)
 {
     ShowForTimer(coinEffect, _coinPS);
+    if (showPayment) showPayment(i_value);
     if (SlotPlayer* player = SlotPlayer::Instance()) {
         player->SetWinCoinsCount(i_value);
         player->AddCoins(i_value);
@@ -68,6 +69,7 @@ void CashSpawner::OnDestroy()
 void CashSpawner::SpawnCoins(float i_value)
 {
     ShowForTimer(cashEffect, dollarPs);
+    if (showPayment) showPayment(i_value);
     if (SlotPlayer* player = SlotPlayer::Instance()) {
         player->SetWinDollarsCount(i_value);
         player->AddDollars(i_value);

@@ -4,6 +4,8 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 
+#include <functional>
+
 namespace Engine {
 class GameObject;
 class ParticleBurst;
@@ -34,6 +36,8 @@ public:
     // Scene-set; a missing effect or burst is skipped.
     Engine::ParticleBurst* _coinPS = nullptr;
     Engine::GameObject* coinEffect = nullptr;
+    // What the screen shows of each payment besides the burst (the coins' flight to the purse).
+    std::function<void(int)> showPayment;
 
     static CoinSpawner* instance() { return current.get(); }
 
@@ -54,6 +58,7 @@ class CashSpawner : public PaymentEffect
 public:
     Engine::ParticleBurst* dollarPs = nullptr;
     Engine::GameObject* cashEffect = nullptr;
+    std::function<void(float)> showPayment;
 
     static CashSpawner* instance() { return current.get(); }
 

@@ -1,14 +1,19 @@
 #include "slot/win/victory_effect.h"
 
+#include "config/csv_data.h"
 #include "core/game_settings.h"
 #include "engine/game_object.h"
 #include "engine/render/transform.h"
 #include "engine/ui/label.h"
 #include "slot/controls/slot_labels.h"
+#include "slot/slot_player.h"
 #include "slot/sound/slot_sound_master.h"
 #include "slot/tween/tween_simple.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
 
 namespace Vantor {
 
@@ -17,6 +22,44 @@ void VictoryEffectController::Awake()
     current = this;
     for (const VictoryEffect& effect : victoryEffects)
         if (effect.effect) effect.effect->SetActive(false);
+}
+
+std::optional<int> VictoryEffectController::BigWinFloor(const std::vector<CSVData>& i_rows)
+{
+    std::optional<int> floor;
+    for (const CSVData& row : i_rows) {
+        std::string name = row.GetData("Animation").value_or("");
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name.find("big") == std::string::npos && name.find("mega") == std::string::npos &&
+            name.find("epic") == std::string::npos)
+            continue;
+        // "n/a" (no lower bound) and an empty cell both mean any win of the class.
+        const std::string cell = row.GetData("Min Trigger").value_or("");
+        char* end = nullptr;
+        const long min = std::strtol(cell.c_str(), &end, 10);
+        const int value =
+            end != cell.c_str() && *end == '\0' ? static_cast<int>(std::clamp<long>(min, 0, INT_MAX)) : 0;
+        floor = floor ? std::min(*floor, value) : value;
+    }
+    return floor;
+}
+
+void VictoryEffectController::LateUpdate()
+{
+    // The effect's number is the win label's as it counts (after this frame's tweens): one number on the
+    // screen, not two.
+    if (!isVictoryShown) return;
+    const SlotPlayer* player = SlotPlayer::Instance();
+    if (VictoryEffect* effect = CurrentEffect(); effect && effect->effectValue && player)
+        effect->effectValue->text =
+            SlotLabels::Grouped(std::min<int64_t>(winAmount, player->ShownWinCoins()));
+}
+
+void VictoryEffectController::ShowHidden(bool i_visible)
+{
+    for (Engine::GameObject* object : hideWhileShown)
+        if (Engine::Handle<Engine::GameObject>(object).exists()) object->SetActive(i_visible);
 }
 
 void VictoryEffectController::OnDisable()
@@ -44,6 +87,7 @@ void VictoryEffectController::ShowVictoryEffectAnimation()
     // Set before the routine's first step, so that a second request in the same frame is ignored too.
     isVictoryShown = true;
     if (GameSettings* settings = GameSettings::instance()) settings->isInteractEnabled = false;
+    ShowHidden(false);
     StartCoroutine(ShowEffect());
 }
 
@@ -67,10 +111,12 @@ void VictoryEffectController::HideVictoryEffect()
         effect->effect->SetActive(false);
     isVictoryShown = false;
     if (GameSettings* settings = GameSettings::instance()) settings->isInteractEnabled = true;
+    ShowHidden(true);
 }
 
 void VictoryEffectController::SetWinAmount(int i_amount)
 {
+    winAmount = i_amount;
     if (VictoryEffect* effect = CurrentEffect(); effect && effect->effectValue)
         effect->effectValue->text = SlotLabels::Grouped(i_amount);
 }

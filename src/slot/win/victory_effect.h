@@ -4,8 +4,12 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+class CSVData;
 
 namespace Engine {
 class GameObject;
@@ -38,6 +42,8 @@ public:
     int dollarMinimumForVictoryScreen = 5;
     bool useVictoryEffects = true;
     float textValueToDisplay = 0;
+    // Hidden while the effect shows (the line amounts), so that only the effect's number is read.
+    std::vector<Engine::GameObject*> hideWhileShown;
 
     bool isVictoryShown = false;
 
@@ -46,18 +52,25 @@ public:
     void ShowVictoryEffectAnimation();
     void HideVictoryEffect();
     void SetWinAmount(int i_amount);
+    // The smallest coin win that the special-win sheet's rows ("Animation", "Min Trigger") call a big,
+    // mega or epic win; none when no row does.
+    static std::optional<int> BigWinFloor(const std::vector<CSVData>& i_rows);
     // What the spin cycle asks before showing it.
     bool CoinsCallForVictory(int64_t i_coins) const { return i_coins > coinMinimumForVictoryScreen; }
     bool DollarsCallForVictory(double i_dollars) const { return i_dollars > dollarMinimumForVictoryScreen; }
 
 protected:
     void Awake() override;
+    void LateUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;
 
 private:
     Engine::Routine ShowEffect();
     VictoryEffect* CurrentEffect();
+    void ShowHidden(bool i_visible);
+
+    int winAmount = 0;
 
     static inline Engine::Handle<VictoryEffectController> current;
 };

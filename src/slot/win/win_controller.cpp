@@ -81,6 +81,11 @@ void WinController::PlaceSymbols()
     }
 }
 
+int WinController::RowCount() const
+{
+    return slot && slot->machine ? slot->machine->rowsPerReel : 0;
+}
+
 SlotSymbol* WinController::Symbol(int i_reel, int i_row)
 {
     BuildSymbols();

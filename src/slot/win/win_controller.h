@@ -12,7 +12,7 @@
 namespace Engine {
 class GameObject;
 class Transform;
-}
+} // namespace Engine
 
 namespace Vantor {
 
@@ -47,6 +47,7 @@ public:
 
     // The cell of a reel's window row, made on first use; none outside the window.
     SlotSymbol* Symbol(int i_reel, int i_row);
+    int RowCount() const;
 
     // Takes the spin's evaluation into the lines' wins and the scatter and jackpot cells.
     void SearchWinSymbols(const SpinResult& i_result, int64_t i_bet, bool i_ftueDollars);
@@ -81,7 +82,8 @@ private:
     std::vector<SlotSymbol*> CellsShowing(int i_symbolId);
 
     std::vector<std::vector<SlotSymbol*>> cells; // [reel][row]
-    std::vector<std::vector<Engine::Transform*>> cellTransforms; // placed every frame: not looked up each time
+    std::vector<std::vector<Engine::Transform*>>
+        cellTransforms; // placed every frame: not looked up each time
     bool facesPlaced = false;
     Engine::GameObject* symbolRoot = nullptr;
     int passes = 0;
