@@ -179,22 +179,6 @@ void BuildPaymentEffects(const MachineScreen& i_screen)
     cash->disableTimer = 3.5f;
 }
 
-// The big win is a win the special-win sheet calls big (or mega, or epic): the title says what the sheet
-// means, and the screen agrees with what the rest of the game counts as one.
-void SetBigWinThreshold(Vantor::VictoryEffectController& i_victory)
-{
-    const CSVLoader::Sheet sheet = CSVLoader::GetCsvSheet(SheetNames::specialWin);
-    const std::optional<int> floor =
-        sheet ? Vantor::VictoryEffectController::BigWinFloor(*sheet) : std::nullopt;
-    if (!floor) {
-        Engine::Debug::LogWarning(std::string("Big win: no big-win row in ") + SheetNames::specialWin +
-                                  "; the big win shows above " +
-                                  std::to_string(i_victory.coinMinimumForVictoryScreen));
-        return;
-    }
-    i_victory.coinMinimumForVictoryScreen = std::max(0, *floor - 1);
-}
-
 Vantor::VictoryEffectController* BuildVictoryEffect(Scene& i_scene, GameObject* i_lineAmounts)
 {
     RectTransform* rect = nullptr;
@@ -227,7 +211,6 @@ Vantor::VictoryEffectController* BuildVictoryEffect(Scene& i_scene, GameObject* 
     big.effectValue = amount;
     victory->victoryEffects = {big};
     victory->hideWhileShown = {i_lineAmounts};
-    SetBigWinThreshold(*victory);
     return victory;
 }
 

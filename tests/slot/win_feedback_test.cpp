@@ -140,39 +140,13 @@ TEST_F(WinFeedback, ThePurseCountsUpWithTheWinAndEndsOnThePaidBalance)
     EXPECT_TRUE(flying->activeSelf());
 }
 
-TEST_F(WinFeedback, TheBigWinStartsWhereTheSpecialWinSheetSaysABigWinStarts)
+TEST_F(WinFeedback, TheBigWinStartsAboveAThousandCoins)
 {
-    const auto rows = [](std::vector<std::pair<std::string, std::string>> i_rows) {
-        std::vector<CSVData> sheet;
-        for (const auto& [name, min] : i_rows) {
-            CSVData row;
-            row.Set("Animation", name);
-            row.Set("Min Trigger", min);
-            sheet.push_back(row);
-        }
-        return sheet;
-    };
-    const struct
-    {
-        std::vector<std::pair<std::string, std::string>> rows;
-        std::optional<int> floor;
-    } cases[] = {
-        {{{"Big Win", "2000"}, {"Mega Win", "10000"}, {"Epic Win", "50000"}}, 2000},
-        {{{"Mega Win", "10000"}, {"Big Win", "2000"}}, 2000}, // the lowest, wherever its row is
-        {{{"Small Win", "100"}, {"BIG", "3000"}}, 3000},      // a row of no class does not count
-        {{{"Epic Win", "n/a"}}, 0},                           // no lower bound: every win
-        {{{"Small Win", "100"}}, std::nullopt},
-        {{}, std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(VictoryEffectController::BigWinFloor(rows(c.rows)), c.floor) << c.rows.size() << " rows";
-
-    // On the game scene, with the shipped sheet: 1,999 coins are no big win, 2,000 are.
     ASSERT_TRUE(EnterMachine());
     const VictoryEffectController* victory = VictoryEffectController::instance();
     ASSERT_TRUE(victory);
     for (const auto& [coins, big] :
-         std::vector<std::pair<int, bool>>{{1000, false}, {1999, false}, {2000, true}})
+         std::vector<std::pair<int, bool>>{{999, false}, {1000, false}, {1001, true}, {50000, true}})
         EXPECT_EQ(victory->CoinsCallForVictory(coins), big) << coins;
 }
 
@@ -209,7 +183,7 @@ TEST_F(WinFeedback, LineAmountsShowOneAtATimeAndCoverNoSymbolThatWon)
         SlotController* slot = EnterMachine();
         ASSERT_TRUE(slot && slot->ready());
         ASSERT_TRUE(Pin(slot, [](const SpinResult& i_result, int64_t i_coins) {
-            return i_result.freeSpins == 0 && i_result.winLinesCount >= 4 && i_coins < 2000;
+            return i_result.freeSpins == 0 && i_result.winLinesCount >= 4 && i_coins <= 1000;
         }));
         if (automatic)
             slot->controls.AutoSpin_Click();

@@ -1,6 +1,5 @@
 #include "slot/win/victory_effect.h"
 
-#include "config/csv_data.h"
 #include "core/game_settings.h"
 #include "engine/game_object.h"
 #include "engine/render/transform.h"
@@ -11,9 +10,6 @@
 #include "slot/tween/tween_simple.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
-#include <cstdlib>
 
 namespace Vantor {
 
@@ -22,27 +18,6 @@ void VictoryEffectController::Awake()
     current = this;
     for (const VictoryEffect& effect : victoryEffects)
         if (effect.effect) effect.effect->SetActive(false);
-}
-
-std::optional<int> VictoryEffectController::BigWinFloor(const std::vector<CSVData>& i_rows)
-{
-    std::optional<int> floor;
-    for (const CSVData& row : i_rows) {
-        std::string name = row.GetData("Animation").value_or("");
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name.find("big") == std::string::npos && name.find("mega") == std::string::npos &&
-            name.find("epic") == std::string::npos)
-            continue;
-        // "n/a" (no lower bound) and an empty cell both mean any win of the class.
-        const std::string cell = row.GetData("Min Trigger").value_or("");
-        char* end = nullptr;
-        const long min = std::strtol(cell.c_str(), &end, 10);
-        const int value =
-            end != cell.c_str() && *end == '\0' ? static_cast<int>(std::clamp<long>(min, 0, INT_MAX)) : 0;
-        floor = floor ? std::min(*floor, value) : value;
-    }
-    return floor;
 }
 
 void VictoryEffectController::LateUpdate()

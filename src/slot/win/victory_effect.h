@@ -5,11 +5,8 @@
 #include "engine/routine.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
-
-class CSVData;
 
 namespace Engine {
 class GameObject;
@@ -52,9 +49,6 @@ public:
     void ShowVictoryEffectAnimation();
     void HideVictoryEffect();
     void SetWinAmount(int i_amount);
-    // The smallest coin win that the special-win sheet's rows ("Animation", "Min Trigger") call a big,
-    // mega or epic win; none when no row does.
-    static std::optional<int> BigWinFloor(const std::vector<CSVData>& i_rows);
     // What the spin cycle asks before showing it.
     bool CoinsCallForVictory(int64_t i_coins) const { return i_coins > coinMinimumForVictoryScreen; }
     bool DollarsCallForVictory(double i_dollars) const { return i_dollars > dollarMinimumForVictoryScreen; }
