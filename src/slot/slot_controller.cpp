@@ -176,9 +176,9 @@ void SlotController::OfferForShortPurse()
     if (advice.shortfall == BetShortfall::LowerBet) {
         // A lower bet the purse pays is set, not sold: the next tap spins at it.
         controls.SetLineBet(advice.step);
-        const std::string text = MoneyText::Say("slot.bet_lowered", "%1 coins cannot pay a bet of %2: the bet is now %3.",
-                                                MoneyText::Coins(coins), MoneyText::Coins(refused),
-                                                MoneyText::Coins(controls.TotalBet()));
+        const std::string text =
+            MoneyText::Say("slot.bet_lowered", "%1 coins cannot pay a bet of %2: the bet is now %3.",
+                           MoneyText::Coins(coins), MoneyText::Coins(refused), MoneyText::Coins(controls.TotalBet()));
         if (SlotGuiController* gui = SlotGuiController::Instance())
             gui->ShowMessage(MoneyText::Say("slot.bet_lowered.title", "BET LOWERED"), text, 2.5f);
         return;

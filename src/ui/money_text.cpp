@@ -114,7 +114,8 @@ std::string Cash(double i_amount, const std::string& i_symbol, const std::string
     const NumberStyle style = StyleOf(i_language);
     // The tiny nudge keeps 0.285 (stored as 0.28499...) from losing its half cent.
     const double cents = std::floor(i_amount * 100 + 0.5 + 1e-7);
-    if (!std::isfinite(i_amount) || i_amount < 0 || cents > kMostCents) return WithSymbol("--", i_symbol, style);
+    if (!std::isfinite(i_amount) || i_amount < 0 || cents > kMostCents)
+        return WithSymbol("--", i_symbol, style);
     return WithSymbol(CentsText(static_cast<uint64_t>(cents), style), i_symbol, style);
 }
 
@@ -192,9 +193,10 @@ std::string ExplanationOf(Unit i_unit)
 {
     switch (i_unit) {
     case Unit::Coins:
-        return Say("money.coins.info",
-                   "Coins are play money: each spin costs the bet, wins pay coins. They are never cashed out. "
-                   "The + gives more for a video.");
+        return Say(
+            "money.coins.info",
+            "Coins are play money: each spin costs the bet, wins pay coins. They are never cashed out. "
+            "The + gives more for a video.");
     case Unit::Vouchers:
         return Say("money.vouchers.info",
                    "Videos and offers earn vouchers. They fill the piggy bank; breaking it moves them into "
@@ -204,9 +206,10 @@ std::string ExplanationOf(Unit i_unit)
                    "Your wallet is real money. Break the piggy bank to fill it; tap the wallet to cash out "
                    "from the payout minimum up.");
     case Unit::Gems:
-        return Say("money.gems.info",
-                   "Gems are won on some winning lines. They score your luck on the reels: they are not money "
-                   "and are never cashed out.");
+        return Say(
+            "money.gems.info",
+            "Gems are won on some winning lines. They score your luck on the reels: they are not money "
+            "and are never cashed out.");
     }
     return "";
 }

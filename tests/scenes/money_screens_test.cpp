@@ -13,8 +13,8 @@
 #include "slot/slot_player.h"
 #include "ui/localization_manager.h"
 #include "ui/popup_factory.h"
-#include "ui/resident_popups.h"
 #include "ui/popup_kinds.h"
+#include "ui/resident_popups.h"
 
 namespace {
 
@@ -96,7 +96,8 @@ TEST_F(MoneyScreens, ATapOnEachPillSaysWhatTheUnitIsAndHowItBecomesMoney)
     loop->RunFrames(2);
     NotEnoughMoneyPayoutPopup* notEnough = PopupFactory::instance()->notEnoughMoneyPayoutPopup;
     ASSERT_TRUE(notEnough->gameObject()->activeSelf());
-    EXPECT_NE(notEnough->description->text.find("You need at least : $5.00 to withdraw funds."), std::string::npos)
+    EXPECT_NE(notEnough->description->text.find("You need at least : $5.00 to withdraw funds."),
+              std::string::npos)
         << notEnough->description->text;
     EXPECT_FALSE(notEnough->noAction->gameObject()->activeInHierarchy()) << "one answer: OK";
 }

@@ -119,10 +119,17 @@ struct GemsCase
 TEST(MoneyText, GemsShowUpToTwoDecimalsAndNoCurrency)
 {
     const GemsCase cases[] = {
-        {0.14, "EN-US", "0.14"}, {3.5, "EN-US", "3.5"},      {3.0, "EN-US", "3"},
-        {0.14, "DE", "0,14"},    {1234.5, "EN-US", "1,234.5"}, {1234.5, "ES", "1234,5"},
-        {0.005, "EN-US", "0.01"}, {0.004, "EN-US", "0"},       {0, "EN-US", "0"},
-        {-2, "EN-US", "0"},       {std::numeric_limits<double>::quiet_NaN(), "EN-US", "0"},
+        {0.14, "EN-US", "0.14"},
+        {3.5, "EN-US", "3.5"},
+        {3.0, "EN-US", "3"},
+        {0.14, "DE", "0,14"},
+        {1234.5, "EN-US", "1,234.5"},
+        {1234.5, "ES", "1234,5"},
+        {0.005, "EN-US", "0.01"},
+        {0.004, "EN-US", "0"},
+        {0, "EN-US", "0"},
+        {-2, "EN-US", "0"},
+        {std::numeric_limits<double>::quiet_NaN(), "EN-US", "0"},
     };
     for (const GemsCase& c : cases)
         EXPECT_EQ(MoneyText::Gems(c.gems, c.language), c.text) << c.gems << " " << c.language;
@@ -131,7 +138,8 @@ TEST(MoneyText, GemsShowUpToTwoDecimalsAndNoCurrency)
 TEST(MoneyText, WithoutTranslationsTheEnglishTextTakesEveryAmount)
 {
     EXPECT_EQ(MoneyText::Of("$3.20", "$5.00"), "$3.20 of $5.00");
-    EXPECT_EQ(MoneyText::Say("x", "%1 coins cannot pay a bet of %2: the bet is now %3.", "1,600", "10,000", "1,000"),
+    EXPECT_EQ(MoneyText::Say("x", "%1 coins cannot pay a bet of %2: the bet is now %3.", "1,600", "10,000",
+                             "1,000"),
               "1,600 coins cannot pay a bet of 10,000: the bet is now 1,000.");
     EXPECT_EQ(MoneyText::Language(), "EN-US");
 }
