@@ -7,21 +7,11 @@
 #include "engine/game_object.h"
 #include "engine/ui/label.h"
 #include "slot/slot_player.h"
+#include "ui/localized_text.h"
+#include "ui/money_text.h"
 #include "ui/popup_factory.h"
 
 #include <charconv>
-
-namespace {
-
-std::string WithThousands(long long i_value)
-{
-    std::string digits = std::to_string(i_value < 0 ? -i_value : i_value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return (i_value < 0 ? "-" : "") + digits;
-}
-
-} // namespace
 
 std::optional<int> FirstGeneralRowInt(const std::string& i_column)
 {
@@ -50,10 +40,18 @@ void CashAdsPopup::Reset()
     const Vantor::SlotPlayer* purse = Vantor::SlotPlayer::Instance();
     const int coins = purse ? purse->Coins() : 0;
     if (description)
-        description->text = "You have " + WithThousands(coins) + " coins.\nWatch a video to get more coins.";
-    if (lowCoinsVisual) {
-        const std::optional<int> firstBet = FirstGeneralRowInt("BetSteps");
-        lowCoinsVisual->SetActive(firstBet && coins < *firstBet);
+        description->text = "You have " + MoneyText::Coins(coins) + " coins.\nWatch a video to get more coins.";
+    const std::optional<int> firstBet = FirstGeneralRowInt("BetSteps");
+    const bool outOfCoins = firstBet && coins < *firstBet;
+    if (lowCoinsVisual) lowCoinsVisual->SetActive(outOfCoins);
+    // "OUT OF COINS" only while not even the smallest bet can be paid; else the same offer, plainly.
+    if (title) {
+        const std::string caption = outOfCoins ? "OUT OF COINS" : "FREE COINS";
+        title->text = caption; // the English stays while there are no translations
+        if (auto* localized = title->GetComponent<LocalizedText>()) {
+            localized->textId = "popup.title." + caption;
+            localized->Refresh();
+        }
     }
 }
 
@@ -111,7 +109,7 @@ void AdRewardsCoinPopup::Reset()
         Engine::Debug::LogError("[Ads] the General sheet's CoinsForAds is negative: nothing is paid");
         reward.reset();
     }
-    if (description) description->text = "Coins : " + std::to_string(reward.value_or(0));
+    if (description) description->text = "Coins : " + MoneyText::Coins(reward.value_or(0));
     if (!reward) return;
     if (Vantor::SlotPlayer* purse = Vantor::SlotPlayer::Instance())
         purse->AddCoins(*reward);

@@ -4,6 +4,7 @@
 #include "online/online_manager.h"
 #include "payout/currency.h"
 #include "slot/slot_player.h"
+#include "ui/money_text.h"
 
 #include <cmath>
 
@@ -21,7 +22,7 @@ void WalletBalance::Update()
 {
     if (!OnlineManager::exists()) return;
     const int32_t amount = OnlineManager::instance()->WalletAmount();
-    if (amount == lastAmmount && !shownWithoutManager) return;
+    if (amount == lastAmmount && !shownWithoutManager && shownLanguage == MoneyText::Language()) return;
     lastAmmount = amount;
     RefreshText();
 }
@@ -35,8 +36,7 @@ float WalletBalance::voucherConvertionRate()
 std::string WalletBalance::WalletText(int32_t i_vouchers, float i_rate, const std::string& i_symbol)
 {
     // The wallet before its first answer reads -1: shown as unknown, not as a debt of 0.00.
-    if (i_vouchers < 0 || !std::isfinite(i_rate) || i_rate <= 0) return "--" + i_symbol;
-    return CurrencyText::Fixed(static_cast<float>(i_vouchers) / i_rate, 2) + i_symbol;
+    return MoneyText::CashOfVouchers(i_vouchers, i_rate, i_symbol);
 }
 
 void WalletBalance::RefreshText()
@@ -45,17 +45,18 @@ void WalletBalance::RefreshText()
     const OnlineManager* online = OnlineManager::exists() ? OnlineManager::instance() : nullptr;
     const std::string symbol = online ? online->CurrencySymbol().value_or("") : "";
     shownWithoutManager = !online;
+    shownLanguage = MoneyText::Language();
     dollarText->text = WalletText(online ? lastAmmount : -1, voucherConvertionRate(), symbol);
 }
 
 std::string BalanceScreen::CoinsText(int i_coins)
 {
-    return std::to_string(i_coins);
+    return MoneyText::Coins(i_coins);
 }
 
 std::string BalanceScreen::CashText(float i_dollars)
 {
-    return CurrencyText::UpToTwoDecimals(i_dollars);
+    return MoneyText::Gems(i_dollars);
 }
 
 void BalanceScreen::Update()
@@ -65,8 +66,11 @@ void BalanceScreen::Update()
     const int coins = slotPlayer->Coins();
     const float dollars = slotPlayer->Dollars();
     // Formatting every frame was a fair share of a headless frame; text written by others is put right.
-    if (shown && shown->coins == coins && shown->dollars == dollars && _balanceText->text == shown->text) return;
+    const std::string language = MoneyText::Language();
+    if (shown && shown->coins == coins && shown->dollars == dollars && shown->language == language &&
+        _balanceText->text == shown->text)
+        return;
     if (isCoinBalance) _balanceText->text = CoinsText(coins);
     if (isCashBalance) _balanceText->text = CashText(dollars);
-    shown = Shown{coins, dollars, _balanceText->text};
+    shown = Shown{coins, dollars, language, _balanceText->text};
 }

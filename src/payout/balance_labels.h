@@ -14,8 +14,8 @@ namespace Vantor {
 class SlotPlayer;
 }
 
-// The voucher wallet as money in the payout currency ("2.50$" for 250000 vouchers at 100000 to the
-// dollar). The text follows the wallet amount; a new exchange rate shows only once the amount changes or
+// The voucher wallet as cash in the payout currency ("$2.50" for 250000 vouchers at 100000 to the
+// dollar, "2,50 $" in ES and DE). The text follows the wallet amount; a new exchange rate shows only once the amount changes or
 // the label is activated again.
 class WalletBalance : public Engine::Component
 {
@@ -28,7 +28,7 @@ public:
     // The online manager's vouchers per unit of money; the default rate without one.
     static float voucherConvertionRate();
     // The text for an amount at a rate in a currency symbol; an unknown wallet (-1) or a rate that is
-    // not a positive number gives "--" before the symbol.
+    // not a positive number reads unknown ("$--").
     static std::string WalletText(int32_t i_vouchers, float i_rate, const std::string& i_symbol);
 
     void RefreshText();
@@ -42,9 +42,11 @@ private:
     static inline Engine::Handle<WalletBalance> _instance;
     // Shown before the online manager existed: its first frame refreshes even an unchanged amount.
     bool shownWithoutManager = false;
+    // Amounts are written in the language's number style: a new language writes them again.
+    std::string shownLanguage;
 };
 
-// The slot player's coins (a whole number) or in-game dollars (up to two decimals, "3.5", "3").
+// The slot player's coins ("10,000") or in-game dollars, shown as gems (up to two decimals, "3.5", "3").
 class BalanceScreen : public Engine::Component
 {
 public:
@@ -65,6 +67,7 @@ private:
     {
         int coins;
         float dollars;
+        std::string language;
         std::string text;
     };
     std::optional<Shown> shown;

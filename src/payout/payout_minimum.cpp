@@ -4,6 +4,7 @@
 #include "config/sheet_names.h"
 #include "engine/debug.h"
 #include "payout/currency.h"
+#include "ui/money_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -56,8 +57,17 @@ std::optional<int32_t> Vouchers()
 
 std::string NotEnoughText(double i_money, const std::string& i_currencySymbol)
 {
-    return "You need at least : " + CurrencyText::Shortest(i_money) + i_currencySymbol +
-           " to withdraw funds.";
+    return "You need at least : " + MoneyText::Cash(i_money, i_currencySymbol) + " to withdraw funds.";
+}
+
+std::string NotEnoughDescription(double i_money, int32_t i_walletVouchers, double i_rate,
+                                 const std::string& i_currencySymbol)
+{
+    const std::string wallet = MoneyText::CashOfVouchers(i_walletVouchers, i_rate, i_currencySymbol);
+    const std::string minimum = MoneyText::Cash(i_money, i_currencySymbol);
+    return NotEnoughText(i_money, i_currencySymbol) + "\n" +
+           MoneyText::Say("money.wallet_progress", "Wallet: %1", MoneyText::Of(wallet, minimum)) + "\n" +
+           MoneyText::Say("money.wallet_how", "Break the full piggy bank: its vouchers move into your wallet.");
 }
 
 } // namespace PayoutMinimum

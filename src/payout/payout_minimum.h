@@ -17,7 +17,10 @@ std::optional<double> MoneyIn(const CSVLoader::Sheet& i_rows);
 std::optional<int32_t> Vouchers();
 // A money amount in vouchers, rounded down; none for one that does not fit.
 std::optional<int32_t> ToVouchers(double i_money);
-// "You need at least : 5$ to withdraw funds."
+// "You need at least : $5.00 to withdraw funds."
 std::string NotEnoughText(double i_money, const std::string& i_currencySymbol);
+// That line, how far the wallet is ("Wallet: $3.20 of $5.00") and what fills it.
+std::string NotEnoughDescription(double i_money, int32_t i_walletVouchers, double i_rate,
+                                 const std::string& i_currencySymbol);
 
 } // namespace PayoutMinimum

@@ -7,6 +7,7 @@
 #include "online/date_time_text.h"
 #include "online/online_manager.h"
 #include "payout/currency.h"
+#include "ui/money_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -50,7 +51,8 @@ void PayoutStatusVisualItem::Initialize(const Online::PayoutStatus& i_payoutStat
 {
     if (valueRef)
         valueRef->text =
-            CurrencyText::Shortest(i_payoutOption.payout.amount) + " " + i_payoutOption.payout.currency;
+            MoneyText::Cash(i_payoutOption.payout.amount,
+                            OnlineManager::CurrencySymbolOf(i_payoutOption.payout.currency).value_or(""));
     const bool success = IsSuccess(i_payoutStatus.status);
     SetShown(statusSuccess, success);
     SetShown(statusPending, !success);

@@ -9,6 +9,7 @@
 #include "online/online_manager.h"
 #include "payout/currency.h"
 #include "payout/payout_texts.h"
+#include "ui/money_text.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ std::string PayoutTransaction::AmountText(float i_amount)
 {
     const std::string symbol =
         OnlineManager::exists() ? OnlineManager::instance()->CurrencySymbol().value_or("") : "";
-    return CurrencyText::Fixed(i_amount, 2) + symbol;
+    return MoneyText::Cash(i_amount, symbol);
 }
 
 std::string PayoutTransaction::StatusText(const std::string& i_status)

@@ -8,6 +8,8 @@
 #include "engine/ui/slider.h"
 #include "payout/currency.h"
 #include "payout/payout_minimum.h"
+#include "online/online_manager.h"
+#include "ui/money_text.h"
 #include "ui/popup_factory.h"
 
 #include <algorithm>
@@ -16,9 +18,13 @@
 
 namespace {
 
-std::string MoneyText(float i_vouchers)
+// What a cash-out of the chosen amount pays: whole vouchers, as cash.
+std::string AmountText(float i_vouchers)
 {
-    return CurrencyText::Fixed(i_vouchers / CurrencyValue::vouchersPerDollar, 2);
+    const std::string symbol =
+        OnlineManager::exists() ? OnlineManager::instance()->CurrencySymbol().value_or("") : "";
+    return MoneyText::CashOfVouchers(static_cast<int64_t>(std::floor(i_vouchers)), CurrencyValue::vouchersPerDollar,
+                                     symbol);
 }
 
 } // namespace
@@ -47,7 +53,7 @@ void PaypalPayoutFlow::Reset()
     const int32_t wallet = OnlineManager::exists() ? OnlineManager::instance()->WalletAmount() : -1;
     // An unknown wallet (-1) or one under the minimum leaves nothing to choose: never an amount under it.
     maxDelta = std::max(0.0f, static_cast<float>(wallet) - minValue);
-    if (payoutText) payoutText->text = MoneyText(minValue);
+    if (payoutText) payoutText->text = AmountText(minValue);
     if (piggySlider) piggySlider->SetValueWithoutNotify(0);
     DestroyBlockingPopup();
 }
@@ -55,7 +61,7 @@ void PaypalPayoutFlow::Reset()
 void PaypalPayoutFlow::SliderValueChanged(float i_newValue)
 {
     tempPayoutValue = minValue + maxDelta * std::clamp(i_newValue, 0.0f, 1.0f);
-    if (payoutText) payoutText->text = MoneyText(tempPayoutValue);
+    if (payoutText) payoutText->text = AmountText(tempPayoutValue);
 }
 
 int32_t PaypalPayoutFlow::ChosenAmount() const

@@ -7,10 +7,13 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "ui/base_popup.h"
 #include "payout/paypal_payout_flow.h"
 #include "payout/top_popup_buttons.h"
 #include "ui/localized_text.h"
 #include "ui/resident_popups.h"
+
+#include <optional>
 
 using namespace Engine;
 
@@ -80,4 +83,20 @@ PaypalPayoutFlow* BuildPaypalPayoutPanel(PaypalPayoutPopup* i_popup)
 void AttachNotEnoughMoneyText(NotEnoughMoneyPayoutPopup* i_popup)
 {
     i_popup->gameObject()->AddComponent<NotEnoughMoneyDescription>();
+    // Both answers only close it: one OK says so. The panel grows for the wallet's progress and the way on.
+    if (i_popup->noAction) i_popup->noAction->gameObject()->SetActive(false);
+    auto* panel = i_popup->mainPanel;
+    if (!panel) return;
+    constexpr float kHeight = 900;
+    panel->sizeDelta = {900, kHeight};
+    const auto place = [](Engine::Component* i_part, Vec2 i_position, std::optional<Vec2> i_size = {}) {
+        if (auto* rect = i_part ? i_part->GetComponent<RectTransform>() : nullptr) {
+            rect->anchoredPosition = i_position;
+            if (i_size) rect->sizeDelta = *i_size;
+        }
+    };
+    place(i_popup->title, {0, -kHeight / 2 + 100});
+    place(i_popup->description, {0, -20}, Vec2{780, 520});
+    if (i_popup->description) i_popup->description->fontSize = 44;
+    place(i_popup->yesAction, {0, kHeight / 2 - 110});
 }

@@ -4,6 +4,7 @@
 #include "engine/time.h"
 #include "engine/ui/label.h"
 #include "online/online_manager.h"
+#include "payout/currency.h"
 #include "payout/payout_minimum.h"
 #include "ui/popup_factory.h"
 
@@ -46,7 +47,10 @@ void NotEnoughMoneyDescription::OnEnable()
     auto* popup = GetComponent<NotEnoughMoneyPayoutPopup>();
     const std::optional<double> minimum = PayoutMinimum::Money();
     if (!popup || !popup->description || !minimum) return;
-    std::string symbol;
-    if (OnlineManager::exists()) symbol = OnlineManager::instance()->CurrencySymbol().value_or("");
-    popup->description->text = PayoutMinimum::NotEnoughText(*minimum, symbol);
+    const OnlineManager* online = OnlineManager::exists() ? OnlineManager::instance() : nullptr;
+    const std::string symbol = online ? online->CurrencySymbol().value_or("") : "";
+    popup->description->text =
+        PayoutMinimum::NotEnoughDescription(*minimum, online ? online->WalletAmount() : -1,
+                                            online ? online->VouchersToCurrency : CurrencyValue::vouchersPerDollar,
+                                            symbol);
 }

@@ -16,6 +16,7 @@
 #include "piggy/piggy_popup_layout.h"
 #include "piggy/piggy_settings.h"
 #include "slot/slot_player.h"
+#include "ui/money_text.h"
 #include "ui/popup_factory.h"
 
 #include <algorithm>
@@ -137,7 +138,7 @@ void PiggyPopupView::Layout()
     const bool goldFull = current >= target;
     if (goldFull) current = target;
     SetFill(goldBar, goldFull ? 1.0f : static_cast<float>(current) / static_cast<float>(target));
-    SetText(coinsDetailText, std::to_string(current) + "/" + std::to_string(target));
+    SetText(coinsDetailText, MoneyText::Coins(current) + "/" + MoneyText::Coins(target));
 
     if (firstPopup) {
         SetShown(breakTheBankBTN, goldFull);
@@ -153,7 +154,7 @@ void PiggyPopupView::Layout()
     SetFill(vouchersBar,
             vouchersFull ? 1.0f : static_cast<float>(vouchers) / static_cast<float>(voucherTarget));
     SetText(vouchersDetailText,
-            std::to_string(vouchersFull ? voucherTarget : vouchers) + "/" + std::to_string(voucherTarget));
+            MoneyText::Vouchers(vouchersFull ? voucherTarget : vouchers) + "/" + MoneyText::Vouchers(voucherTarget));
 
     if (goldFull && vouchersFull) {
         SetBreakAction(&PiggyPopupView::BreakBank, "BREAK!");
@@ -230,12 +231,11 @@ void PiggyBreakMenuView::Initialize()
     const bool dollars = vaultTransferTarget > 0;
 
     SetShown(dollarGraphic, dollars);
-    SetText(goldOutInfoText, std::to_string(dollars ? goldWithDollars : goldNoDollars) + "COINS");
+    SetText(goldOutInfoText, MoneyText::Coins(dollars ? goldWithDollars : goldNoDollars) + " COINS");
     if (dollars) {
         const float rate = online && online->VouchersToCurrency > 0 ? online->VouchersToCurrency : 100000.0f;
         const std::string symbol = online ? online->CurrencySymbol().value_or("") : "";
-        SetText(cashOutInfoText,
-                CurrencyText::Fixed(vaultTransferTarget / static_cast<double>(rate), 2) + symbol);
+        SetText(cashOutInfoText, MoneyText::CashOfVouchers(vaultTransferTarget, rate, symbol));
     }
     PopupFactory* factory = PopupFactory::instance();
     if (PiggyBankNewController* controller = factory ? factory->piggyController() : nullptr)

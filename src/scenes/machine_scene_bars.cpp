@@ -20,6 +20,8 @@
 #include "slot/slot_controller.h"
 #include "slot/win/win_labels.h"
 #include "ui/localized_text.h"
+#include "ui/money_info_popup.h"
+#include "ui/money_text.h"
 #include "ui/popup_factory.h"
 
 namespace {
@@ -66,7 +68,7 @@ private:
     }
 };
 
-// Under the top bar: the voucher wallet in money, the in-game dollars, and the payout list's button.
+// Under the top bar: the wallet in cash, the in-game dollars as gems, and the payout list's button.
 void BuildWalletRow(Scene& i_scene, GameObject* i_root)
 {
     RectTransform* rect = nullptr;
@@ -85,16 +87,19 @@ void BuildWalletRow(Scene& i_scene, GameObject* i_root)
         label->alignment = HorizontalAlign::Left;
         return label;
     };
-    Label* wallet = pill("WalletBalance", 24, 330, "art/icons/voucher");
+    Label* wallet = pill("WalletBalance", 24, 330, MoneyText::IconOf(MoneyText::Unit::Cash));
     wallet->gameObject()->AddComponent<WalletBalance>()->dollarText = wallet;
     // The wallet is the dollar button: a tap cashes out, or says how much is still needed.
     auto* topButtons = i_root->AddComponent<TopPopupButtons>();
     auto* cashOut = wallet->gameObject()->parent()->AddComponent<Button>();
     cashOut->onClick.AddListener([topButtons] { topButtons->OnDollarButtonPress(); });
-    Label* cash = pill("CashBalance", 370, 230, "art/icons/dollar");
+    // The in-game dollars are gems: a score of the reels, never money; a tap says so.
+    Label* cash = pill("CashBalance", 370, 230, MoneyText::IconOf(MoneyText::Unit::Gems));
     auto* cashBalance = cash->gameObject()->AddComponent<BalanceScreen>();
     cashBalance->_balanceText = cash;
     cashBalance->isCashBalance = true;
+    cash->gameObject()->parent()->AddComponent<Button>()->onClick.AddListener(
+        [] { ShowMoneyInfo(MoneyText::Unit::Gems); });
 
     Button* payouts = AddButton(i_scene, "PayoutsStatusButton", i_root, {0.0f, 0.0f}, {836, 176}, {220, 70},
                                 "art/ui/button_small", nullptr, "PAYOUTS", 30);
@@ -131,7 +136,7 @@ void BuildTopBar(const MachineScreen& i_screen)
     // The coins open the watch-an-ad-for-coins offer.
     GameObject* coinIcon = UiObject(scene, "CoinIcon", root, &rect);
     rect->Place({0.0f, 0.0f}, {120, 38}, {82, 82});
-    AddImage(coinIcon, "art/icons/coin");
+    AddImage(coinIcon, MoneyText::IconOf(MoneyText::Unit::Coins));
     auto* coinsButton = coinIcon->AddComponent<Button>();
     coinsButton->onClick.AddListener([] {
         if (PopupFactory* factory = PopupFactory::instance()) factory->LaunchAdsForCashPopup();
@@ -141,6 +146,10 @@ void BuildTopBar(const MachineScreen& i_screen)
     AddImage(rect->gameObject(), "art/ui/button_plus")->raycastTarget = false;
     Label* coins = AddLabel(scene, "CoinsLabel", root, {0.0f, 0.0f}, {212, 36}, {256, 86}, 58, kGold);
     coins->alignment = HorizontalAlign::Left;
+    // The amount says what coins are; the coin and its plus offer more.
+    coins->raycastTarget = true;
+    coins->gameObject()->AddComponent<Button>()->onClick.AddListener(
+        [] { ShowMoneyInfo(MoneyText::Unit::Coins); });
 
     Label* level = AddLabel(scene, "LevelLabel", root, {0.0f, 0.0f}, {478, 18}, {260, 60}, 42, kPale);
     GameObject* bar = UiObject(scene, "LevelBar", root, &rect);

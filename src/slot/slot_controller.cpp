@@ -7,6 +7,7 @@
 #include "engine/checked_math.h"
 #include "engine/debug.h"
 #include "engine/random.h"
+#include "slot/controls/bet_affordability.h"
 #include "slot/controls/gui_controller.h"
 #include "slot/history/spin_history_store.h"
 #include "slot/reels/reel_cylinder_view.h"
@@ -15,6 +16,7 @@
 #include "slot/win/payment_spawners.h"
 #include "slot/win/victory_effect.h"
 #include "slot/win/win_controller.h"
+#include "ui/money_text.h"
 #include "ui/popup_factory.h"
 
 #include <algorithm>
@@ -99,6 +101,19 @@ void SlotController::UpdateRNGData()
 void SlotController::Update()
 {
     if (rng) rng->Update();
+    if (coinsOffered && PursePaysBet()) coinsOffered = false;
+}
+
+bool SlotController::PursePaysBet() const
+{
+    const SlotPlayer* player = SlotPlayer::Instance();
+    return controls.isBonusControls || controls.HasFreeSpin() ||
+           (player && controls.TotalBet() > 0 && player->HasMoneyForBet(controls.TotalBet()));
+}
+
+bool SlotController::WaitsForCoins() const
+{
+    return coinsOffered && !PursePaysBet();
 }
 
 void SlotController::SpinPress()
@@ -133,9 +148,8 @@ void SlotController::RunSlots()
         if (!controls.ApplyBet()) {
             Engine::Debug::Log("SlotController: not enough coins for a bet of " +
                                std::to_string(controls.TotalBet()));
-            // The purse cannot pay: offer coins for a video.
-            if (PopupFactory* factory = PopupFactory::instance()) factory->LaunchAdsForCashPopup();
             controls.ResetAutoSpinsMode();
+            OfferForShortPurse();
             return;
         }
     } else {
@@ -158,6 +172,27 @@ void SlotController::ClearWinShow()
     winController->ResetLineWinning();
     // The lines the step above lit for the last win go too, even when no spin follows.
     winController->HideAllLines();
+}
+
+void SlotController::OfferForShortPurse()
+{
+    const SlotPlayer* player = SlotPlayer::Instance();
+    const int64_t coins = player ? player->Coins() : 0;
+    const int refused = controls.TotalBet();
+    const BetAdvice advice = AdviseBet(coins, controls.betIncrements, controls.currentBetLineLocation);
+    if (advice.shortfall == BetShortfall::LowerBet) {
+        // A lower bet the purse pays is set, not sold: the next tap spins at it.
+        controls.SetLineBet(advice.step);
+        const std::string text =
+            MoneyText::Say("slot.bet_lowered", "%1 coins cannot pay a bet of %2: the bet is now %3.",
+                           MoneyText::Coins(coins), MoneyText::Coins(refused), MoneyText::Coins(controls.TotalBet()));
+        if (SlotGuiController* gui = SlotGuiController::Instance())
+            gui->ShowMessage(MoneyText::Say("slot.bet_lowered.title", "BET LOWERED"), text, 2.5f);
+        return;
+    }
+    // Not even the smallest bet: coins for a video.
+    coinsOffered = true;
+    if (PopupFactory* factory = PopupFactory::instance()) factory->LaunchAdsForCashPopup();
 }
 
 void SlotController::RotateSlots(std::function<void()> i_rotCallBack)

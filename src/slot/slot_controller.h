@@ -88,6 +88,10 @@ public:
     void RunSlots();
     // Ends the show of the last win: its effects, lines and amounts go (another machine on the screen spins).
     void ClearWinShow();
+    // The purse could not pay the bet: a lower bet it pays is set (and said), else coins for a video.
+    void OfferForShortPurse();
+    // Coins for a video were offered for a bet the purse still cannot pay: SPIN stays dim until it can.
+    bool WaitsForCoins() const;
     void RotateSlots(std::function<void()> i_rotCallBack);
     void UpdateRNGData();
     void SetInputActivity(bool i_activity);
@@ -122,8 +126,11 @@ private:
     // A spin started after spin i_spin (the player spun during its popups or its win show).
     bool LaterSpinStarted(int i_spin) const { return spinsStarted != i_spin; }
 
+    bool PursePaysBet() const;
+
     std::optional<MachineMath> math;
     std::optional<RNG> rng;
+    bool coinsOffered = false;
     SheetSet usedSheets = SheetSet::Regular;
     std::vector<int> spinStops;
     SpinResult result;

@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "slot/controls/slot_labels.h"
 #include "slot/tween/tween_int_value.h"
+#include "ui/money_text.h"
 
 #include <algorithm>
 #include <climits>
@@ -198,14 +199,8 @@ void SlotPlayer::ShowWinDollarsText(float i_value)
         label->text = "";
         return;
     }
-    // Up to two decimals: 0.5 reads "$0.5", 1.25 reads "$1.25".
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(i_value));
-    std::string shown = text;
-    while (!shown.empty() && shown.back() == '0')
-        shown.pop_back();
-    if (!shown.empty() && shown.back() == '.') shown.pop_back();
-    label->text = "+$" + shown;
+    // Gems, not money: no currency sign (0.5 reads "+0.5").
+    label->text = "+" + MoneyText::Gems(i_value);
 }
 
 void SlotPlayer::AddWinCoins(long long i_coins)

@@ -68,14 +68,14 @@ TEST(WalletBalance, ShowsTheWalletInMoneyAndAnUnknownWalletAsUnknown)
         const char* symbol;
         const char* text;
     } cases[] = {
-        {250000, 100000, "$", "2.50$"},
-        {0, 100000, "$", "0.00$"},
-        {1234567, 250000, "\u00A3", "4.94\u00A3"},
+        {250000, 100000, "$", "$2.50"},
+        {0, 100000, "$", "$0.00"},
+        {1234567, 250000, "\u00A3", "\u00A34.93"}, // 4.938: a balance is rounded down
         {500000, 100000, "", "5.00"},
-        {-1, 100000, "$", "--$"}, // not loaded yet
-        {250000, 0, "$", "--$"},  // a rate of 0 would divide by zero
-        {250000, -5, "$", "--$"},
-        {250000, std::numeric_limits<float>::infinity(), "$", "--$"},
+        {-1, 100000, "$", "$--"}, // not loaded yet
+        {250000, 0, "$", "$--"},  // a rate of 0 would divide by zero
+        {250000, -5, "$", "$--"},
+        {250000, std::numeric_limits<float>::infinity(), "$", "$--"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WalletBalance::WalletText(c.vouchers, c.rate, c.symbol), c.text)

@@ -82,18 +82,18 @@ TEST_F(PayoutBackendTest, TheWalletLabelFollowsTheAmountAndTakesANewRateOnlyWhen
     wallet->dollarText = object->AddComponent<Engine::Label>();
     object->SetActive(true);
     loop->RunFrames(1);
-    EXPECT_EQ(wallet->dollarText->text, "0.00$");
+    EXPECT_EQ(wallet->dollarText->text, "$0.00");
 
     FillWallet(250000);
     loop->RunFrames(1);
-    EXPECT_EQ(wallet->dollarText->text, "2.50$");
+    EXPECT_EQ(wallet->dollarText->text, "$2.50");
 
     online->VouchersToCurrency = 50000;
     loop->RunFrames(3);
-    EXPECT_EQ(wallet->dollarText->text, "2.50$") << "the same amount: the text stays";
+    EXPECT_EQ(wallet->dollarText->text, "$2.50") << "the same amount: the text stays";
     object->SetActive(false);
     object->SetActive(true);
-    EXPECT_EQ(wallet->dollarText->text, "5.00$");
+    EXPECT_EQ(wallet->dollarText->text, "$5.00");
 }
 
 TEST_F(PayoutBackendTest, TheListShowsEachPayoutNewestFirstAndItsStatusAtEveryOpening)
@@ -125,8 +125,8 @@ TEST_F(PayoutBackendTest, TheListShowsEachPayoutNewestFirstAndItsStatusAtEveryOp
     ASSERT_TRUE(RunUntilWall([&] { return list->transactions.size() == 3; }));
     EXPECT_EQ(Statuses(*list),
               (std::vector<std::string>{"Status - pending", "Status - rejected", "Status - completed"}));
-    EXPECT_EQ(list->transactions[2]->amount->text, "5.00$");
-    EXPECT_EQ(list->transactions[0]->amount->text, "5.02$");
+    EXPECT_EQ(list->transactions[2]->amount->text, "$5.00");
+    EXPECT_EQ(list->transactions[0]->amount->text, "$5.02");
     EXPECT_FALSE(list->noPayoutsYetRef->activeSelf());
     EXPECT_EQ(list->transactions[0]->createdAt->text.size(), std::string("MM/dd/yyyy HH:mm:ss").size());
 

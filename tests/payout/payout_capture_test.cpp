@@ -20,6 +20,7 @@
 #include "platform/webview/web_view_factory.h"
 #include "slot/slot_controller.h"
 #include "ui/popup_factory.h"
+#include "ui/resident_popups.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -150,7 +151,7 @@ TEST_F(PayoutCapture, TheWalletOnMachine1AndThePayoutList)
     loop->RunFrames(2);
     WalletBalance* wallet = WalletBalance::instance();
     ASSERT_NE(wallet, nullptr);
-    EXPECT_EQ(wallet->dollarText->text, "7.48$");
+    EXPECT_EQ(wallet->dollarText->text, "$7.48");
     EXPECT_TRUE(Capture("machine1-wallet.png"));
 
     Engine::GameObject* button = Engine::GameObject::Find("PayoutsStatusButton");
@@ -164,7 +165,7 @@ TEST_F(PayoutCapture, TheWalletOnMachine1AndThePayoutList)
     loop->RunFor(1.0);
     EXPECT_EQ(list->transactions[0]->status->text, "Status - pending");
     EXPECT_EQ(list->transactions[1]->status->text, "Status - completed");
-    EXPECT_EQ(list->transactions[0]->amount->text, "5.01$");
+    EXPECT_EQ(list->transactions[0]->amount->text, "$5.01");
     EXPECT_TRUE(Capture("payout-list.png"));
 
     // The wallet pressed: it holds more than the minimum, so the cash-out opens; its slider half way.
@@ -180,8 +181,43 @@ TEST_F(PayoutCapture, TheWalletOnMachine1AndThePayoutList)
     ASSERT_TRUE(flow->gameObject()->activeSelf());
     flow->piggySlider->SetValue(0.5f);
     loop->RunFor(1.0);
-    EXPECT_EQ(flow->payoutText->text, "6.24");
+    EXPECT_EQ(flow->payoutText->text, "$6.24");
     EXPECT_TRUE(Capture("payout-popup.png"));
+}
+
+TEST_F(PayoutCapture, TheNotEnoughPopupSaysHowFarTheWalletIsAndWhatFillsIt)
+{
+    ASSERT_TRUE(backend->running()) << backend->output();
+    WriteSettings();
+    WriteShippedSheets();
+    StartBoot();
+    ASSERT_TRUE(RunUntilWall([] {
+        return Vantor::SlotController::CurrentSlot() && Vantor::SlotController::CurrentSlot()->ready() &&
+               OnlineManager::exists() && OnlineManager::instance()->isInitialized() &&
+               !OnlineManager::instance()->startup().IsRunning();
+    }));
+    OnlineManager* online = OnlineManager::instance();
+    const std::string userId = online->OnlineSdkRawObject()->userId;
+    ASSERT_EQ(backend->Admin({"credit", userId, "320000"}), 0);
+    const Engine::RoutineHandle refresh = online->RefreshVault();
+    ASSERT_TRUE(RunUntilWall([&] { return !refresh.IsRunning(); }));
+    const Engine::RoutineHandle transfer = online->TransferToWallet(320000, [](bool) {});
+    ASSERT_TRUE(RunUntilWall([&] { return !transfer.IsRunning(); }));
+    ASSERT_EQ(online->WalletAmount(), 320000);
+
+    StartDrawing();
+    loop->RunFor(0.5); // the top bar counts presses from 0.15 s after it was made
+    Engine::GameObject* walletPill = Engine::GameObject::Find("WalletBalance");
+    ASSERT_NE(walletPill, nullptr);
+    walletPill->GetComponent<Engine::Button>()->onClick.Invoke();
+    NotEnoughMoneyPayoutPopup* popup = PopupFactory::instance()->notEnoughMoneyPayoutPopup;
+    ASSERT_TRUE(popup->gameObject()->activeSelf());
+    loop->RunFor(1.0);
+    EXPECT_EQ(popup->description->text, "You need at least : $5.00 to withdraw funds.\nWallet: $3.20 of $5.00\n"
+                                        "Break the full piggy bank: its vouchers move into your wallet.");
+    EXPECT_TRUE(Capture("payout-not-enough.png"));
+    popup->yesAction->onClick.Invoke();
+    EXPECT_FALSE(popup->gameObject()->activeSelf());
 }
 
 } // namespace

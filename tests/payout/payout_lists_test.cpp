@@ -200,7 +200,7 @@ TEST_F(PayoutStatusItemTest, ShowsSuccessForCompletedInAnyCaseAndPendingWithItsT
             EXPECT_EQ(item->statusPending->text, c.status);
         }
     }
-    EXPECT_EQ(item->valueRef->text, "5 USD");
+    EXPECT_EQ(item->valueRef->text, "$5.00");
     EXPECT_TRUE(item->submittedAt->gameObject()->activeSelf());
     EXPECT_EQ(item->submittedAt->text, "01/05/2024 12:34:56");
 
@@ -210,7 +210,7 @@ TEST_F(PayoutStatusItemTest, ShowsSuccessForCompletedInAnyCaseAndPendingWithItsT
     option.payout = {2.5, "EUR"};
     item->Initialize(undated, option);
     EXPECT_FALSE(item->submittedAt->gameObject()->activeSelf());
-    EXPECT_EQ(item->valueRef->text, "2.5 EUR");
+    EXPECT_EQ(item->valueRef->text, "\u20AC2.50");
 }
 
 TEST_F(PayoutStatusItemTest, TheStatusScreenShowsThePayoutsOldestFirstOrItsEmptyState)
@@ -229,7 +229,7 @@ TEST_F(PayoutStatusItemTest, TheStatusScreenShowsThePayoutsOldestFirstOrItsEmpty
     screen->ShowStatuses(
         {Entry("2024-05-01T12:00:00Z", 7.5, "pending"), Entry("2024-05-01T10:00:00Z", 5, "completed")});
     ASSERT_EQ(screen->currentStatuses.size(), 2u);
-    EXPECT_EQ(screen->currentStatuses[0]->valueRef->text, "5 ");
+    EXPECT_EQ(screen->currentStatuses[0]->valueRef->text, "5.00");
     EXPECT_TRUE(screen->currentStatuses[0]->statusSuccess->gameObject()->activeSelf());
     EXPECT_EQ(screen->currentStatuses[1]->statusPending->text, "pending");
     EXPECT_GT(screen->currentStatuses[1]->GetComponent<Engine::RectTransform>()->anchoredPosition.x, 0);

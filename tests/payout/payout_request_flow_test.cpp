@@ -65,8 +65,8 @@ TEST(PayoutMinimumTest, ReadsTheSheetsMoneyAndRefusesWhatIsNoAmount)
     EXPECT_EQ(PayoutMinimum::ToVouchers(0.000019), 1) << "rounded down";
     EXPECT_EQ(PayoutMinimum::ToVouchers(1e9), std::nullopt) << "does not fit the wallet's numbers";
 
-    EXPECT_EQ(PayoutMinimum::NotEnoughText(5, "$"), "You need at least : 5$ to withdraw funds.");
-    EXPECT_EQ(PayoutMinimum::NotEnoughText(2.5, "€"), "You need at least : 2.5€ to withdraw funds.");
+    EXPECT_EQ(PayoutMinimum::NotEnoughText(5, "$"), "You need at least : $5.00 to withdraw funds.");
+    EXPECT_EQ(PayoutMinimum::NotEnoughText(2.5, "€"), "You need at least : €2.50 to withdraw funds.");
 }
 
 class RedeemCardTest : public EngineTest
@@ -256,11 +256,11 @@ TEST_F(PayoutFlowTest, TheWholeWalletIsPaidOutAfterTheFaceCheckAndTheLogin)
     PressWallet();
     PaypalPayoutFlow* flow = Flow();
     ASSERT_TRUE(factory->payoutPopup->gameObject()->activeSelf());
-    EXPECT_EQ(flow->payoutText->text, "5.00");
+    EXPECT_EQ(flow->payoutText->text, "$5.00");
     flow->piggySlider->SetValue(0.5f);
-    EXPECT_EQ(flow->payoutText->text, "7.50");
+    EXPECT_EQ(flow->payoutText->text, "$7.50");
     flow->piggySlider->SetValue(1.0f);
-    EXPECT_EQ(flow->payoutText->text, "10.00");
+    EXPECT_EQ(flow->payoutText->text, "$10.00");
     EXPECT_EQ(flow->ChosenAmount(), 1000000);
 
     factory->payoutPopup->yesAction->onClick.Invoke();
@@ -287,8 +287,10 @@ TEST_F(PayoutFlowTest, TheWalletButtonOpensTheCashOutOnlyFromTheMinimumAndOncePe
     PressWallet();
     EXPECT_FALSE(factory->payoutPopup->gameObject()->activeSelf());
     ASSERT_TRUE(factory->notEnoughMoneyPayoutPopup->gameObject()->activeSelf());
+    // One voucher short reads $4.99, never a rounded-up $5.00 of $5.00.
     EXPECT_EQ(factory->notEnoughMoneyPayoutPopup->description->text,
-              "You need at least : 5$ to withdraw funds.");
+              "You need at least : $5.00 to withdraw funds.\nWallet: $4.99 of $5.00\n"
+              "Break the full piggy bank: its vouchers move into your wallet.");
     factory->notEnoughMoneyPayoutPopup->yesAction->onClick.Invoke();
     EXPECT_FALSE(factory->notEnoughMoneyPayoutPopup->gameObject()->activeSelf());
 

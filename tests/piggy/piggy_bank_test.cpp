@@ -68,7 +68,7 @@ TEST_F(PiggyBankTest, DuringOnboardingCoinsFillTheBarAndEverySecondAwardChecksIt
     EXPECT_TRUE(PiggyWorld::Shown(view->breakTheBankBTN));
     EXPECT_FALSE(PiggyWorld::Shown(view->getMoreGoldBTN));
     EXPECT_EQ(view->displayInfoText->text, "BREAK!");
-    EXPECT_EQ(view->coinsDetailText->text, "1000/1000");
+    EXPECT_EQ(view->coinsDetailText->text, "1,000/1,000");
     EXPECT_FALSE(view->vouchersRow->activeSelf());
 }
 
@@ -113,11 +113,11 @@ TEST_F(PiggyBankTest, ThePopupOffersWhatIsMissingAndTheIconGlowsOnlyAboveTheVouc
         bool moreGold, moreVouchers, goldFull, vouchersFull, iconReady;
         const char* vouchersText;
     } const cases[] = {
-        {10, 100000, "BREAK!", false, false, true, true, false, "100000/100000"},
-        {10, 100001, "BREAK!", false, false, true, true, true, "100000/100000"},
-        {10, 99999, "Get more vouchers", false, true, true, false, false, "99999/100000"},
-        {4, 200000, "Get More Coins", true, false, false, true, false, "100000/100000"},
-        {4, 0, "Get More Coins", true, true, false, false, false, "0/100000"},
+        {10, 100000, "BREAK!", false, false, true, true, false, "100,000/100,000"},
+        {10, 100001, "BREAK!", false, false, true, true, true, "100,000/100,000"},
+        {10, 99999, "Get more vouchers", false, true, true, false, false, "99,999/100,000"},
+        {4, 200000, "Get More Coins", true, false, false, true, false, "100,000/100,000"},
+        {4, 0, "Get More Coins", true, true, false, false, false, "0/100,000"},
     };
     PiggyBankNewController* piggy = StartPiggy(true);
     for (const Case& c : cases) {
@@ -154,7 +154,7 @@ TEST_F(PiggyBankTest, ABreakWithoutAKnownVaultPaysTheNoDollarCoinsAndEndsOnboard
     PiggyBreakMenuView* menu = world.breakView();
     EXPECT_EQ(menu->vaultTransferTarget, 0);
     EXPECT_FALSE(menu->dollarGraphic->activeSelf());
-    EXPECT_EQ(menu->goldOutInfoText->text, "500COINS");
+    EXPECT_EQ(menu->goldOutInfoText->text, "500 COINS");
 
     const int coins = world.player->Coins();
     menu->Withdraw();

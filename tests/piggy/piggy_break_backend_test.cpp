@@ -6,6 +6,7 @@
 
 #include "engine/ui/image.h"
 #include "payout/currency.h"
+#include "ui/money_text.h"
 
 using Testing::BackendProcess;
 using Testing::PiggyWorld;
@@ -72,8 +73,8 @@ TEST_F(PiggyBreakBackendTest, TheBreakMovesTheTargetAndItsShareOfTheRestToTheWal
     PiggyBreakMenuView* menu = OpenBreakMenu();
     EXPECT_EQ(menu->vaultTransferTarget, expected);
     EXPECT_TRUE(menu->dollarGraphic->activeSelf());
-    EXPECT_EQ(menu->cashOutInfoText->text, CurrencyText::Fixed(expected / 100000.0, 2) + "$");
-    EXPECT_EQ(menu->goldOutInfoText->text, "200COINS");
+    EXPECT_EQ(menu->cashOutInfoText->text, MoneyText::CashOfVouchers(expected, 100000, "$"));
+    EXPECT_EQ(menu->goldOutInfoText->text, "200 COINS");
 
     const int coins = world.player->Coins();
     menu->Withdraw();

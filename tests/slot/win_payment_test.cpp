@@ -159,10 +159,10 @@ TEST_F(WinPayment, TheWinLabelsCountUpToTheWinAndClearAtOnceForTheNextSpin)
     EXPECT_NE(coinLabel->text, "WIN 1,234") << "it counts rather than jumps";
     loop->RunFor(3.0);
     EXPECT_EQ(coinLabel->text, "WIN 1,234");
-    EXPECT_EQ(dollarLabel->text, "+$0.5");
+    EXPECT_EQ(dollarLabel->text, "+0.5");
     player->SetWinDollarsCount(1.25f);
     loop->RunFor(3.0);
-    EXPECT_EQ(dollarLabel->text, "+$1.25");
+    EXPECT_EQ(dollarLabel->text, "+1.25");
 
     player->SetWinCoinsCount(0);
     player->SetWinDollarsCount(0);

@@ -3,15 +3,13 @@
 #include "engine/ui/label.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_player.h"
+#include "ui/money_text.h"
 
 namespace Vantor {
 
 std::string SlotLabels::Grouped(int64_t i_value)
 {
-    std::string digits = std::to_string(i_value < 0 ? -i_value : i_value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<size_t>(at), ",");
-    return i_value < 0 ? "-" + digits : digits;
+    return MoneyText::Coins(i_value);
 }
 
 void SlotLabels::LateUpdate()

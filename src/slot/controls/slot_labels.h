@@ -27,7 +27,7 @@ public:
     Engine::Label* linesLabel = nullptr;
     Engine::Label* autoSpinsLabel = nullptr;
 
-    // 1234567 -> "1,234,567".
+    // A coin amount as every label writes it: 1234567 -> "1,234,567" (EN-US), "1.234.567" (ES, DE).
     static std::string Grouped(int64_t i_value);
 
 protected:

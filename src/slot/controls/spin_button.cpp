@@ -75,7 +75,9 @@ void SpinButtonBehavior::Update()
     const GameSettings* settings = GameSettings::instance();
     const bool gate = !settings || settings->isInteractEnabled;
     const bool autoOn = controller->controls.Auto();
-    if (button) button->interactable = gate && controller->ready() && (autoOn || controller->inputActive());
+    if (button)
+        button->interactable = gate && controller->ready() && (autoOn || controller->inputActive()) &&
+                               !controller->WaitsForCoins();
     if (caption) caption->text = autoOn ? "STOP" : controller->controls.HasFreeSpin() ? "FREE" : "SPIN";
     if (hintLabel) hintLabel->text = autoOn ? "AUTO" : "Hold to AutoSpin";
     if (image && defaultSprite && autoSprite)
