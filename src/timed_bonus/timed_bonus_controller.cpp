@@ -3,6 +3,7 @@
 #include "core/timer_utility.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "persistence/save_manager.h"
 #include "persistence/save_object.h"
@@ -169,6 +170,10 @@ void TimedBonusController::EndPhase()
 void TimedBonusController::ShowSeconds(float i_seconds)
 {
     if (timerText) timerText->text = std::to_string(static_cast<int64_t>(i_seconds));
+    if (!timeBar) return;
+    const float length = state == ETimedBonusState::RewardActive ? destroyDelay : destroyInactiveDelay;
+    timeBar->fillAmount = length > 0 ? std::clamp(i_seconds / length, 0.0f, 1.0f) : 0.0f;
+    if (timerText) timeBar->color = timerText->color;
 }
 
 void TimedBonusController::PersistRecord()
