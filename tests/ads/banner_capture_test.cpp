@@ -106,6 +106,12 @@ TEST_F(BannerCapture, BothMachinesWithTheBannerTheRunningBoostAndTheInterstitial
     loop->RunFor(1.0);
     EXPECT_TRUE(sdk->bannerShown()) << "the banner stays over the next scene";
     EXPECT_TRUE(Capture("machine2-banner.png"));
+
+    Engine::GameObject* settings = Engine::GameObject::Find("SettingsButton");
+    ASSERT_NE(settings, nullptr);
+    settings->GetComponent<Engine::Button>()->onClick.Invoke();
+    loop->RunFor(1.0);
+    EXPECT_TRUE(Capture("settings-menu-banner.png"));
 }
 
 } // namespace

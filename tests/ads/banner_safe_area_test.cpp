@@ -175,6 +175,12 @@ TEST_F(BannerSafeArea, WhileTheBannerIsUpNothingOfEitherMachineLiesUnderIt)
     ASSERT_TRUE(sdk->bannerShown());
     ExpectNothingUnderTheBand("machine 2");
     ExpectTappable("SpinButton", "machine 2");
+    // The payout list, a popup of the factory's canvas, which outlives the scenes.
+    GameObject* payouts = GameObject::Find("PayoutsStatusButton");
+    ASSERT_NE(payouts, nullptr);
+    payouts->GetComponent<Engine::Button>()->onClick.Invoke();
+    loop->RunFor(1.0);
+    ExpectNothingUnderTheBand("machine 2, the payout list");
 
     // Hidden, it gives the band back.
     AdsManager::instance()->HideBanner();

@@ -68,6 +68,11 @@ void SafeAreaFitter::OnEnable()
     Fit();
 }
 
+SafeAreaFitter::~SafeAreaFitter()
+{
+    std::erase(Fitters(), this);
+}
+
 void SafeAreaFitter::OnDisable()
 {
     std::erase(Fitters(), this);

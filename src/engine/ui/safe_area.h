@@ -28,6 +28,7 @@ public:
 class SafeAreaFitter : public Component
 {
 public:
+    ~SafeAreaFitter() override;
     void Fit();
 
 protected:
