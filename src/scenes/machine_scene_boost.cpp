@@ -146,8 +146,12 @@ void BuildTimedBonus(const MachineScreen& i_screen, GameObject* i_popups)
     controller->timeBar->type = Image::Type::Filled;
     controller->timeBar->fillMethod = Image::FillMethod::Horizontal;
     controller->timeBar->raycastTarget = false;
+    Label* badge = AddLabel(scene, "TimedBonusOn", pill, {0.0f, 0.0f}, {6, 4}, {70, 36}, 28, kBoostGold);
+    badge->text = "ON";
+    Localize(badge, "boost.on");
+    controller->activeBadge = badge->gameObject();
     controller->timerText =
-        AddLabel(scene, "TimedBonusTimer", pill, {0.5f, 0.0f}, {0, 2}, {170, 40}, 36, Color::White());
+        AddLabel(scene, "TimedBonusTimer", pill, {1.0f, 0.0f}, {-6, 2}, {96, 40}, 36, Color::White());
     icon->onClick.AddListener([controller] { controller->OpenPanel(); });
 
     controller->timedBonusPanel = BuildOfferPanel(scene, i_popups, *i_screen.layout);

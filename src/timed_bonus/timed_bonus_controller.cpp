@@ -62,6 +62,8 @@ void TimedBonusController::ChangeState(ETimedBonusState i_newState)
         for (size_t i = 0; i < icons.size(); ++i)
             if (icons[i]) icons[i]->SetActive(static_cast<int>(i) == i_reward);
     };
+    if (activeBadge && i_newState != ETimedBonusState::None)
+        activeBadge->SetActive(i_newState == ETimedBonusState::RewardActive);
     switch (i_newState) {
     case ETimedBonusState::OnCooldown:
         if (visuals) visuals->SetActive(false);

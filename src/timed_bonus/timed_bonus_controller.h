@@ -37,6 +37,8 @@ public:
     Engine::Label* timerText = nullptr;
     // Optional: empties as the offer or the boost runs out, in the timer's colour.
     Engine::Image* timeBar = nullptr;
+    // Optional: shown only while a boost runs, so a running boost reads apart from an offer.
+    Engine::GameObject* activeBadge = nullptr;
     Engine::Color inactiveColor = Engine::Color(1, 0, 0, 1);
     Engine::Color activeColor = Engine::Color(0, 1, 0, 1);
     Engine::Color pauseColor = Engine::Color::White();

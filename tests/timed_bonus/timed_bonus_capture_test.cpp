@@ -144,4 +144,13 @@ TEST_F(TimedBonusCapture, TheOfferNamesEachBoostSaysWhatItDoesAndKeepsItsButtons
         offer->ClosePanel();
         loop->RunFor(1.0);
     }
+
+    // A running boost reads apart from an offer.
+    ASSERT_NE(bonus->activeBadge, nullptr);
+    EXPECT_FALSE(bonus->activeBadge->activeSelf()) << "not on an offer";
+    bonus->GiveReward();
+    EXPECT_TRUE(bonus->activeBadge->activeSelf());
+    bonus->ChangeState(ETimedBonusState::OnCooldown);
+    bonus->ChangeState(ETimedBonusState::Waiting);
+    EXPECT_FALSE(bonus->activeBadge->activeSelf());
 }
