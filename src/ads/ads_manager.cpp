@@ -2,6 +2,7 @@
 
 #include "analytics/tracking_manager.h"
 #include "engine/debug.h"
+#include "engine/ui/rect_transform.h"
 #include "online/online_manager.h"
 
 namespace {
@@ -89,6 +90,12 @@ void AdsManager::ShowBanner()
 void AdsManager::HideBanner()
 {
     if (bannerAd) bannerAd->DestroyBanner();
+}
+
+Engine::RectF AdsManager::BannerBand()
+{
+    const Engine::RectF canvas = Engine::RectTransform::CanvasFrame().rect;
+    return {canvas.x, canvas.y + canvas.h - BannerAd::bandHeight, canvas.w, BannerAd::bandHeight};
 }
 
 BannerState AdsManager::GetBannerState() const

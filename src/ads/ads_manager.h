@@ -4,6 +4,7 @@
 #include "ads/interstital_videos.h"
 #include "ads/rewarded_ads.h"
 #include "core/singletons.h"
+#include "engine/math.h"
 #include "engine/routine.h"
 #include "platform/sdk/ad_mediation_sdk.h"
 
@@ -35,6 +36,8 @@ public:
     void ShowBanner();
     void HideBanner();
     BannerState GetBannerState() const;
+    // Where the banner lies on the canvas when it is up (the screens keep it free while it is asked for).
+    static Engine::RectF BannerBand();
 
     bool isInitialized() const { return initialized; }
     Platform::AdMediationSdk* adSdk() const { return sdk.get(); }

@@ -1,8 +1,21 @@
 #include "ads/banner_ad.h"
 
 #include "engine/debug.h"
+#include "engine/ui/safe_area.h"
 
 BannerAd::BannerAd(std::shared_ptr<Platform::AdMediationSdk> i_sdk) : sdk(std::move(i_sdk)) {}
+
+BannerAd::~BannerAd()
+{
+    KeepBand(false);
+}
+
+void BannerAd::KeepBand(bool i_keep)
+{
+    if (keepsBand == i_keep) return;
+    keepsBand = i_keep;
+    Engine::SafeArea::SetBottomBand(i_keep ? bandHeight : 0);
+}
 
 void BannerAd::RegisterCallbacks()
 {
@@ -20,6 +33,7 @@ void BannerAd::RegisterCallbacks()
 void BannerAd::LoadBanner()
 {
     if (bannerState != BannerState::CanRequest) return;
+    KeepBand(true);
     sdk->loadBanner(Platform::AdBannerSize::BANNER, Platform::AdBannerPosition::BOTTOM);
     bannerState = BannerState::RequestInProgress;
 }
@@ -29,6 +43,7 @@ void BannerAd::DestroyBanner()
     sdk->destroyBanner();
     // Before the callbacks are registered a banner cannot be requested, and hiding does not change that.
     if (bannerState != BannerState::InvalidState) bannerState = BannerState::CanRequest;
+    KeepBand(false);
 }
 
 void BannerAd::BannerOnAdLoadedEvent()
@@ -45,5 +60,7 @@ void BannerAd::BannerOnAdLoadFailedEvent(const Platform::AdError& i_error)
 {
     Engine::Debug::Log("[Ads] banner did not load: " + std::to_string(i_error.code) + " " +
                        i_error.description);
-    if (bannerState == BannerState::RequestInProgress) bannerState = BannerState::CanRequest;
+    if (bannerState != BannerState::RequestInProgress) return;
+    bannerState = BannerState::CanRequest;
+    KeepBand(false);
 }

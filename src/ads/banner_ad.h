@@ -17,7 +17,12 @@ enum class BannerState : int
 class BannerAd : public IAdImplementation
 {
 public:
+    // The band the banner takes at the bottom of the canvas: a standard banner is 50 dp high, 150 canvas
+    // units on the 1080-unit width of a phone at 3 pixels per dp.
+    static constexpr float bandHeight = 150;
+
     explicit BannerAd(std::shared_ptr<Platform::AdMediationSdk> i_sdk);
+    ~BannerAd() override;
 
     BannerState bannerState = BannerState::InvalidState;
 
@@ -29,7 +34,10 @@ public:
 private:
     void BannerOnAdLoadedEvent();
     void BannerOnAdLoadFailedEvent(const Platform::AdError& i_error);
+    // The screens keep the band free from the request on, so nothing is covered when the banner appears.
+    void KeepBand(bool i_keep);
 
     std::shared_ptr<Platform::AdMediationSdk> sdk;
     AdSdkSubscriptions subscriptions;
+    bool keepsBand = false;
 };

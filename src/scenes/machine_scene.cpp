@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "online/api_keys.h"
 #include "scenes/scene_ui.h"
 #include "slot/controls/gui_controller.h"
@@ -148,13 +149,22 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     i_scene.CreateObject("SlotEvents")->AddComponent<Vantor::SlotEvents>();
 
     RectTransform* rect = nullptr;
+    // The art fills the whole canvas, the band kept for a banner included; the screen above it keeps to
+    // the safe area.
+    GameObject* backdrop = UiObject(i_scene, "SlotBackdrop", nullptr, &rect);
+    rect->Stretch();
+    auto* backdropCanvas = backdrop->AddComponent<Canvas>();
+    backdropCanvas->drawBehindWorld = true;
+    backdropCanvas->sortingOrder = -1;
+    UiObject(i_scene, "Background", backdrop, &rect);
+    rect->Stretch();
+    AddImage(rect->gameObject(), i_layout.background)->raycastTarget = false;
+
     screen.root = UiObject(i_scene, "SlotScreen", nullptr, &rect);
     rect->Stretch();
     // Behind the world: the win effects, lines and sparkles are world sprites drawn over the machine.
     screen.root->AddComponent<Canvas>()->drawBehindWorld = true;
-    UiObject(i_scene, "Background", screen.root, &rect);
-    rect->Stretch();
-    AddImage(rect->gameObject(), i_layout.background)->raycastTarget = false;
+    screen.root->AddComponent<SafeAreaFitter>();
 
     // Below the wallet row of the top bar.
     AddLabel(i_scene, "MachineTitle", screen.root, {0.5f, 0.0f}, {0, 248}, {900, 82}, 66,
@@ -171,6 +181,7 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     GameObject* historyCanvas = UiObject(i_scene, "HistoryCanvas", nullptr, &rect);
     rect->Stretch();
     historyCanvas->AddComponent<Canvas>()->sortingOrder = 6;
+    historyCanvas->AddComponent<SafeAreaFitter>();
     Vantor::SpinHistoryPanel* history = Vantor::SpinHistoryPanel::Build(i_scene, historyCanvas);
     if (GameObject* button = screen.root->FindChild("HistoryButton"))
         if (auto* historyButton = button->GetComponent<Button>())
@@ -180,6 +191,7 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     GameObject* popups = UiObject(i_scene, "PopupCanvas", nullptr, &rect);
     rect->Stretch();
     popups->AddComponent<Canvas>()->sortingOrder = 10;
+    popups->AddComponent<SafeAreaFitter>();
     auto* gui = i_scene.CreateObject("SlotGui")->AddComponent<Vantor::SlotGuiController>();
     gui->popupParent = popups;
     AddSettingsMenu(screen, popups);

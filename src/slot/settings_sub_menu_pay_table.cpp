@@ -114,6 +114,7 @@ PayTablePage* BuildPayTablePage(GameObject* i_parent, const Vantor::SlotControll
 
     RectTransform* overlay = Element("Overlay", pageObject, {0.5f, 0.5f}, {}, {});
     overlay->Stretch();
+    overlay->coversCanvas = true;
     overlay->gameObject()->AddComponent<Image>()->color = Color(0.02f, 0.0f, 0.06f, 0.6f);
     auto* overlayButton = overlay->gameObject()->AddComponent<Button>();
     overlayButton->pressedColor = Color::White();

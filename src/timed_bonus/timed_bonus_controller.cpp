@@ -3,6 +3,7 @@
 #include "core/timer_utility.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "persistence/save_manager.h"
 #include "persistence/save_object.h"
@@ -61,6 +62,8 @@ void TimedBonusController::ChangeState(ETimedBonusState i_newState)
         for (size_t i = 0; i < icons.size(); ++i)
             if (icons[i]) icons[i]->SetActive(static_cast<int>(i) == i_reward);
     };
+    if (activeBadge && i_newState != ETimedBonusState::None)
+        activeBadge->SetActive(i_newState == ETimedBonusState::RewardActive);
     switch (i_newState) {
     case ETimedBonusState::OnCooldown:
         if (visuals) visuals->SetActive(false);
@@ -169,6 +172,10 @@ void TimedBonusController::EndPhase()
 void TimedBonusController::ShowSeconds(float i_seconds)
 {
     if (timerText) timerText->text = std::to_string(static_cast<int64_t>(i_seconds));
+    if (!timeBar) return;
+    const float length = state == ETimedBonusState::RewardActive ? destroyDelay : destroyInactiveDelay;
+    timeBar->fillAmount = length > 0 ? std::clamp(i_seconds / length, 0.0f, 1.0f) : 0.0f;
+    if (timerText) timeBar->color = timerText->color;
 }
 
 void TimedBonusController::PersistRecord()

@@ -10,6 +10,7 @@
 
 namespace Engine {
 class GameObject;
+class Image;
 class Label;
 } // namespace Engine
 
@@ -34,6 +35,10 @@ public:
     std::array<Engine::GameObject*, static_cast<size_t>(ETimedBonusReward::Count)> icons{};
     TimedBonusPanel* timedBonusPanel = nullptr;
     Engine::Label* timerText = nullptr;
+    // Optional: empties as the offer or the boost runs out, in the timer's colour.
+    Engine::Image* timeBar = nullptr;
+    // Optional: shown only while a boost runs, so a running boost reads apart from an offer.
+    Engine::GameObject* activeBadge = nullptr;
     Engine::Color inactiveColor = Engine::Color(1, 0, 0, 1);
     Engine::Color activeColor = Engine::Color(0, 1, 0, 1);
     Engine::Color pauseColor = Engine::Color::White();

@@ -8,7 +8,24 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "timed_bonus/timed_bonus_controller.h"
+#include "engine/ui/label.h"
+#include "ui/localized_text.h"
 #include "ui/popup_factory.h"
+
+namespace {
+
+void ShowText(Engine::Label* i_label, const std::string& i_textId, const std::string& i_english)
+{
+    if (!i_label) return;
+    i_label->text = i_english;
+    if (i_textId.empty()) return;
+    auto* text = i_label->gameObject()->GetComponent<LocalizedText>();
+    if (!text) text = Localize(i_label, i_textId);
+    text->textId = i_textId;
+    text->Refresh();
+}
+
+} // namespace
 
 void TimedBonusPanel::Start()
 {
@@ -30,6 +47,11 @@ void TimedBonusPanel::OpenPanel(int i_rewardIndex)
     if (bg) bg->SetActive(true);
     if (panelImage && i_rewardIndex >= 0 && static_cast<size_t>(i_rewardIndex) < rewardPanelSprites.size())
         panelImage->sprite = rewardPanelSprites[static_cast<size_t>(i_rewardIndex)];
+    if (i_rewardIndex >= 0 && static_cast<size_t>(i_rewardIndex) < rewardTextIds.size()) {
+        const RewardTexts& texts = rewardTextIds[static_cast<size_t>(i_rewardIndex)];
+        ShowText(rewardName, texts.nameId, texts.name);
+        ShowText(description, texts.descriptionId, texts.description);
+    }
     if (getButton) {
         getButton->gameObject()->SetActive(true);
         getButton->interactable = true;

@@ -3,12 +3,14 @@
 #include "engine/component.h"
 #include "engine/render/sprite.h"
 
+#include <string>
 #include <vector>
 
 namespace Engine {
 class Button;
 class GameObject;
 class Image;
+class Label;
 class RectTransform;
 } // namespace Engine
 
@@ -28,6 +30,18 @@ public:
     Engine::Image* panelImage = nullptr;
     // Indexed by the boost's ETimedBonusReward value.
     std::vector<Engine::Sprite> rewardPanelSprites;
+    // What the boost on offer is and does: localization ids and the English texts shown until the sheet
+    // is loaded; indexed like the sprites. The labels are optional.
+    struct RewardTexts
+    {
+        std::string nameId;
+        std::string name;
+        std::string descriptionId;
+        std::string description;
+    };
+    std::vector<RewardTexts> rewardTextIds;
+    Engine::Label* rewardName = nullptr;
+    Engine::Label* description = nullptr;
     Engine::GameObject* bg = nullptr;
     Engine::Button* getButton = nullptr;
     Engine::Button* backToGameButton = nullptr;

@@ -44,6 +44,7 @@ Frame BuildFrame(GameObject* i_parent, const char* i_name, const FrameText& i_te
 
     RectTransform* overlay = Element("Overlay", frame.root);
     overlay->Stretch();
+    overlay->coversCanvas = true;
     overlay->gameObject()->AddComponent<Image>()->color = Color(0.02f, 0.0f, 0.06f, 0.72f);
     frame.overlay = overlay->gameObject()->AddComponent<Button>();
     // The overlay dims; it must not flash when pressed.

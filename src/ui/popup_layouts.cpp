@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/toggle.h"
 #include "ui/animation_curve_holder.h"
 #include "ui/canvas_control_for_factory.h"
@@ -182,6 +183,7 @@ PopupFactory* BuildPopupFactory(Scene& i_scene)
     canvasObject->AddComponent<RectTransform>()->Stretch();
     canvasObject->AddComponent<Canvas>()->sortingOrder = kPopupFactoryCanvasOrder;
     canvasObject->AddComponent<CanvasControlForFactory>();
+    canvasObject->AddComponent<SafeAreaFitter>();
 
     GameObject* factoryObject = i_scene.CreateObject("PopupFactory", canvasObject);
     factoryObject->AddComponent<RectTransform>()->Stretch();

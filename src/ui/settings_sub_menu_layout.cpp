@@ -138,6 +138,7 @@ SettingsSubMenu* BuildSettingsSubMenu(GameObject* i_parent, const SettingsLinks&
 
     RectTransform* overlay = Element("Overlay", menuObject, {}, {});
     overlay->Stretch();
+    overlay->coversCanvas = true;
     overlay->gameObject()->AddComponent<Image>()->color = Color(0.02f, 0.0f, 0.06f, 0.72f);
     auto* overlayButton = overlay->gameObject()->AddComponent<Button>();
     overlayButton->pressedColor = Color::White();

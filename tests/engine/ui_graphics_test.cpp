@@ -211,3 +211,47 @@ TEST_F(UiGraphics, AScreenThatDrawsOnlyForCapturesDrawsTheSameFrames)
     const FramePixels alone = display->renderDevice()->ReadFrame().value_or(FramePixels{});
     EXPECT_EQ(alone.rgba, everyFrame.rgba) << "the same picture as when every frame is drawn";
 }
+
+// At scales that put the pieces' edges between pixels, a sliced panel is still whole: no hairline gaps.
+class SlicedPanels : public EngineTest
+{
+};
+
+TEST_F(SlicedPanels, HaveNoGapsAtFractionalScales)
+{
+    for (const Vec2 output : {Vec2{497, 883}, Vec2{541, 962}, Vec2{333, 592}, Vec2{540, 960}}) {
+        SCOPED_TRACE(std::to_string(output.x) + " x " + std::to_string(output.y));
+        auto display = std::make_unique<HeadlessDisplay>(output);
+        ASSERT_TRUE(display->ready());
+        auto screen = std::make_unique<Screen>(runtime(), *display->renderDevice());
+        screen->clearColor = Color::Black();
+        const std::vector<uint8_t> white(8 * 8 * 4, 255);
+        auto texture = display->renderDevice()->CreateTexture(8, 8, white);
+        ASSERT_TRUE(texture);
+        GameObject* root = GameObject::Create("Canvas");
+        root->AddComponent<RectTransform>()->Stretch();
+        root->AddComponent<Canvas>();
+        auto* rect = GameObject::Create("Panel", root)->AddComponent<RectTransform>();
+        const RectF panel{101.3f, 97.7f, 613.9f, 377.3f};
+        rect->Place({0, 0}, {panel.x, panel.y}, {panel.w, panel.h});
+        rect->pivot = {0, 0};
+        auto* image = rect->gameObject()->AddComponent<Image>();
+        image->sprite = Sprite::FromTexture(texture);
+        image->type = Image::Type::Sliced;
+        image->border = {3, 3, 3, 3};
+
+        loop->RunFrames(1);
+        const FramePixels frame = display->renderDevice()->ReadFrame().value_or(FramePixels{});
+        const CanvasViewport& view = display->renderDevice()->viewport();
+        const Vec2 a = view.CanvasToOutput({panel.x, panel.y});
+        const Vec2 b = view.CanvasToOutput({panel.x + panel.w, panel.y + panel.h});
+        int dark = 0;
+        for (int y = static_cast<int>(a.y) + 2; y < static_cast<int>(b.y) - 2; ++y)
+            for (int x = static_cast<int>(a.x) + 2; x < static_cast<int>(b.x) - 2; ++x)
+                if (!Lit(frame.At(x, y))) ++dark;
+        EXPECT_EQ(dark, 0) << "pixels of the panel left undrawn";
+        Destroy(root);
+        loop->RunFrames(1);
+        screen.reset();
+    }
+}

@@ -260,7 +260,10 @@ void SdlRenderDevice::DrawQuad(const Texture& i_texture, const RectF& i_source, 
         SDL_SetTextureAlphaMod(texture, tint.a);
         const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
                            static_cast<int>(source.h)};
-        const SDL_FRect dst{out[0].x, out[0].y, out[1].x - out[0].x, out[3].y - out[0].y};
+        // The renderer cuts a rect's position and size to whole pixels separately, which opened hairline
+        // gaps between the pieces of a sliced panel at fractional scales: snap both edges the same way.
+        const float x0 = std::floor(out[0].x), y0 = std::floor(out[0].y);
+        const SDL_FRect dst{x0, y0, std::floor(out[1].x) - x0, std::floor(out[3].y) - y0};
         SDL_RenderCopyF(sdlRenderer, texture, &src, &dst);
     } else {
         SDL_SetTextureColorMod(texture, 255, 255, 255);

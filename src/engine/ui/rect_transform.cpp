@@ -21,8 +21,9 @@ RectTransform* RectTransform::parentRect() const
     return up ? up->GetComponent<RectTransform>() : nullptr;
 }
 
-RectTransform::Frame RectTransform::ComputeFrame(const Frame& i_parent) const
+RectTransform::Frame RectTransform::ComputeFrame(const Frame& i_frameOfParent) const
 {
+    const Frame i_parent = coversCanvas ? CanvasFrame() : i_frameOfParent;
     const RectF& p = i_parent.rect;
     const float x0 = p.x + anchorMin.x * p.w, x1 = p.x + anchorMax.x * p.w;
     const float y0 = p.y + anchorMin.y * p.h, y1 = p.y + anchorMax.y * p.h;

@@ -18,6 +18,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition;
     Vec2 sizeDelta{100, 100};
+    // Laid out in the whole canvas instead of its parent's rect: a dim backdrop that must reach past an
+    // ancestor fitted into the safe area (SafeAreaFitter).
+    bool coversCanvas = false;
 
     // The rect in the element's own frame (origin at its pivot) and the map from that frame to the canvas.
     struct Frame

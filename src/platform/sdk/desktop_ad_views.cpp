@@ -57,8 +57,9 @@ DesktopAdOverlay* DesktopAdOverlay::Open(Kind i_kind, const std::string& i_place
                                          std::function<void()> i_onCompleted, std::function<void()> i_onClose)
 {
     GameObject* root = RootCanvas(objectName, sortingOrder);
-    // The backdrop takes every touch: nothing under a playing ad can be pressed.
-    Fill(root, Color::FromBytes(6, 4, 14, 246), Color::FromBytes(6, 4, 14, 246));
+    // The backdrop takes every touch: nothing under a playing ad can be pressed. Opaque: the game's
+    // labels showed through the ad's texts.
+    Fill(root, Color::FromBytes(6, 4, 14), Color::FromBytes(6, 4, 14));
 
     const Color pale = Color::FromBytes(235, 225, 255);
     Text("AdLabel", root, {0.5f, 0.0f}, {0, 150}, {900, 70}, 40, pale.WithAlpha(0.7f))->text =
