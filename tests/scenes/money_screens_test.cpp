@@ -159,8 +159,10 @@ TEST_F(MoneyScreens, TheTopBarWritesAmountsInTheChosenLanguage)
     OpenMachine1();
     purse->SetCoinsCount(1234567);
     purse->SetDollarCount(0.14f);
-    loop->RunFrames(3);
-    EXPECT_EQ(GameObject::Find("CoinsLabel")->GetComponent<Engine::Label>()->text, "1.234.567");
+    // The purse's label counts up to a new balance as it does with a win.
+    const Engine::Label* coins = GameObject::Find("CoinsLabel")->GetComponent<Engine::Label>();
+    loop->RunUntil([coins] { return coins->text == "1.234.567"; }, 10.0);
+    EXPECT_EQ(coins->text, "1.234.567");
     EXPECT_EQ(GameObject::Find("CashBalance")->GetComponentInChildren<Engine::Label>()->text, "0,14");
     EXPECT_TRUE(Capture("top-bar-de.png"));
 
