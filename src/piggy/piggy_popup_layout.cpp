@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "piggy/piggy_popups.h"
 #include "ui/localized_text.h"
+#include "ui/popup_frames.h"
 #include "ui/resident_popups.h"
 
 namespace {
@@ -102,11 +103,16 @@ void BuildPiggyPopupContent(ResidentPopup* i_popup, bool i_firstPopup)
     view->firstPopup = i_firstPopup;
     view->breakTheBankBTN = i_popup->yesAction;
     view->displayInfoText = OwnCaption(i_popup->yesAction);
-    if (i_popup->yesAction)
-        i_popup->yesAction->GetComponent<RectTransform>()->anchoredPosition.x = i_popup->noAction ? -180 : 0;
+    // Every piggy popup can be left: by CLOSE and by a tap on the dimmed game around it.
+    if (!i_popup->noAction)
+        i_popup->noAction = PopupFrames::AnswerButton("NoButton", body, {180, kPanelSize.y / 2 - 110},
+                                                      PopupFrames::Look::Red, "CLOSE");
+    if (i_popup->yesAction) i_popup->yesAction->GetComponent<RectTransform>()->anchoredPosition.x = -180;
+    i_popup->overlayDismissesPopUp = true;
+    if (i_popup->overlay) i_popup->overlay->onClick.AddListener([view] { view->Close(); });
 
     Text("GoldTitle", body, {0, -230}, {640, 56}, 40, kGold)->text =
-        i_firstPopup ? "COINS WON" : "PIGGY POINTS";
+        i_firstPopup ? "COINS IN YOUR PIGGY" : "PIGGY POINTS";
     view->goldBar = Bar("GoldBar", body, -160, kGold, &view->coinsDetailText);
     view->fullCoinsInfo = FullInfo(body, -100);
 

@@ -13,6 +13,7 @@
 #include "persistence/save_manager.h"
 #include "persistence/save_object.h"
 #include "piggy/piggy_bank_new_controller.h"
+#include "piggy/piggy_celebration.h"
 #include "piggy/piggy_popup_layout.h"
 #include "piggy/piggy_settings.h"
 #include "slot/slot_player.h"
@@ -160,12 +161,12 @@ void PiggyPopupView::Layout()
         SetShown(fullCoinsInfo, true);
         SetShown(fullVouchersInfo, true);
     } else if (goldFull) {
+        // The break button asks for the vouchers itself: a MORE VOUCHERS beside it would say it twice.
         SetBreakAction(&PiggyPopupView::GetMoreVouchers, "Get more vouchers");
-        SetShown(getMoreVouchersBTN, true);
         SetShown(fullCoinsInfo, true);
     } else {
+        // Likewise MORE COINS beside "Get More Coins".
         SetBreakAction(&PiggyPopupView::Close, "Get More Coins");
-        SetShown(getMoreGoldBTN, true);
         if (vouchersFull)
             SetShown(fullVouchersInfo, true);
         else
@@ -231,12 +232,7 @@ void PiggyBreakMenuView::Initialize()
 
     SetShown(dollarGraphic, dollars);
     SetText(goldOutInfoText, std::to_string(dollars ? goldWithDollars : goldNoDollars) + "COINS");
-    if (dollars) {
-        const float rate = online && online->VouchersToCurrency > 0 ? online->VouchersToCurrency : 100000.0f;
-        const std::string symbol = online ? online->CurrencySymbol().value_or("") : "";
-        SetText(cashOutInfoText,
-                CurrencyText::Fixed(vaultTransferTarget / static_cast<double>(rate), 2) + symbol);
-    }
+    if (dollars) SetText(cashOutInfoText, PiggyDollarsText(vaultTransferTarget));
     PopupFactory* factory = PopupFactory::instance();
     if (PiggyBankNewController* controller = factory ? factory->piggyController() : nullptr)
         controller->ResetCount();
@@ -279,13 +275,15 @@ void PiggyBreakMenuView::WithdrawComplete()
         record->od = true;
         record->oc = 0;
     }
-    if (Vantor::SlotPlayer* player = Vantor::SlotPlayer::Instance())
-        player->AddCoins(vaultTransferTarget <= 0 ? goldNoDollars : goldWithDollars);
+    const int32_t moved = std::max(0, vaultTransferTarget);
+    const int coins = moved <= 0 ? goldNoDollars : goldWithDollars;
+    if (Vantor::SlotPlayer* player = Vantor::SlotPlayer::Instance()) player->AddCoins(coins);
     if (SaveManager* saves = SaveManager::instance()) saves->RequestSave();
     PopupFactory* factory = PopupFactory::instance();
-    if (PiggyBankNewController* controller = factory ? factory->piggyController() : nullptr)
-        controller->UpdateVisualsExternally();
+    PiggyBankNewController* controller = factory ? factory->piggyController() : nullptr;
+    if (controller) controller->UpdateVisualsExternally();
     if (menu) menu->Close();
+    if (controller && controller->celebration) controller->celebration->PiggyBroken(moved, coins);
     vaultTransferTarget = 0;
 }
 
