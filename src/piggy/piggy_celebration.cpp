@@ -5,24 +5,10 @@
 #include "effects/rotating_glow.h"
 #include "engine/game_object.h"
 #include "engine/ui/label.h"
-#include "online/online_manager.h"
-#include "payout/currency.h"
+#include "piggy/piggy_texts.h"
 #include "slot/sound/slot_sound_master.h"
 
 #include <algorithm>
-
-std::string PiggyVouchersText(int32_t i_vouchers)
-{
-    return std::to_string(i_vouchers) + " vouchers";
-}
-
-std::string PiggyDollarsText(int32_t i_vouchers)
-{
-    OnlineManager* online = OnlineManager::instance();
-    const float rate = online && online->VouchersToCurrency > 0 ? online->VouchersToCurrency : 100000.0f;
-    const std::string symbol = online ? online->CurrencySymbol().value_or("") : "";
-    return CurrencyText::Fixed(i_vouchers / static_cast<double>(rate), 2) + symbol;
-}
 
 namespace {
 
@@ -72,7 +58,7 @@ void PiggyCelebration::Update()
     const AdjoeManager* adjoe = AdjoeManager::instance();
     const int32_t pending = adjoe ? adjoe->vouchersOnTheirWay() : 0;
     ShowIf(pendingBadge, pending > 0);
-    if (pending > 0 && pendingLabel) pendingLabel->text = "+" + PiggyVouchersText(pending) + " on their way";
+    if (pending > 0 && pendingLabel) pendingLabel->text = "+" + PiggyVouchersText(pending) + " " + PiggyText("piggy.on_their_way", "on their way");
 }
 
 void PiggyCelebration::OnVouchersClaimed(int i_vouchers)
@@ -106,7 +92,7 @@ Engine::Routine PiggyCelebration::ShowLanding(int32_t i_vouchers)
 Engine::Routine PiggyCelebration::ShowBreak(int32_t i_vouchers, int i_coins)
 {
     if (breakLabel) {
-        std::string paid = "+" + std::to_string(i_coins) + " COINS";
+        std::string paid = "+" + std::to_string(i_coins) + " " + PiggyText("piggy.coins", "COINS");
         if (i_vouchers > 0) paid = "+" + PiggyDollarsText(i_vouchers) + "\n" + paid;
         breakLabel->text = paid;
     }

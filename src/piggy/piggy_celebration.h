@@ -16,11 +16,6 @@ class ABCurveTween;
 class RotatingGlow;
 } // namespace Effects
 
-// How the piggy writes amounts of vouchers: "2000 vouchers", and as money "0.02$". One place, so the
-// game's money format changes them everywhere at once.
-std::string PiggyVouchersText(int32_t i_vouchers);
-std::string PiggyDollarsText(int32_t i_vouchers);
-
 // What the slot screen shows around the piggy bank: offerwall vouchers on their way, their landing (a
 // notice and vouchers flying into the piggy), and the break, the game's key reward moment (the broken
 // piggy in a glow, a sound, and what it paid flying into the wallet and the purse). It only shows:

@@ -14,6 +14,7 @@
 #include "persistence/save_object.h"
 #include "piggy/piggy_bank_new_controller.h"
 #include "piggy/piggy_celebration.h"
+#include "piggy/piggy_texts.h"
 #include "piggy/piggy_popup_layout.h"
 #include "piggy/piggy_settings.h"
 #include "slot/slot_player.h"
@@ -108,12 +109,12 @@ void PiggyPopupView::OnApplicationPause(bool)
     if (gameObject()->activeInHierarchy()) EnsureTracker();
 }
 
-void PiggyPopupView::SetBreakAction(void (PiggyPopupView::*i_action)(), const char* i_label)
+void PiggyPopupView::SetBreakAction(void (PiggyPopupView::*i_action)(), const char* i_textId, const char* i_label)
 {
     if (!breakTheBankBTN) return;
     breakTheBankBTN->onClick.RemoveAllListeners();
     breakTheBankBTN->onClick.AddListener([this, i_action] { (this->*i_action)(); });
-    SetText(displayInfoText, i_label);
+    SetText(displayInfoText, PiggyText(i_textId, i_label));
 }
 
 void PiggyPopupView::Layout()
@@ -143,7 +144,7 @@ void PiggyPopupView::Layout()
     if (firstPopup) {
         SetShown(breakTheBankBTN, goldFull);
         SetShown(getMoreGoldBTN, !goldFull);
-        if (goldFull) SetBreakAction(&PiggyPopupView::BreakBank, "BREAK!");
+        if (goldFull) SetBreakAction(&PiggyPopupView::BreakBank, "piggy.break", "BREAK!");
         return;
     }
 
@@ -156,17 +157,22 @@ void PiggyPopupView::Layout()
     SetText(vouchersDetailText,
             std::to_string(vouchersFull ? voucherTarget : vouchers) + "/" + std::to_string(voucherTarget));
 
+    const int32_t pending = AdjoeManager::instance() ? AdjoeManager::instance()->vouchersOnTheirWay() : 0;
+    SetShown(pendingText ? pendingText->gameObject() : nullptr, pending > 0);
+    if (pending > 0)
+        SetText(pendingText, "+" + PiggyVouchersText(pending) + " " + PiggyText("piggy.on_their_way", "on their way"));
+
     if (goldFull && vouchersFull) {
-        SetBreakAction(&PiggyPopupView::BreakBank, "BREAK!");
+        SetBreakAction(&PiggyPopupView::BreakBank, "piggy.break", "BREAK!");
         SetShown(fullCoinsInfo, true);
         SetShown(fullVouchersInfo, true);
     } else if (goldFull) {
         // The break button asks for the vouchers itself: a MORE VOUCHERS beside it would say it twice.
-        SetBreakAction(&PiggyPopupView::GetMoreVouchers, "Get more vouchers");
+        SetBreakAction(&PiggyPopupView::GetMoreVouchers, "piggy.get_more_vouchers", "Get more vouchers");
         SetShown(fullCoinsInfo, true);
     } else {
         // Likewise MORE COINS beside "Get More Coins".
-        SetBreakAction(&PiggyPopupView::Close, "Get More Coins");
+        SetBreakAction(&PiggyPopupView::Close, "piggy.get_more_coins", "Get More Coins");
         if (vouchersFull)
             SetShown(fullVouchersInfo, true);
         else

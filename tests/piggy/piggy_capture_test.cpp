@@ -100,7 +100,7 @@ TEST_F(PiggyCapture, AFullGoldBarWaitingForVouchers)
     EXPECT_FALSE(Engine::GameObject::Find("PiggyBroken")) << "the moment ends by itself";
 }
 
-TEST_F(PiggyCapture, OffewallVouchersLandingInThePiggy)
+TEST_F(PiggyCapture, OfferwallVouchersLandingInThePiggy)
 {
     OpenMachine1();
     SaveManager::instance()->LoadSaveFromServer(std::make_unique<SaveObject>());
@@ -108,6 +108,7 @@ TEST_F(PiggyCapture, OffewallVouchersLandingInThePiggy)
     ASSERT_NE(piggy, nullptr);
     ASSERT_NE(piggy->celebration, nullptr);
     SaveManager::instance()->saveObject()->PiggyBankSave().od = true;
+    SaveManager::instance()->saveObject()->PiggyBankSave().axp = 9000; // collected just now
     piggy->UpdateVisualsExternally();
     piggy->celebration->VouchersLanded(9000);
     loop->RunFor(0.6);
