@@ -7,6 +7,7 @@
 #include "engine/player_prefs.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
+#include "piggy/piggy_celebration.h"
 #include "piggy/piggy_popup_pacer.h"
 #include "slot/controls/slot_controls.h"
 #include "slot/slot_controller.h"
@@ -336,6 +337,39 @@ TEST_F(PiggyBankTest, EveryPiggyPopupClosesByCloseAndByATapOnTheDimmedGame)
         EXPECT_FALSE(PiggyWorld::Shown(popup)) << "a tap around it";
         EXPECT_EQ(world.mainView()->resourceTracker(), nullptr);
     }
+}
+
+TEST_F(PiggyBankTest, TheBreakAndLandingVouchersAreShownWithWhatTheyPaidAndEndByThemselves)
+{
+    AdjoeManager* adjoe = Engine::GameObject::Create("AdjoeManager")->AddComponent<AdjoeManager>();
+    PiggyBankNewController* piggy = StartPiggy(true, 10, 100000);
+    auto* celebration = Engine::GameObject::Create("Celebration")->AddComponent<PiggyCelebration>();
+    celebration->brokenPiggy = Engine::GameObject::Create("Broken");
+    celebration->breakLabel = celebration->brokenPiggy->AddComponent<Engine::Label>();
+    celebration->landingNotice = Engine::GameObject::Create("Notice");
+    celebration->landingLabel = celebration->landingNotice->AddComponent<Engine::Label>();
+    piggy->celebration = celebration;
+    loop->RunFrames(1);
+    EXPECT_FALSE(celebration->brokenPiggy->activeSelf());
+    EXPECT_FALSE(celebration->landingNotice->activeSelf());
+
+    adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(1500);
+    EXPECT_TRUE(celebration->landingNotice->activeSelf());
+    EXPECT_EQ(celebration->landingLabel->text, "+1500 vouchers");
+
+    world.factory->ShowPiggyBreakBank();
+    const int coins = world.player->Coins();
+    world.breakView()->Withdraw();
+    loop->RunFrames(2);
+    EXPECT_EQ(world.player->Coins(), coins + 500) << "paid once, by the break";
+    EXPECT_TRUE(celebration->breaking());
+    EXPECT_TRUE(celebration->brokenPiggy->activeSelf());
+    EXPECT_EQ(celebration->breakLabel->text, "+500 COINS");
+
+    loop->RunFor(celebration->breakSeconds + 1);
+    EXPECT_FALSE(celebration->brokenPiggy->activeSelf());
+    EXPECT_FALSE(celebration->landingNotice->activeSelf());
+    EXPECT_EQ(world.player->Coins(), coins + 500);
 }
 
 } // namespace
