@@ -127,6 +127,8 @@ void PiggyPopupView::Layout()
         return;
     }
     if (!firstPopup) EnsureTracker();
+    // Like its answer buttons, the backdrop ignores the tap that was on its way when the popup came.
+    if (popup) popup->DelayEnableButton(popup->overlay);
     SetShown(getMoreVouchersBTN, false);
     SetShown(getMoreGoldBTN, false);
     SetShown(fullCoinsInfo, false);

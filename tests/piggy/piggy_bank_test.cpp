@@ -321,7 +321,9 @@ TEST_F(PiggyBankTest, EveryPiggyPopupClosesByCloseAndByATapOnTheDimmedGame)
                                            : static_cast<ResidentPopup*>(world.factory->piggyBankFirstPopup);
         const auto open = [&] {
             piggy->ClickOnPiggy();
-            loop->RunFor(1); // past the answer buttons' delay
+            Tap({20, 20});
+            EXPECT_TRUE(PiggyWorld::Shown(popup)) << "a tap already on its way when it came";
+            loop->RunFor(1); // past the buttons' delay
             return PiggyWorld::Shown(popup);
         };
         ASSERT_TRUE(open());
