@@ -23,7 +23,8 @@ class RotatingGlow;
 class PiggyCelebration : public Engine::Component
 {
 public:
-    Engine::GameObject* pendingBadge = nullptr; // holds pendingLabel; shown while vouchers are on their way
+    // Holds a voucher icon and pendingLabel; shown while vouchers are on their way.
+    Engine::GameObject* pendingBadge = nullptr;
     Engine::Label* pendingLabel = nullptr;
     Engine::GameObject* landingNotice = nullptr; // holds landingLabel
     Engine::Label* landingLabel = nullptr;

@@ -11,9 +11,14 @@ std::string PiggyText(const std::string& i_id, const std::string& i_english)
     return localization->GetString(i_id);
 }
 
+std::string PiggyVouchersAmount(int32_t i_vouchers)
+{
+    return std::to_string(i_vouchers);
+}
+
 std::string PiggyVouchersText(int32_t i_vouchers)
 {
-    return std::to_string(i_vouchers) + " vouchers";
+    return PiggyVouchersAmount(i_vouchers) + " vouchers";
 }
 
 std::string PiggyDollarsText(int32_t i_vouchers)

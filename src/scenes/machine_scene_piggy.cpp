@@ -96,14 +96,17 @@ void BuildCelebration(const MachineScreen& i_screen, GameObject* i_icon, PiggyBa
 
     // Vouchers on their way: a readable badge over the piggy.
     celebration->pendingBadge = UiObject(scene, "PiggyPending", root, &rect);
-    rect->Place({0.0f, 0.0f}, {700, 1306}, {370, 58});
+    rect->Place({0.0f, 0.0f}, {640, 1306}, {430, 58});
     Image* badge = AddImage(celebration->pendingBadge, "art/ui/panel_dark");
     badge->type = Image::Type::Sliced;
     badge->border = {40, 40, 40, 40};
     badge->borderScale = 0.4f;
     badge->raycastTarget = false;
-    celebration->pendingLabel = AddLabel(scene, "Amount", celebration->pendingBadge, {0.5f, 0.5f}, {0, 0},
-                                         {350, 46}, 30, Color::FromBytes(90, 220, 120));
+    UiObject(scene, "Icon", celebration->pendingBadge, &rect);
+    rect->Place({0.0f, 0.5f}, {12, 0}, {46, 46});
+    AddImage(rect->gameObject(), "art/icons/voucher")->raycastTarget = false;
+    celebration->pendingLabel = AddLabel(scene, "Amount", celebration->pendingBadge, {0.0f, 0.5f}, {64, 0},
+                                         {356, 46}, 32, Color::FromBytes(90, 220, 120));
 
     // The landing: a notice over the reels, and the vouchers flying from under it into the piggy.
     celebration->landingNotice = UiObject(scene, "PiggyLandingNotice", layer, &rect);
