@@ -110,7 +110,8 @@ void AdjoeManager::ListenToOfferwall()
             vendor->RunOnMainThread([this, alive, i_sign, i_vouchers] {
                 if (alive.expired() || i_vouchers <= 0) return;
                 const int64_t next = int64_t{onTheirWay} + int64_t{i_sign} * i_vouchers;
-                onTheirWay = static_cast<int32_t>(std::clamp<int64_t>(next, 0, std::numeric_limits<int32_t>::max()));
+                onTheirWay =
+                    static_cast<int32_t>(std::clamp<int64_t>(next, 0, std::numeric_limits<int32_t>::max()));
             });
         };
     };

@@ -58,7 +58,9 @@ void PiggyCelebration::Update()
     const AdjoeManager* adjoe = AdjoeManager::instance();
     const int32_t pending = adjoe ? adjoe->vouchersOnTheirWay() : 0;
     ShowIf(pendingBadge, pending > 0);
-    if (pending > 0 && pendingLabel) pendingLabel->text = "+" + PiggyVouchersAmount(pending) + " " + PiggyText("piggy.on_their_way", "on their way");
+    if (pending > 0 && pendingLabel)
+        pendingLabel->text =
+            "+" + PiggyVouchersAmount(pending) + " " + PiggyText("piggy.on_their_way", "on their way");
 }
 
 void PiggyCelebration::OnVouchersClaimed(int i_vouchers)

@@ -41,7 +41,8 @@ Button* SmallButton(const char* i_name, GameObject* i_parent, Vec2 i_position, V
     Button* button =
         Layout::ButtonAt(i_name, i_parent, {0.5f, 0.5f}, i_position, i_size,
                          {.sprite = "art/ui/button_green", .pressedSprite = "art/ui/button_green_pressed"});
-    Label* caption = Text("Caption", button->gameObject(), {0, -4}, {i_size.x - 40, i_size.y - 30}, 40, Color::White());
+    Label* caption =
+        Text("Caption", button->gameObject(), {0, -4}, {i_size.x - 40, i_size.y - 30}, 40, Color::White());
     caption->text = i_caption;
     if (i_textId) Localize(caption, i_textId);
     return button;
@@ -130,9 +131,10 @@ void BuildPiggyPopupContent(ResidentPopup* i_popup, bool i_firstPopup)
     view->pendingText = Text("Pending", vouchers->gameObject(), {0, 115}, {640, 50}, 34, kVoucher);
     view->pendingText->gameObject()->SetActive(false);
 
-    view->getMoreGoldBTN = SmallButton("GetMoreGoldButton", body, {-190, 230}, {340, 100}, "MORE COINS", "piggy.more_coins");
-    view->getMoreVouchersBTN =
-        SmallButton("GetMoreVouchersButton", body, {190, 230}, {340, 100}, "MORE VOUCHERS", "piggy.more_vouchers");
+    view->getMoreGoldBTN =
+        SmallButton("GetMoreGoldButton", body, {-190, 230}, {340, 100}, "MORE COINS", "piggy.more_coins");
+    view->getMoreVouchersBTN = SmallButton("GetMoreVouchersButton", body, {190, 230}, {340, 100},
+                                           "MORE VOUCHERS", "piggy.more_vouchers");
     view->infoBTN =
         SmallButton("InfoButton", body, {-kPanelSize.x / 2 + 80, -kPanelSize.y / 2 + 80}, {96, 96}, "i");
     view->getMoreGoldBTN->onClick.AddListener([view] { view->Close(); });

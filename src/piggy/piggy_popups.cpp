@@ -14,9 +14,9 @@
 #include "persistence/save_object.h"
 #include "piggy/piggy_bank_new_controller.h"
 #include "piggy/piggy_celebration.h"
-#include "piggy/piggy_texts.h"
 #include "piggy/piggy_popup_layout.h"
 #include "piggy/piggy_settings.h"
+#include "piggy/piggy_texts.h"
 #include "slot/slot_player.h"
 #include "ui/popup_factory.h"
 
@@ -109,7 +109,8 @@ void PiggyPopupView::OnApplicationPause(bool)
     if (gameObject()->activeInHierarchy()) EnsureTracker();
 }
 
-void PiggyPopupView::SetBreakAction(void (PiggyPopupView::*i_action)(), const char* i_textId, const char* i_label)
+void PiggyPopupView::SetBreakAction(void (PiggyPopupView::*i_action)(), const char* i_textId,
+                                    const char* i_label)
 {
     if (!breakTheBankBTN) return;
     breakTheBankBTN->onClick.RemoveAllListeners();
@@ -162,7 +163,8 @@ void PiggyPopupView::Layout()
     const int32_t pending = AdjoeManager::instance() ? AdjoeManager::instance()->vouchersOnTheirWay() : 0;
     SetShown(pendingText ? pendingText->gameObject() : nullptr, pending > 0);
     if (pending > 0)
-        SetText(pendingText, "+" + PiggyVouchersText(pending) + " " + PiggyText("piggy.on_their_way", "on their way"));
+        SetText(pendingText,
+                "+" + PiggyVouchersText(pending) + " " + PiggyText("piggy.on_their_way", "on their way"));
 
     if (goldFull && vouchersFull) {
         SetBreakAction(&PiggyPopupView::BreakBank, "piggy.break", "BREAK!");

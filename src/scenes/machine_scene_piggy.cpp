@@ -142,12 +142,12 @@ void BuildCelebration(const MachineScreen& i_screen, GameObject* i_icon, PiggyBa
     celebration->breakLabel = AddLabel(scene, "Paid", celebration->brokenPiggy, {0.5f, 0.0f}, {0, 1060},
                                        {900, 170}, 72, Color::FromBytes(255, 214, 80));
     GameObject* pictureCentre = PointOf(scene, "BrokenCentre", picture->gameObject());
-    celebration->walletFlight = Flight(scene, "WalletFlight", layer, pictureCentre,
-                                       PointOf(scene, "WalletCentre", GameObject::Find("WalletBalance")),
-                                       "art/icons/voucher", 64);
-    celebration->coinFlight = Flight(scene, "CoinFlight", layer, pictureCentre,
-                                     PointOf(scene, "PurseCentre", GameObject::Find("CoinIcon")),
-                                     "art/icons/coin", 64);
+    celebration->walletFlight =
+        Flight(scene, "WalletFlight", layer, pictureCentre,
+               PointOf(scene, "WalletCentre", GameObject::Find("WalletBalance")), "art/icons/voucher", 64);
+    celebration->coinFlight =
+        Flight(scene, "CoinFlight", layer, pictureCentre,
+               PointOf(scene, "PurseCentre", GameObject::Find("CoinIcon")), "art/icons/coin", 64);
 }
 
 } // namespace

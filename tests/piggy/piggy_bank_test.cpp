@@ -309,8 +309,8 @@ TEST_F(PiggyBankTest, EveryPiggyPopupClosesByCloseAndByATapOnTheDimmedGame)
         const char* name;
         bool onboarded;
         int points;
-    } const cases[] = {{"onboarding, bar short", false, 0}, {"onboarding, bar full", false, 1000},
-                       {"main popup", true, 4}};
+    } const cases[] = {
+        {"onboarding, bar short", false, 0}, {"onboarding, bar full", false, 1000}, {"main popup", true, 4}};
     PiggyBankNewController* piggy = StartPiggy(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,9 +47,9 @@ struct FaceVerificationCallbacks
 // What the vendor tells the game about its offerwall. Any may be missing; each may come on any thread.
 struct OfferwallListener
 {
-    std::function<void()> closed;                 // the offerwall was closed
-    std::function<void(int32_t)> earned;          // a play earned vouchers; the back end credits them later
-    std::function<void(int32_t)> refused;         // earned vouchers the back end will never credit
+    std::function<void()> closed;         // the offerwall was closed
+    std::function<void(int32_t)> earned;  // a play earned vouchers; the back end credits them later
+    std::function<void(int32_t)> refused; // earned vouchers the back end will never credit
 };
 
 // The offerwall SDK: initialisation with the player's user id, the offerwall itself, user events, and the
