@@ -8,6 +8,7 @@
 #include "persistence/save_manager.h"
 #include "platform/sdk/desktop_offerwall_sdk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -76,6 +77,7 @@ void AdjoeManager::EnsureSetUp()
 void AdjoeManager::Start()
 {
     EnsureSetUp();
+    ListenToOfferwall();
     // The engine reports no resume when the app starts, as the phones do: this is that first resume.
     StartDelayedInit(0);
 }
@@ -96,6 +98,35 @@ void AdjoeManager::OnDestroy()
 {
     // SDK callbacks still queued find the manager gone.
     lifetime.reset();
+}
+
+void AdjoeManager::ListenToOfferwall()
+{
+    std::weak_ptr<char> alive = lifetime;
+    Platform::OfferwallSdk* vendor = sdk.get();
+    // Each answer is handled on the main thread, and only while this manager lives.
+    auto amount = [this, alive, vendor](int i_sign) {
+        return [this, alive, vendor, i_sign](int32_t i_vouchers) {
+            vendor->RunOnMainThread([this, alive, i_sign, i_vouchers] {
+                if (alive.expired() || i_vouchers <= 0) return;
+                const int64_t next = int64_t{onTheirWay} + int64_t{i_sign} * i_vouchers;
+                onTheirWay =
+                    static_cast<int32_t>(std::clamp<int64_t>(next, 0, std::numeric_limits<int32_t>::max()));
+            });
+        };
+    };
+    Platform::OfferwallListener listener;
+    listener.closed = OnMainThread([this] { OnOfferwallClosed(); });
+    listener.earned = amount(1);
+    listener.refused = amount(-1);
+    sdk->SetOfferwallListener(std::move(listener));
+}
+
+void AdjoeManager::OnOfferwallClosed()
+{
+    if (initState != InitState::Initialized) return;
+    StopCoroutine(refreshRewardsRoutine);
+    refreshRewardsRoutine = StartCoroutine(RefreshRewardsRoutine(1));
 }
 
 // --- initialisation -----------------------------------------------------------------------------
@@ -259,6 +290,7 @@ void AdjoeManager::AddOfferwallPoints(int32_t i_points)
     int32_t& points = saves->saveObject()->PiggyBankSave().AdjoeXP();
     points = points > std::numeric_limits<int32_t>::max() - i_points ? std::numeric_limits<int32_t>::max()
                                                                      : points + i_points;
+    onTheirWay = std::max(0, onTheirWay - i_points);
     Engine::Debug::Log("[Offerwall] " + std::to_string(i_points) + " offerwall points collected");
     OnAdjoePayoutClaimedDelegate.NotifyAction(i_points);
     saves->RequestSave();

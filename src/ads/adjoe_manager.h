@@ -101,6 +101,9 @@ public:
                         VerificationAction i_onPending, VerificationAction i_onTryAgainLater);
 
     EScreenOrientation requestedOrientation() const { return orientation; }
+    // Vouchers the offerwall's plays earned that have not reached the piggy bank yet: the vendor still has
+    // to credit them, or the next poll still has to collect them.
+    int32_t vouchersOnTheirWay() const { return onTheirWay; }
     // The points a pending entry is worth: its amount truncated toward zero; 0 without an entry, or for an
     // amount that is not a number or does not fit.
     static int32_t PointsOf(const std::optional<Online::PendingRewards::Entry>& i_entry);
@@ -120,6 +123,9 @@ private:
     Engine::Task<void> PayoutPendingRewards();
     Engine::Task<bool> WaitForValidTime();
     void AddOfferwallPoints(int32_t i_points);
+    void ListenToOfferwall();
+    // Closing the offerwall is where a phone resumes the game: the poll starts over, 2 s later.
+    void OnOfferwallClosed();
 
     void StartVerification();
     void AskToVerify();
@@ -139,5 +145,6 @@ private:
     std::unique_ptr<Platform::OfferwallSdk> sdk;
     Engine::RoutineHandle initRoutine;
     EScreenOrientation orientation = EScreenOrientation::Portrait;
+    int32_t onTheirWay = 0;
     std::shared_ptr<char> lifetime = std::make_shared<char>();
 };

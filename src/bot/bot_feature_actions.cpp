@@ -29,6 +29,8 @@ constexpr const char* kBreakCaption = "BREAK!";
 constexpr const char* kBreakMenuCaption = "BREAK";
 
 constexpr const char* kMoreVouchers = "GetMoreVouchersButton";
+// With a full gold bar the break button itself asks for more vouchers.
+constexpr const char* kGetMoreVouchersCaption = "Get more vouchers";
 constexpr const char* kOfferwall = "DesktopOfferwall";
 constexpr const char* kOfferwallAccept = "AcceptButton";
 constexpr const char* kOfferwallPlay = "PlayButton";
@@ -202,14 +204,18 @@ Engine::Routine BotFeatureActions::PlayOfferwall(int i_plays, Outcome& o_outcome
         co_await WaitFor([] { return PiggyPopupOpen(); });
         co_await Engine::WaitForSeconds(popupSettleSeconds);
     }
-    if (!BotTouch::Interactable(kMoreVouchers)) {
+    const char* moreVouchers = BotTouch::Interactable(kMoreVouchers) ? kMoreVouchers
+                               : BotTouch::Interactable(kYes) && Caption(kYes) == kGetMoreVouchersCaption
+                                   ? kYes
+                                   : nullptr;
+    if (!moreVouchers) {
         o_outcome.note = "the piggy bank offers no MORE VOUCHERS";
         Say("bot: " + o_outcome.note);
         co_await ClosePopups();
         co_return;
     }
     o_outcome.tried = true;
-    co_await Tap(kMoreVouchers);
+    co_await Tap(moreVouchers);
     co_await WaitFor([] { return BotTouch::Find(kOfferwall) != nullptr; });
     co_await Engine::WaitForSeconds(popupSettleSeconds);
     if (!BotTouch::Find(kOfferwall)) {

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "persistence/save_manager.h"
 #include "persistence/save_object.h"
+#include "piggy/piggy_popup_pacer.h"
 #include "piggy/piggy_popups.h"
 #include "slot/controls/slot_controls.h"
 #include "slot/slot_controller.h"
@@ -112,7 +113,18 @@ void PiggyBankNewController::OnDisable()
 
 void PiggyBankNewController::Update()
 {
-    if (!piggyVisual || !started) return;
+    if (!started) return;
+    if (PiggyPopupPacer* pacer = PiggyPopupPacer::Of(PopupFactory::instance())) {
+        if (PiggyPopupOnScreen())
+            pacer->Shown();
+        else
+            pacer->AddPlayTime(Engine::Time::deltaTime());
+    }
+    if (openWhenSpinsEnd && !SpinsRunning()) {
+        openWhenSpinsEnd = false;
+        OpenByItself();
+    }
+    if (!piggyVisual) return;
     // A gentle breathing of the icon; its speed says whether the piggy can be broken.
     animationPhase = std::fmod(animationPhase + Engine::Time::deltaTime() * animationSpeed, 1.0f);
     const float scale = 1.0f + 0.04f * std::sin(animationPhase * 2 * std::numbers::pi_v<float>);
@@ -168,17 +180,13 @@ void PiggyBankNewController::CheckPoints(bool i_requestSave, bool i_awardedJustF
             if (record) record->pib = pointsFilled;
             bool open = i_awardedJustForSpinning;
             if (!open) open = ++piggyShowCounter % 4 == 0;
-            if (open) {
-                EndAutoSpin();
-                OpenPiggyBankPanel(true);
-            }
+            if (open) OpenByItself();
             if (TrackingManager* tracking = Tracking()) tracking->TrackFirstPiggyCoinFill();
         }
     } else if (coinsFilled >= onboardingMaxCoins) {
-        EndAutoSpin();
         coinsFilled = onboardingMaxCoins;
         if (record) record->oc = coinsFilled;
-        OpenPiggyBankPanel(true);
+        OpenByItself();
         if (TrackingManager* tracking = Tracking()) tracking->TrackFirstPiggyCoinFill();
     }
     if (record) (record->od ? record->pib : record->oc) = record->od ? pointsFilled : coinsFilled;
@@ -225,9 +233,33 @@ void PiggyBankNewController::Redraw()
     }
 }
 
-void PiggyBankNewController::EndAutoSpin()
+bool PiggyBankNewController::SpinsRunning() const
 {
-    if (controls) controls->ResetAutoSpinsMode();
+    if (controls && (controls->Auto() || controls->HasFreeSpin())) return true;
+    return spinButton && !spinButton->IsInteractable();
+}
+
+bool PiggyBankNewController::PiggyPopupOnScreen()
+{
+    PopupFactory* factory = PopupFactory::instance();
+    if (!factory) return false;
+    for (const ResidentPopup* popup : {static_cast<ResidentPopup*>(factory->piggybankMain),
+                                       static_cast<ResidentPopup*>(factory->piggyBankFirstPopup),
+                                       static_cast<ResidentPopup*>(factory->piggyBreakMenu),
+                                       static_cast<ResidentPopup*>(factory->piggyInfoMenu)})
+        if (popup && popup->gameObject()->activeInHierarchy()) return true;
+    return false;
+}
+
+void PiggyBankNewController::OpenByItself()
+{
+    PiggyPopupPacer* pacer = PiggyPopupPacer::Of(PopupFactory::instance());
+    if (pacer && !pacer->MayOpenByItself()) return;
+    if (SpinsRunning()) {
+        openWhenSpinsEnd = true;
+        return;
+    }
+    OpenPiggyBankPanel(true);
 }
 
 void PiggyBankNewController::ClickOnPiggy()
@@ -245,4 +277,5 @@ void PiggyBankNewController::OpenPiggyBankPanel(bool i_forced)
     } else if (factory->piggyBankFirstPopup) {
         factory->piggyBankFirstPopup->Reset();
     }
+    if (PiggyPopupPacer* pacer = PiggyPopupPacer::Of(factory)) pacer->Shown();
 }

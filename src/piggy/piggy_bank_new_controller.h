@@ -16,9 +16,13 @@ namespace Vantor {
 class SlotControls;
 }
 
+class PiggyCelebration;
+
 // The points piggy of the slot screen: fills its gold bar from coin wins (points from the table) and
 // losing spins, shows the offerwall vouchers against their target and opens the piggy popup when the
-// gold bar is full. A new player's first cycle counts coins toward a smaller target instead.
+// gold bar is full. A new player's first cycle counts coins toward a smaller target instead. The popup
+// opens by itself at most once per PiggyPopupPacer interval, and never while free or automatic spins
+// run: it waits for them to end instead of ending them.
 class PiggyBankNewController : public Engine::Component
 {
 public:
@@ -30,6 +34,7 @@ public:
     std::vector<Engine::GameObject*> piggyLights;
     Vantor::SlotControls* controls = nullptr;
     Engine::Button* spinButton = nullptr;
+    PiggyCelebration* celebration = nullptr;
     // Before Start: the settings to use instead of the "General" sheet's.
     std::optional<PiggySettings> settings;
 
@@ -39,6 +44,8 @@ public:
     int onboardingMaxCoins = 0;
     int count = 0;
     int piggyShowCounter = 2;
+    // The popup wanted to open by itself while spins ran: it opens once they have ended.
+    bool openWhenSpinsEnd = false;
 
     // The icon pulses this many times a second: fast when the piggy can be broken.
     float iconAnimationSpeed() const { return animationSpeed; }
@@ -65,7 +72,10 @@ private:
     void OnPointsForJustSpinning(int i_points);
     void OnAdjoeCoins(int i_vouchers);
     void Redraw();
-    void EndAutoSpin();
+    void OpenByItself();
+    // Free or automatic spins are running, or one spin is.
+    bool SpinsRunning() const;
+    static bool PiggyPopupOnScreen();
     static bool OnboardingDone();
 
     float animationSpeed = 0.5f;

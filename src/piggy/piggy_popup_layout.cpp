@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "piggy/piggy_popups.h"
 #include "ui/localized_text.h"
+#include "ui/popup_frames.h"
 #include "ui/resident_popups.h"
 
 namespace {
@@ -35,13 +36,15 @@ Label* Text(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_si
 }
 
 Button* SmallButton(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size,
-                    const char* i_caption)
+                    const char* i_caption, const char* i_textId = nullptr)
 {
     Button* button =
         Layout::ButtonAt(i_name, i_parent, {0.5f, 0.5f}, i_position, i_size,
                          {.sprite = "art/ui/button_green", .pressedSprite = "art/ui/button_green_pressed"});
-    Text("Caption", button->gameObject(), {0, -4}, {i_size.x - 40, i_size.y - 30}, 40, Color::White())->text =
-        i_caption;
+    Label* caption =
+        Text("Caption", button->gameObject(), {0, -4}, {i_size.x - 40, i_size.y - 30}, 40, Color::White());
+    caption->text = i_caption;
+    if (i_textId) Localize(caption, i_textId);
     return button;
 }
 
@@ -64,6 +67,7 @@ GameObject* FullInfo(GameObject* i_parent, float i_y)
 {
     Label* full = Text("FullInfo", i_parent, {0, i_y}, {200, 60}, 38, kGold);
     full->text = "FULL!";
+    Localize(full, "piggy.full");
     return full->gameObject();
 }
 
@@ -102,23 +106,35 @@ void BuildPiggyPopupContent(ResidentPopup* i_popup, bool i_firstPopup)
     view->firstPopup = i_firstPopup;
     view->breakTheBankBTN = i_popup->yesAction;
     view->displayInfoText = OwnCaption(i_popup->yesAction);
-    if (i_popup->yesAction)
-        i_popup->yesAction->GetComponent<RectTransform>()->anchoredPosition.x = i_popup->noAction ? -180 : 0;
+    // Every piggy popup can be left: by CLOSE and by a tap on the dimmed game around it.
+    if (!i_popup->noAction)
+        i_popup->noAction = PopupFrames::AnswerButton("NoButton", body, {180, kPanelSize.y / 2 - 110},
+                                                      PopupFrames::Look::Red, "CLOSE");
+    if (i_popup->yesAction) i_popup->yesAction->GetComponent<RectTransform>()->anchoredPosition.x = -180;
+    i_popup->overlayDismissesPopUp = true;
+    if (i_popup->overlay) i_popup->overlay->onClick.AddListener([view] { view->Close(); });
 
-    Text("GoldTitle", body, {0, -230}, {640, 56}, 40, kGold)->text =
-        i_firstPopup ? "COINS WON" : "PIGGY POINTS";
+    // During onboarding the bar counts the coins of wins and of the spins that did not win.
+    Label* goldTitle = Text("GoldTitle", body, {0, -230}, {640, 56}, 40, kGold);
+    goldTitle->text = i_firstPopup ? "COINS IN YOUR PIGGY" : "PIGGY POINTS";
+    Localize(goldTitle, i_firstPopup ? "piggy.coins_in_piggy" : "piggy.points");
     view->goldBar = Bar("GoldBar", body, -160, kGold, &view->coinsDetailText);
     view->fullCoinsInfo = FullInfo(body, -100);
 
     RectTransform* vouchers = Element("VouchersRow", body, {0, 30}, {700, 200});
-    Text("VouchersTitle", vouchers->gameObject(), {0, -70}, {640, 56}, 40, kVoucher)->text = "VOUCHERS";
+    Label* vouchersTitle = Text("VouchersTitle", vouchers->gameObject(), {0, -70}, {640, 56}, 40, kVoucher);
+    vouchersTitle->text = "VOUCHERS";
+    Localize(vouchersTitle, "piggy.vouchers");
     view->vouchersBar = Bar("VouchersBar", vouchers->gameObject(), 0, kVoucher, &view->vouchersDetailText);
     view->fullVouchersInfo = FullInfo(vouchers->gameObject(), 60);
     view->vouchersRow = vouchers->gameObject();
+    view->pendingText = Text("Pending", vouchers->gameObject(), {0, 115}, {640, 50}, 34, kVoucher);
+    view->pendingText->gameObject()->SetActive(false);
 
-    view->getMoreGoldBTN = SmallButton("GetMoreGoldButton", body, {-190, 230}, {340, 100}, "MORE COINS");
-    view->getMoreVouchersBTN =
-        SmallButton("GetMoreVouchersButton", body, {190, 230}, {340, 100}, "MORE VOUCHERS");
+    view->getMoreGoldBTN =
+        SmallButton("GetMoreGoldButton", body, {-190, 230}, {340, 100}, "MORE COINS", "piggy.more_coins");
+    view->getMoreVouchersBTN = SmallButton("GetMoreVouchersButton", body, {190, 230}, {340, 100},
+                                           "MORE VOUCHERS", "piggy.more_vouchers");
     view->infoBTN =
         SmallButton("InfoButton", body, {-kPanelSize.x / 2 + 80, -kPanelSize.y / 2 + 80}, {96, 96}, "i");
     view->getMoreGoldBTN->onClick.AddListener([view] { view->Close(); });
@@ -137,7 +153,9 @@ void BuildPiggyBreakMenuContent(PiggyBankBreakMenu* i_menu)
     view->menu = i_menu;
     RectTransform* dollars = Element("DollarGraphic", body, {0, -120}, {700, 160});
     dollars->gameObject()->AddComponent<Image>()->color = Color::FromBytes(30, 90, 50);
-    Text("DollarsTitle", dollars->gameObject(), {0, -45}, {660, 50}, 36, kVoucher)->text = "TO YOUR WALLET";
+    Label* dollarsTitle = Text("DollarsTitle", dollars->gameObject(), {0, -45}, {660, 50}, 36, kVoucher);
+    dollarsTitle->text = "TO YOUR WALLET";
+    Localize(dollarsTitle, "piggy.to_your_wallet");
     view->cashOutInfoText =
         Text("CashOutInfo", dollars->gameObject(), {0, 25}, {660, 90}, 72, Color::White());
     view->dollarGraphic = view->cashOutInfoText->gameObject()->parent();

@@ -13,8 +13,10 @@
 #include "persistence/save_manager.h"
 #include "persistence/save_object.h"
 #include "piggy/piggy_bank_new_controller.h"
+#include "piggy/piggy_celebration.h"
 #include "piggy/piggy_popup_layout.h"
 #include "piggy/piggy_settings.h"
+#include "piggy/piggy_texts.h"
 #include "slot/slot_player.h"
 #include "ui/money_text.h"
 #include "ui/popup_factory.h"
@@ -108,12 +110,13 @@ void PiggyPopupView::OnApplicationPause(bool)
     if (gameObject()->activeInHierarchy()) EnsureTracker();
 }
 
-void PiggyPopupView::SetBreakAction(void (PiggyPopupView::*i_action)(), const char* i_label)
+void PiggyPopupView::SetBreakAction(void (PiggyPopupView::*i_action)(), const char* i_textId,
+                                    const char* i_label)
 {
     if (!breakTheBankBTN) return;
     breakTheBankBTN->onClick.RemoveAllListeners();
     breakTheBankBTN->onClick.AddListener([this, i_action] { (this->*i_action)(); });
-    SetText(displayInfoText, i_label);
+    SetText(displayInfoText, PiggyText(i_textId, i_label));
 }
 
 void PiggyPopupView::Layout()
@@ -126,6 +129,8 @@ void PiggyPopupView::Layout()
         return;
     }
     if (!firstPopup) EnsureTracker();
+    // Like its answer buttons, the backdrop ignores the tap that was on its way when the popup came.
+    if (popup) popup->DelayEnableButton(popup->overlay);
     SetShown(getMoreVouchersBTN, false);
     SetShown(getMoreGoldBTN, false);
     SetShown(fullCoinsInfo, false);
@@ -143,7 +148,7 @@ void PiggyPopupView::Layout()
     if (firstPopup) {
         SetShown(breakTheBankBTN, goldFull);
         SetShown(getMoreGoldBTN, !goldFull);
-        if (goldFull) SetBreakAction(&PiggyPopupView::BreakBank, "BREAK!");
+        if (goldFull) SetBreakAction(&PiggyPopupView::BreakBank, "piggy.break", "BREAK!");
         return;
     }
 
@@ -156,17 +161,23 @@ void PiggyPopupView::Layout()
     SetText(vouchersDetailText,
             MoneyText::Vouchers(vouchersFull ? voucherTarget : vouchers) + "/" + MoneyText::Vouchers(voucherTarget));
 
+    const int32_t pending = AdjoeManager::instance() ? AdjoeManager::instance()->vouchersOnTheirWay() : 0;
+    SetShown(pendingText ? pendingText->gameObject() : nullptr, pending > 0);
+    if (pending > 0)
+        SetText(pendingText,
+                "+" + PiggyVouchersText(pending) + " " + PiggyText("piggy.on_their_way", "on their way"));
+
     if (goldFull && vouchersFull) {
-        SetBreakAction(&PiggyPopupView::BreakBank, "BREAK!");
+        SetBreakAction(&PiggyPopupView::BreakBank, "piggy.break", "BREAK!");
         SetShown(fullCoinsInfo, true);
         SetShown(fullVouchersInfo, true);
     } else if (goldFull) {
-        SetBreakAction(&PiggyPopupView::GetMoreVouchers, "Get more vouchers");
-        SetShown(getMoreVouchersBTN, true);
+        // The break button asks for the vouchers itself: a MORE VOUCHERS beside it would say it twice.
+        SetBreakAction(&PiggyPopupView::GetMoreVouchers, "piggy.get_more_vouchers", "Get more vouchers");
         SetShown(fullCoinsInfo, true);
     } else {
-        SetBreakAction(&PiggyPopupView::Close, "Get More Coins");
-        SetShown(getMoreGoldBTN, true);
+        // Likewise MORE COINS beside "Get More Coins".
+        SetBreakAction(&PiggyPopupView::Close, "piggy.get_more_coins", "Get More Coins");
         if (vouchersFull)
             SetShown(fullVouchersInfo, true);
         else
@@ -232,11 +243,7 @@ void PiggyBreakMenuView::Initialize()
 
     SetShown(dollarGraphic, dollars);
     SetText(goldOutInfoText, MoneyText::Coins(dollars ? goldWithDollars : goldNoDollars) + " COINS");
-    if (dollars) {
-        const float rate = online && online->VouchersToCurrency > 0 ? online->VouchersToCurrency : 100000.0f;
-        const std::string symbol = online ? online->CurrencySymbol().value_or("") : "";
-        SetText(cashOutInfoText, MoneyText::CashOfVouchers(vaultTransferTarget, rate, symbol));
-    }
+    if (dollars) SetText(cashOutInfoText, PiggyDollarsText(vaultTransferTarget));
     PopupFactory* factory = PopupFactory::instance();
     if (PiggyBankNewController* controller = factory ? factory->piggyController() : nullptr)
         controller->ResetCount();
@@ -279,13 +286,15 @@ void PiggyBreakMenuView::WithdrawComplete()
         record->od = true;
         record->oc = 0;
     }
-    if (Vantor::SlotPlayer* player = Vantor::SlotPlayer::Instance())
-        player->AddCoins(vaultTransferTarget <= 0 ? goldNoDollars : goldWithDollars);
+    const int32_t moved = std::max(0, vaultTransferTarget);
+    const int coins = moved <= 0 ? goldNoDollars : goldWithDollars;
+    if (Vantor::SlotPlayer* player = Vantor::SlotPlayer::Instance()) player->AddCoins(coins);
     if (SaveManager* saves = SaveManager::instance()) saves->RequestSave();
     PopupFactory* factory = PopupFactory::instance();
-    if (PiggyBankNewController* controller = factory ? factory->piggyController() : nullptr)
-        controller->UpdateVisualsExternally();
+    PiggyBankNewController* controller = factory ? factory->piggyController() : nullptr;
+    if (controller) controller->UpdateVisualsExternally();
     if (menu) menu->Close();
+    if (controller && controller->celebration) controller->celebration->PiggyBroken(moved, coins);
     vaultTransferTarget = 0;
 }
 

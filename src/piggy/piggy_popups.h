@@ -53,6 +53,7 @@ public:
     Engine::Label* displayInfoText = nullptr;
     Engine::Label* coinsDetailText = nullptr;
     Engine::Label* vouchersDetailText = nullptr;
+    Engine::Label* pendingText = nullptr; // offerwall vouchers on their way
 
     ResourceTrackerForPiggyBank* resourceTracker() const { return tracker.get(); }
 
@@ -70,7 +71,7 @@ protected:
 private:
     void EnsureTracker();
     void DropTracker();
-    void SetBreakAction(void (PiggyPopupView::*i_action)(), const char* i_label);
+    void SetBreakAction(void (PiggyPopupView::*i_action)(), const char* i_textId, const char* i_label);
 
     Engine::Handle<ResourceTrackerForPiggyBank> tracker;
 };

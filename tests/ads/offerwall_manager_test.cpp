@@ -49,6 +49,10 @@ public:
     bool IsInitialized() const override { return inner->IsInitialized(); }
     bool CanShowOfferwall() const override { return inner->CanShowOfferwall(); }
     void ShowOfferwall() override { inner->ShowOfferwall(); }
+    void SetOfferwallListener(Platform::OfferwallListener i_listener) override
+    {
+        inner->SetOfferwallListener(std::move(i_listener));
+    }
     void SendUserEvent(int i_eventId) override { inner->SendUserEvent(i_eventId); }
     void FaceVerificationStatus(Platform::FaceVerificationStatusCallbacks i_callbacks) override
     {
@@ -214,6 +218,41 @@ TEST_F(OfferwallManagerTest, PollsAfterTwoSecondsThenEverDoublingAndStartsOverAf
     ASSERT_TRUE(first && second);
     EXPECT_NEAR(*first - again, 2, 0.2);
     EXPECT_NEAR(*second - *first, 10, 0.2) << "the interval starts over";
+}
+
+TEST_F(OfferwallManagerTest, PlayedVouchersShowAsOnTheirWayUntilThePollOnClosingTheOfferwallCollectsThem)
+{
+    ScriptedInitSdk* sdk = Start();
+    ASSERT_TRUE(RunUntilInitialized());
+    ASSERT_TRUE(RunUntilOfferwallReady());
+    // Three polls in, the next one is 40 s away.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(RunThroughCollection(30)) << "collection " << i;
+
+    ASSERT_TRUE(adjoe->RequestOfferwall());
+    Platform::DesktopOfferwallSdkOverlay* overlay = sdk->inner->overlay();
+    ASSERT_NE(overlay, nullptr);
+    loop->RunFrames(1);
+    overlay->acceptButton->onClick.Invoke();
+    overlay->playButtons[0]->onClick.Invoke();
+    const int32_t vouchers = sdk->inner->settings().offers[0].vouchers;
+    ASSERT_TRUE(RunUntilWall([&] { return sdk->inner->reportsCredited() == 1; }, 30));
+    loop->RunFrames(2);
+    EXPECT_EQ(adjoe->vouchersOnTheirWay(), vouchers) << "credited on the back end, not collected yet";
+    EXPECT_EQ(OfferwallPoints(), 0);
+
+    const double closed = Now();
+    overlay->closeButton->onClick.Invoke();
+    const std::optional<double> collected = RunThroughCollection(30);
+    ASSERT_TRUE(collected);
+    EXPECT_NEAR(*collected - closed, AdjoeManager::firstRefreshDelaySeconds, 0.3)
+        << "closing the offerwall starts the poll over";
+    EXPECT_EQ(OfferwallPoints(), vouchers);
+    EXPECT_EQ(claimed, std::vector<int>{vouchers});
+    EXPECT_EQ(adjoe->vouchersOnTheirWay(), 0);
+    const std::optional<double> next = RunThroughCollection(30);
+    ASSERT_TRUE(next);
+    EXPECT_NEAR(*next - *collected, 10, 0.3) << "then the usual cadence from its start";
 }
 
 TEST_F(OfferwallManagerTest, AFailedInitializationIsRetriedEveryThirtySeconds)

@@ -5,6 +5,11 @@
 
 #include "ads/adjoe_manager.h"
 #include "engine/player_prefs.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_input.h"
+#include "piggy/piggy_celebration.h"
+#include "piggy/piggy_popup_pacer.h"
+#include "slot/controls/slot_controls.h"
 #include "slot/slot_controller.h"
 
 namespace {
@@ -21,7 +26,11 @@ protected:
         world.Build(runtime(), true);
         loop->RunFrames(1);
     }
-    ~PiggyBankTest() override { Engine::PlayerPrefs::DeleteAll(); }
+    ~PiggyBankTest() override
+    {
+        Engine::UiInput::Clear();
+        Engine::PlayerPrefs::DeleteAll();
+    }
 
     PiggyBankNewController* StartPiggy(bool i_onboarded, int i_points = 0, int i_vouchers = 0)
     {
@@ -39,6 +48,19 @@ protected:
         world.factory->piggybankMain->Close();
         world.factory->piggyBankFirstPopup->Close();
         loop->RunFrames(1);
+    }
+
+    void Tap(Engine::Vec2 i_at)
+    {
+        Engine::UiInput::PushPointer(Engine::PointerPhase::Down, i_at);
+        Engine::UiInput::PushPointer(Engine::PointerPhase::Up, i_at);
+        loop->RunFrames(1);
+    }
+
+    static Engine::Vec2 Centre(const Engine::GameObject* i_object)
+    {
+        const Engine::RectF r = i_object->GetComponent<Engine::RectTransform>()->CanvasRect();
+        return {r.x + r.w / 2, r.y + r.h / 2};
     }
 
     PiggyWorld world;
@@ -90,7 +112,7 @@ TEST_F(PiggyBankTest, AfterOnboardingWinsEarnTablePointsAndALosingSpinThatFillsO
     EXPECT_EQ(world.mainView()->resourceTracker(), nullptr);
 }
 
-TEST_F(PiggyBankTest, AFullPiggyOpensByItselfOnTheSecondAndThenEveryFourthCheck)
+TEST_F(PiggyBankTest, AFullPiggyOpensByItselfOnTheSecondAndThenEveryFourthCheckAtTheEarliest)
 {
     StartPiggy(true, 10); // the start is the first check
     std::vector<int> openedAt;
@@ -99,6 +121,7 @@ TEST_F(PiggyBankTest, AFullPiggyOpensByItselfOnTheSecondAndThenEveryFourthCheck)
         SlotController::OnGlobalCoinsAwarded.Invoke(5000);
         if (PiggyWorld::Shown(world.factory->piggybankMain)) openedAt.push_back(check);
         CloseAll();
+        loop->RunFor(PiggyPopupPacer::autoOpenIntervalSeconds); // the pacer never holds it back here
     }
     EXPECT_EQ(openedAt, (std::vector<int>{2, 6, 10}));
     EXPECT_EQ(PiggyWorld::Record().pib, 10);
@@ -115,9 +138,10 @@ TEST_F(PiggyBankTest, ThePopupOffersWhatIsMissingAndTheIconGlowsOnlyAboveTheVouc
     } const cases[] = {
         {10, 100000, "BREAK!", false, false, true, true, false, "100,000/100,000"},
         {10, 100001, "BREAK!", false, false, true, true, true, "100,000/100,000"},
-        {10, 99999, "Get more vouchers", false, true, true, false, false, "99,999/100,000"},
-        {4, 200000, "Get More Coins", true, false, false, true, false, "100,000/100,000"},
-        {4, 0, "Get More Coins", true, true, false, false, false, "0/100,000"},
+        // The break button says "Get more vouchers" or "Get More Coins": no second button says it again.
+        {10, 99999, "Get more vouchers", false, false, true, false, false, "99,999/100,000"},
+        {4, 200000, "Get More Coins", false, false, false, true, false, "100,000/100,000"},
+        {4, 0, "Get More Coins", false, true, false, false, false, "0/100,000"},
     };
     PiggyBankNewController* piggy = StartPiggy(true);
     for (const Case& c : cases) {
@@ -186,7 +210,7 @@ TEST_F(PiggyBankTest, TheInfoMenuLeadsBackToThePopupItCameFrom)
     EXPECT_TRUE(PiggyWorld::Shown(world.factory->piggybankMain));
 }
 
-TEST_F(PiggyBankTest, ATapOnTheIconWaitsForTheSpinButtonButAFullPiggyDoesNot)
+TEST_F(PiggyBankTest, ATapOnTheIconAndAFullPiggyBothWaitForTheSpinToEnd)
 {
     PiggyBankNewController* piggy = StartPiggy(true, 3);
     auto* spin = Engine::GameObject::Create("Spin")->AddComponent<Engine::Button>();
@@ -195,6 +219,10 @@ TEST_F(PiggyBankTest, ATapOnTheIconWaitsForTheSpinButtonButAFullPiggyDoesNot)
     piggy->ClickOnPiggy();
     EXPECT_FALSE(PiggyWorld::Shown(world.factory->piggybankMain));
     SlotController::OnPiggyPointsForJustSpinningAwarded.Invoke(7);
+    loop->RunFrames(2);
+    EXPECT_FALSE(PiggyWorld::Shown(world.factory->piggybankMain));
+    spin->interactable = true;
+    loop->RunFrames(1);
     EXPECT_TRUE(PiggyWorld::Shown(world.factory->piggybankMain));
 }
 
@@ -215,6 +243,135 @@ TEST_F(PiggyBankTest, OfferwallPayoutsRedrawTheIconWhileThePiggyIsActive)
     piggy->gameObject()->SetActive(true);
     adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(1);
     EXPECT_FALSE(piggy->readyToBreak());
+}
+
+TEST_F(PiggyBankTest, AFullPiggyWithShortVouchersOpensByItselfOncePerIntervalOfPlay)
+{
+    PiggyBankNewController* piggy = StartPiggy(true, 10);
+    int opened = 0;
+    for (int spin = 0; spin < 4; ++spin) {
+        SlotController::OnPiggyPointsForJustSpinningAwarded.Invoke(1);
+        if (PiggyWorld::Shown(world.factory->piggybankMain)) ++opened;
+        CloseAll();
+        loop->RunFor(10);
+    }
+    EXPECT_EQ(opened, 1) << "four losing spins, four closes";
+
+    // A tap still opens it at once, and counts as having been seen.
+    piggy->ClickOnPiggy();
+    EXPECT_TRUE(PiggyWorld::Shown(world.factory->piggybankMain));
+    loop->RunFor(PiggyPopupPacer::autoOpenIntervalSeconds);
+    CloseAll();
+    SlotController::OnPiggyPointsForJustSpinningAwarded.Invoke(1);
+    EXPECT_FALSE(PiggyWorld::Shown(world.factory->piggybankMain)) << "the time it was open is not play";
+
+    loop->RunFor(PiggyPopupPacer::autoOpenIntervalSeconds);
+    SlotController::OnPiggyPointsForJustSpinningAwarded.Invoke(1);
+    EXPECT_TRUE(PiggyWorld::Shown(world.factory->piggybankMain)) << "after an interval of play";
+}
+
+TEST_F(PiggyBankTest, APopupDueDuringFreeOrAutomaticSpinsWaitsForThemToEndAndStopsNothing)
+{
+    struct Case
+    {
+        const char* name;
+        bool automatic;
+        int freeSpins;
+    } const cases[] = {{"automatic spins", true, 0}, {"free spins", false, 3}, {"both", true, 2}};
+    Vantor::SlotControls controls;
+    PiggyBankNewController* piggy = StartPiggy(true, 10);
+    piggy->controls = &controls;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.automatic) controls.AutoSpin_Click();
+        controls.SetFreeSpinsCount(c.freeSpins);
+        SlotController::OnPiggyPointsForJustSpinningAwarded.Invoke(1);
+        loop->RunFrames(3);
+        EXPECT_FALSE(PiggyWorld::Shown(world.factory->piggybankMain));
+        EXPECT_EQ(controls.Auto(), c.automatic) << "automatic spins go on";
+        EXPECT_EQ(controls.FreeSpins(), c.freeSpins);
+
+        controls.SetFreeSpinsCount(0);
+        loop->RunFrames(2);
+        EXPECT_EQ(PiggyWorld::Shown(world.factory->piggybankMain), !c.automatic);
+        if (c.automatic) controls.ResetAutoSpinsMode();
+        loop->RunFrames(2);
+        EXPECT_TRUE(PiggyWorld::Shown(world.factory->piggybankMain)) << "once the spins have ended";
+        CloseAll();
+        loop->RunFor(PiggyPopupPacer::autoOpenIntervalSeconds);
+    }
+}
+
+TEST_F(PiggyBankTest, EveryPiggyPopupClosesByCloseAndByATapOnTheDimmedGame)
+{
+    struct Case
+    {
+        const char* name;
+        bool onboarded;
+        int points;
+    } const cases[] = {
+        {"onboarding, bar short", false, 0}, {"onboarding, bar full", false, 1000}, {"main popup", true, 4}};
+    PiggyBankNewController* piggy = StartPiggy(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PiggyWorld::Record().od = c.onboarded;
+        (c.onboarded ? PiggyWorld::Record().pib : PiggyWorld::Record().oc) = c.points;
+        piggy->UpdateVisualsExternally();
+        ResidentPopup* popup = c.onboarded ? static_cast<ResidentPopup*>(world.factory->piggybankMain)
+                                           : static_cast<ResidentPopup*>(world.factory->piggyBankFirstPopup);
+        const auto open = [&] {
+            piggy->ClickOnPiggy();
+            Tap({20, 20});
+            EXPECT_TRUE(PiggyWorld::Shown(popup)) << "a tap already on its way when it came";
+            loop->RunFor(1); // past the buttons' delay
+            return PiggyWorld::Shown(popup);
+        };
+        ASSERT_TRUE(open());
+        ASSERT_NE(popup->noAction, nullptr);
+        EXPECT_TRUE(PiggyWorld::Shown(popup->noAction));
+        Tap(Centre(popup->noAction->gameObject()));
+        EXPECT_FALSE(PiggyWorld::Shown(popup)) << "CLOSE";
+
+        ASSERT_TRUE(open());
+        Tap(Centre(popup->title->gameObject()));
+        EXPECT_TRUE(PiggyWorld::Shown(popup)) << "a tap on the panel keeps it";
+        Tap({20, 20});
+        EXPECT_FALSE(PiggyWorld::Shown(popup)) << "a tap around it";
+        EXPECT_EQ(world.mainView()->resourceTracker(), nullptr);
+    }
+}
+
+TEST_F(PiggyBankTest, TheBreakAndLandingVouchersAreShownWithWhatTheyPaidAndEndByThemselves)
+{
+    AdjoeManager* adjoe = Engine::GameObject::Create("AdjoeManager")->AddComponent<AdjoeManager>();
+    PiggyBankNewController* piggy = StartPiggy(true, 10, 100000);
+    auto* celebration = Engine::GameObject::Create("Celebration")->AddComponent<PiggyCelebration>();
+    celebration->brokenPiggy = Engine::GameObject::Create("Broken");
+    celebration->breakLabel = celebration->brokenPiggy->AddComponent<Engine::Label>();
+    celebration->landingNotice = Engine::GameObject::Create("Notice");
+    celebration->landingLabel = celebration->landingNotice->AddComponent<Engine::Label>();
+    piggy->celebration = celebration;
+    loop->RunFrames(1);
+    EXPECT_FALSE(celebration->brokenPiggy->activeSelf());
+    EXPECT_FALSE(celebration->landingNotice->activeSelf());
+
+    adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(1500);
+    EXPECT_TRUE(celebration->landingNotice->activeSelf());
+    EXPECT_EQ(celebration->landingLabel->text, "+1500 vouchers");
+
+    world.factory->ShowPiggyBreakBank();
+    const int coins = world.player->Coins();
+    world.breakView()->Withdraw();
+    loop->RunFrames(2);
+    EXPECT_EQ(world.player->Coins(), coins + 500) << "paid once, by the break";
+    EXPECT_TRUE(celebration->breaking());
+    EXPECT_TRUE(celebration->brokenPiggy->activeSelf());
+    EXPECT_EQ(celebration->breakLabel->text, "+500 COINS");
+
+    loop->RunFor(celebration->breakSeconds + 1);
+    EXPECT_FALSE(celebration->brokenPiggy->activeSelf());
+    EXPECT_FALSE(celebration->landingNotice->activeSelf());
+    EXPECT_EQ(world.player->Coins(), coins + 500);
 }
 
 } // namespace

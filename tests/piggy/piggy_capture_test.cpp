@@ -13,6 +13,7 @@
 #include "persistence/save_manager.h"
 #include "persistence/save_object.h"
 #include "piggy/piggy_bank_new_controller.h"
+#include "piggy/piggy_celebration.h"
 #include "slot/slot_controller.h"
 #include "ui/popup_factory.h"
 
@@ -87,7 +88,31 @@ TEST_F(PiggyCapture, AFullGoldBarWaitingForVouchers)
     factory->piggybankMain->yesAction->onClick.Invoke();
     loop->RunFrames(60);
     ASSERT_TRUE(factory->piggyBreakMenu->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(Capture("piggy-break-menu.png"));
+
+    // The break itself: the broken piggy in its glow, and the coins on their way to the purse.
+    factory->piggyBreakMenu->yesAction->onClick.Invoke();
+    ASSERT_NE(piggy->celebration, nullptr);
+    ASSERT_TRUE(loop->RunUntil([&] { return piggy->celebration->breaking(); }, 2));
+    loop->RunFor(0.7);
     EXPECT_TRUE(Capture("piggy-break.png"));
+    EXPECT_TRUE(loop->RunUntil([&] { return !piggy->celebration->breaking(); }, 10));
+    EXPECT_FALSE(Engine::GameObject::Find("PiggyBroken")) << "the moment ends by itself";
+}
+
+TEST_F(PiggyCapture, OfferwallVouchersLandingInThePiggy)
+{
+    OpenMachine1();
+    SaveManager::instance()->LoadSaveFromServer(std::make_unique<SaveObject>());
+    PiggyBankNewController* piggy = PopupFactory::instance()->piggyController();
+    ASSERT_NE(piggy, nullptr);
+    ASSERT_NE(piggy->celebration, nullptr);
+    SaveManager::instance()->saveObject()->PiggyBankSave().od = true;
+    SaveManager::instance()->saveObject()->PiggyBankSave().axp = 9000; // collected just now
+    piggy->UpdateVisualsExternally();
+    piggy->celebration->VouchersLanded(9000);
+    loop->RunFor(0.6);
+    EXPECT_TRUE(Capture("piggy-vouchers-landing.png"));
 }
 
 TEST_F(PiggyCapture, TappingTheIconOnMachine1OpensTheOnboardingPopup)
@@ -104,6 +129,8 @@ TEST_F(PiggyCapture, TappingTheIconOnMachine1OpensTheOnboardingPopup)
     loop->RunFrames(2);
     EXPECT_TRUE(factory->piggyBankFirstPopup->gameObject()->activeInHierarchy());
     EXPECT_FALSE(factory->piggybankMain->gameObject()->activeInHierarchy());
+    loop->RunFrames(60);
+    EXPECT_TRUE(Capture("piggy-onboarding.png"));
 }
 
 } // namespace

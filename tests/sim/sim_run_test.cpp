@@ -159,8 +159,10 @@ TEST_F(SimRunTest, FivePlayersForThreeDaysReconcileWithTheLedgerAndLeaveTheirEve
 TEST_F(SimRunTest, APlayerCashesOutIsPaidByTheAdminAndSeesItPaidAfterARestart)
 {
     const std::filesystem::path json = folder / "report.json";
+    // Enough that the break's smallest extra-profit share still moves the payout minimum: whether the
+    // player cashes out must not hang on which roll of the break's table the seed happens to give.
     const std::filesystem::path profiles =
-        ProfilesWith("welcome_bonus_vouchers = 100000", "welcome_bonus_vouchers = 600000");
+        ProfilesWith("welcome_bonus_vouchers = 100000", "welcome_bonus_vouchers = 5000000");
     const SimRun run = RunSim("--players 2 --days 1 --profile grinder --seed 3 --jobs 2 --pay-payouts --profiles " +
                               profiles.string() + " --json " + json.string() + " --keep " +
                               (folder / "run").string());

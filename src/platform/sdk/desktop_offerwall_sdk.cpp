@@ -169,7 +169,8 @@ void DesktopOfferwallSdk::ReportPlaytime(const DesktopOffer& i_offer, double i_p
         return;
     }
     const auto seconds = static_cast<int64_t>(std::floor(std::max(0.0, i_playedSeconds)));
-    waiting.push_back({id, ReportBody(id, userId, i_offer.vouchers, seconds)});
+    waiting.push_back({id, ReportBody(id, userId, i_offer.vouchers, seconds), i_offer.vouchers});
+    if (listener.earned) listener.earned(i_offer.vouchers);
     Engine::Debug::Log("[Offerwall] play of " + i_offer.name + " for " + std::to_string(seconds) +
                        " s reported");
     if (!sending) (void)SendReports();
@@ -204,6 +205,7 @@ Engine::Task<void> DesktopOfferwallSdk::SendReports()
             Engine::Debug::LogError("[Offerwall] the back end refused report " + report.id + ": HTTP " +
                                     std::to_string(response.status));
             if (onReportAnswered) onReportAnswered(false);
+            if (listener.refused) listener.refused(report.vouchers);
             continue;
         }
         Engine::Debug::LogWarning(
@@ -215,6 +217,11 @@ Engine::Task<void> DesktopOfferwallSdk::SendReports()
         if (alive.expired()) co_return;
     }
     sending = false;
+}
+
+void DesktopOfferwallSdk::OfferwallClosed()
+{
+    if (listener.closed) listener.closed();
 }
 
 // --- face verification --------------------------------------------------------------------------

@@ -69,6 +69,7 @@ public:
     bool IsInitialized() const override { return initialized; }
     bool CanShowOfferwall() const override;
     void ShowOfferwall() override;
+    void SetOfferwallListener(OfferwallListener i_listener) override { listener = std::move(i_listener); }
     void SendUserEvent(int i_eventId) override;
     void FaceVerificationStatus(FaceVerificationStatusCallbacks i_callbacks) override;
     void FaceVerification(FaceVerificationCallbacks i_callbacks) override;
@@ -86,6 +87,8 @@ public:
         Cancelled,
     };
     void FinishFaceCheck(FaceCheck i_result);
+    // The offer list was closed.
+    void OfferwallClosed();
 
     // --- what a developer (and a test) looks at
     const DesktopOfferwallSettings& settings() const { return config; }
@@ -109,6 +112,7 @@ private:
     {
         std::string id;
         std::string body;
+        int32_t vouchers = 0;
     };
     Engine::Task<void> SendReports();
     void OpenOverlay(bool i_faceCheck);
@@ -130,6 +134,7 @@ private:
     std::size_t credited = 0;
     std::size_t refused = 0;
     std::vector<int> userEvents;
+    OfferwallListener listener;
     std::shared_ptr<char> lifetime = std::make_shared<char>();
 };
 

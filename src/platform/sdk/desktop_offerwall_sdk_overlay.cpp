@@ -196,6 +196,7 @@ void DesktopOfferwallSdkOverlay::Update()
 void DesktopOfferwallSdkOverlay::Close()
 {
     Destroy(gameObject());
+    if (!faceCheck && sdk) sdk->OfferwallClosed();
 }
 
 } // namespace Platform

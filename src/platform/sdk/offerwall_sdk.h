@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -43,6 +44,14 @@ struct FaceVerificationCallbacks
     std::function<void(const OfferwallSdkError&)> error;
 };
 
+// What the vendor tells the game about its offerwall. Any may be missing; each may come on any thread.
+struct OfferwallListener
+{
+    std::function<void()> closed;         // the offerwall was closed
+    std::function<void(int32_t)> earned;  // a play earned vouchers; the back end credits them later
+    std::function<void(int32_t)> refused; // earned vouchers the back end will never credit
+};
+
 // The offerwall SDK: initialisation with the player's user id, the offerwall itself, user events, and the
 // identity (face) verification. The vendor pays for play time by crediting the player on the maker's back
 // end; the game only collects. Callbacks may arrive on any thread a vendor likes: callers hand them to
@@ -59,6 +68,8 @@ public:
 
     virtual bool CanShowOfferwall() const = 0;
     virtual void ShowOfferwall() = 0;
+    // Replaces the listener; the game sets one before it shows the offerwall.
+    virtual void SetOfferwallListener(OfferwallListener i_listener) = 0;
 
     virtual void SendUserEvent(int i_eventId) = 0;
 

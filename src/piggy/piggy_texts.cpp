@@ -1,0 +1,30 @@
+#include "piggy/piggy_texts.h"
+
+#include "online/online_manager.h"
+#include "ui/localization_manager.h"
+#include "ui/money_text.h"
+
+std::string PiggyText(const std::string& i_id, const std::string& i_english)
+{
+    const LocalizationManager* localization = LocalizationManager::instance();
+    if (!localization || !localization->localizationManagerLoaded) return i_english;
+    return localization->GetString(i_id);
+}
+
+std::string PiggyVouchersAmount(int32_t i_vouchers)
+{
+    return MoneyText::Vouchers(i_vouchers);
+}
+
+std::string PiggyVouchersText(int32_t i_vouchers)
+{
+    return PiggyVouchersAmount(i_vouchers) + " vouchers";
+}
+
+std::string PiggyDollarsText(int32_t i_vouchers)
+{
+    OnlineManager* online = OnlineManager::instance();
+    const float rate = online && online->VouchersToCurrency > 0 ? online->VouchersToCurrency : 100000.0f;
+    const std::string symbol = online ? online->CurrencySymbol().value_or("") : "";
+    return MoneyText::CashOfVouchers(i_vouchers, rate, symbol);
+}
