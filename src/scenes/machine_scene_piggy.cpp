@@ -146,7 +146,7 @@ void BuildCelebration(const MachineScreen& i_screen, GameObject* i_icon, PiggyBa
         Flight(scene, "WalletFlight", layer, pictureCentre,
                PointOf(scene, "WalletCentre", GameObject::Find("WalletBalance")), "art/icons/voucher", 64);
     celebration->coinFlight =
-        Flight(scene, "CoinFlight", layer, pictureCentre,
+        Flight(scene, "BreakCoinFlight", layer, pictureCentre,
                PointOf(scene, "PurseCentre", GameObject::Find("CoinIcon")), "art/icons/coin", 64);
 }
 

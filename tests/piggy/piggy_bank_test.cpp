@@ -357,7 +357,7 @@ TEST_F(PiggyBankTest, TheBreakAndLandingVouchersAreShownWithWhatTheyPaidAndEndBy
 
     adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(1500);
     EXPECT_TRUE(celebration->landingNotice->activeSelf());
-    EXPECT_EQ(celebration->landingLabel->text, "+1500 vouchers");
+    EXPECT_EQ(celebration->landingLabel->text, "+1,500 vouchers");
 
     world.factory->ShowPiggyBreakBank();
     const int coins = world.player->Coins();
