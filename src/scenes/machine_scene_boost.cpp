@@ -12,6 +12,7 @@
 #include "slot/slot_controller.h"
 #include "timed_bonus/timed_bonus_controller.h"
 #include "timed_bonus/timed_bonus_panel.h"
+#include "ui/localized_text.h"
 
 #include <string>
 
@@ -32,7 +33,7 @@ int CoinFactorOfBoost()
 
 // The picture of one boost: its art and a caption under it.
 GameObject* BoostIcon(Scene& i_scene, const char* i_name, GameObject* i_parent, const std::string& i_art,
-                      const char* i_caption)
+                      const char* i_caption, const char* i_textId)
 {
     RectTransform* rect = nullptr;
     GameObject* icon = UiObject(i_scene, i_name, i_parent, &rect);
@@ -40,7 +41,9 @@ GameObject* BoostIcon(Scene& i_scene, const char* i_name, GameObject* i_parent, 
     UiObject(i_scene, "Art", icon, &rect);
     rect->Place({0.5f, 0.5f}, {0, 4}, {96, 96});
     AddImage(rect->gameObject(), i_art.c_str())->raycastTarget = false;
-    AddLabel(i_scene, "Caption", icon, {0.5f, 1.0f}, {0, -26}, {170, 44}, 34, kBoostGold)->text = i_caption;
+    Label* caption = AddLabel(i_scene, "Caption", icon, {0.5f, 1.0f}, {0, -26}, {170, 44}, 34, kBoostGold);
+    caption->text = i_caption;
+    Localize(caption, i_textId);
     return icon;
 }
 
@@ -99,9 +102,11 @@ void BuildTimedBonus(const MachineScreen& i_screen, GameObject* i_popups)
     glow->color = Color::FromBytes(255, 214, 80, 200);
     const auto reward = [](ETimedBonusReward i_reward) { return static_cast<size_t>(i_reward); };
     controller->icons[reward(ETimedBonusReward::DoubleRewards)] =
-        BoostIcon(scene, "DoubleCoins", controller->visuals, "art/icons/coin", "x2 COINS");
+        BoostIcon(scene, "DoubleCoins", controller->visuals, "art/icons/coin", "x2 COINS",
+                  "machine.boost_double_coins");
     controller->icons[reward(ETimedBonusReward::DoubleWild)] = BoostIcon(
-        scene, "ExtraWilds", controller->visuals, std::string(i_screen.layout->symbolArt) + "/wild", "WILDS");
+        scene, "ExtraWilds", controller->visuals, std::string(i_screen.layout->symbolArt) + "/wild", "WILDS",
+        "machine.boost_extra_wilds");
     controller->timerText = AddLabel(scene, "TimedBonusTimer", controller->visuals, {0.5f, 0.0f}, {0, 22},
                                      {170, 44}, 36, controller->inactiveColor);
     icon->onClick.AddListener([controller] { controller->OpenPanel(); });
