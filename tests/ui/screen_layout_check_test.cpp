@@ -22,6 +22,8 @@
 #include "timed_bonus/timed_bonus_controller.h"
 #include "timed_bonus/timed_bonus_panel.h"
 #include "ui/localization_manager.h"
+#include "online/payout_messages.h"
+#include "payout/debug_transactions.h"
 #include "ui/popup_factory.h"
 #include "ui/popup_kinds.h"
 #include "ui/settings_sub_menu.h"
@@ -35,6 +37,8 @@ namespace LayoutCheck {
 constexpr Awaiting kAwaitingFix[] = {
     {"machine 1 +banner", "", kUnderBanner, "TimedBonus/TimedBonusButton", "h16-banner: the safe area (point 2)"},
     {"machine 2 +banner", "", kUnderBanner, "TimedBonus/TimedBonusButton", "h16-banner: the safe area (point 2)"},
+    {"automatic spins +banner", "", kUnderBanner, "TimedBonus/TimedBonusButton", "h16-banner: the safe area (point 2)"},
+    {"free spins +banner", "", kUnderBanner, "TimedBonus/TimedBonusButton", "h16-banner: the safe area (point 2)"},
     {"timed boost panel", "", kUntranslated, "TimedBonusPanel/Panel/", "h16-banner: the boost panel's texts (point 7)"},
     {"coins for a video popup", "", kUntranslated, "CashAdsPopup/Panel/Description", "h16-money: point 6"},
     {"video reward popup", "", kUntranslated, "AdRewardsCoinPopup/Panel/Description", "h16-money: point 3"},
@@ -44,7 +48,10 @@ constexpr Awaiting kAwaitingFix[] = {
     {"piggy first popup", "", kUntranslated, "PiggyFirstPopup/Panel/", "h16-piggy: the piggy's texts (point 6)"},
     {"piggy main popup", "", kUntranslated, "PiggybankMainPopup/Panel/", "h16-piggy: the piggy's texts (point 6)"},
     {"piggy break popup", "", kUntranslated, "PiggyBankBreakMenu/Panel/GoldOutInfo", "h16-piggy: point 6"},
+    {"payout list with payouts", "", kUntranslated, "PayoutTransaction/Status",
+     "h16-money: the payout status words come from the service untranslated"},
     {"spin history", "", kUntranslated, "SpinHistoryPanel/SpinHistoryFrame/", "h16-habits: the spin history"},
+    {"spin history with spins", "", kUntranslated, "SpinHistoryPanel/SpinHistoryFrame/", "h16-habits: the spin history"},
 };
 
 bool Matches(const Awaiting& i_entry, const Finding& i_finding)
@@ -240,7 +247,29 @@ TEST_F(ScreenLayoutCheck, Machines)
             ETimedBonusState::Waiting);
     };
     showBoost();
-    Check({{"machine 1", kNothing, kNothing}}, true);
+    const auto controls = [] { return &Vantor::SlotController::CurrentSlot()->controls; };
+    const auto settle = [this] {
+        loop->RunUntil([] { return Vantor::SlotController::CurrentSlot()->inputActive(); }, 10.0);
+    };
+    // Its words while it plays by itself: STOP and AUTO SPINS, FREE and FREE SPINS.
+    const std::vector<Case> states{
+        {"automatic spins",
+         [=] {
+             controls()->AutoSpin_Click();
+             EXPECT_TRUE(controls()->Auto());
+         },
+         [=] {
+             controls()->ResetAutoSpinsMode();
+             settle();
+         }},
+        {"free spins",
+         [=] {
+             controls()->AddFreeSpins(5);
+             EXPECT_TRUE(controls()->HasFreeSpin());
+         },
+         [=] { controls()->SetFreeSpinsCount(0); }},
+    };
+    Check({{"machine 1", kNothing, kNothing}, states[0], states[1]}, true);
     EnterMachine2();
     showBoost();
     Check({{"machine 2", kNothing, kNothing}}, true);
@@ -307,7 +336,38 @@ TEST_F(ScreenLayoutCheck, SettingsMenuAndLists)
     Check({
               {"settings menu", [] { Press("SettingsButton"); }, closeMenu},
               {"payout list", [] { Press("PayoutsStatusButton"); }, [] { CloseAll<TransactionsStatusPopupBehaviour>(); }},
+              {"payout list with payouts",
+               [] {
+                   Press("PayoutsStatusButton");
+                   const auto entry = [](const char* i_at, double i_dollars, const char* i_status) {
+                       Online::WalletLog::Entry made;
+                       made.type = "paypalDynamic";
+                       made.value.amount = -static_cast<int32_t>(i_dollars * 100000);
+                       made.extra.categoryId = 1;
+                       made.extra.status = i_status;
+                       made.extra.amount = i_dollars;
+                       made.created_at = i_at;
+                       return made;
+                   };
+                   Open<DebugTransactions>()->ShowPayoutStatuses({entry("2026-12-01T10:00:00Z", 5, "completed"),
+                                                                  entry("2026-12-20T12:00:00Z", 7.5, "pending"),
+                                                                  entry("2026-12-24T09:30:00Z", 10, "rejected")});
+               },
+               [] { CloseAll<TransactionsStatusPopupBehaviour>(); }},
               {"spin history", [] { Press("HistoryButton"); },
+               [] {
+                   if (auto* panel = Open<Vantor::SpinHistoryPanel>()) panel->Close();
+               }},
+              {"spin history with spins",
+               [this] {
+                   for (int spin = 0; spin < 3; ++spin) {
+                       Press("SpinButton");
+                       loop->RunUntil([] { return Vantor::SlotController::CurrentSlot()->ready() &&
+                                                  Vantor::SlotController::CurrentSlot()->inputActive(); },
+                                      8.0);
+                   }
+                   Press("HistoryButton");
+               },
                [] {
                    if (auto* panel = Open<Vantor::SpinHistoryPanel>()) panel->Close();
                }},
