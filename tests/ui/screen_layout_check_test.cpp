@@ -19,6 +19,7 @@
 #include "platform/sdk/desktop_offerwall_sdk.h"
 #include "platform/sdk/desktop_offerwall_sdk_overlay.h"
 #include "slot/history/spin_history_panel.h"
+#include "slot/settings_sub_menu_pay_table.h"
 #include "timed_bonus/timed_bonus_controller.h"
 #include "timed_bonus/timed_bonus_panel.h"
 #include "ui/localization_manager.h"
@@ -372,6 +373,20 @@ TEST_F(ScreenLayoutCheck, SettingsMenuAndLists)
                    if (auto* panel = Open<Vantor::SpinHistoryPanel>()) panel->Close();
                }},
           },
+          true);
+    // Machine 2's menu holds the pay table link; the page opens over the menu.
+    EnterMachine2();
+    Check({{"settings menu on machine 2", [] { Press("SettingsButton"); }, closeMenu},
+           {"pay table",
+            [] {
+                Press("SettingsButton");
+                Open<SettingsSubMenu>()->payTableButton->GetComponent<Engine::Button>()->onClick.Invoke();
+                EXPECT_NE(Open<PayTablePage>(), nullptr);
+            },
+            [=] {
+                if (auto* page = Open<PayTablePage>()) page->DisableObject();
+                closeMenu();
+            }}},
           true);
 }
 
