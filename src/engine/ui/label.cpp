@@ -33,7 +33,11 @@ std::optional<Label::Fit> Label::FitIn(RenderDevice& i_device, const RectF& i_re
     TextRequest request{Assets::Resolve(font), fontSize, text, wrap ? i_rect.w : 0, alignment};
     std::optional<TextImage> image = i_device.RenderText(request);
     if (!image) return std::nullopt;
-    const auto fits = [&] { return Inside(image->size, i_rect) && (!wrap || WordsFit(i_device, request, i_rect.w)); };
+    // Only text that took more than one line can have had a word broken; one line costs no word lookups.
+    const auto fits = [&] {
+        return Inside(image->size, i_rect) &&
+               (!wrap || image->size.y < request.size * 1.5f || WordsFit(i_device, request, i_rect.w));
+    };
     Fit fit{image->size, request.size, image->size, fits()};
     if (overflow == Overflow::Shrink) {
         // Each size tried stays in the device's cache, so a label that does not change costs lookups only.
