@@ -2,10 +2,14 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "ui/localized_text.h"
 
 void AdPlaceholderBehaviour::Answer(PopupAction i_onFinish, PopupAction i_onCloseEarly)
 {
-    if (description) description->text = "This is an ad placeholder.";
+    if (description) {
+        description->text = "This is an ad placeholder.";
+        LocalizeByText(description, "popup.text.");
+    }
     // The caller's answer first, then the close, as every answer of a template popup.
     const auto answer = [this](Engine::Button* i_button, PopupAction i_action) {
         if (!i_button) return;

@@ -101,7 +101,8 @@ void BuildWalletRow(Scene& i_scene, GameObject* i_root)
     cash->gameObject()->parent()->AddComponent<Button>()->onClick.AddListener(
         [] { ShowMoneyInfo(MoneyText::Unit::Gems); });
 
-    Button* payouts = AddButton(i_scene, "PayoutsStatusButton", i_root, {0.0f, 0.0f}, {836, 176}, {220, 70},
+    // As wide as the room beside the cash pill allows, so AUSZAHLUNGEN reads at a readable size.
+    Button* payouts = AddButton(i_scene, "PayoutsStatusButton", i_root, {0.0f, 0.0f}, {786, 176}, {270, 70},
                                 "art/ui/button_small", nullptr, "PAYOUTS", 30);
     Label* caption = payouts->gameObject()->GetComponentInChildren<Label>();
     caption->wrap = false;
@@ -169,14 +170,14 @@ void BuildTopBar(const MachineScreen& i_screen)
     levelGui->progressSlider = fill;
 
     // The machine scene opens the spin history panel from this button once the panel is built.
-    Button* history = AddButton(scene, "HistoryButton", root, {0.0f, 0.0f}, {752, 36}, {150, 96},
+    Button* history = AddButton(scene, "HistoryButton", root, {0.0f, 0.0f}, {738, 36}, {160, 96},
                                 "art/ui/button_small", nullptr, "HISTORY", 28);
-    Button* switchButton = AddButton(scene, "SwitchMachineButton", root, {0.0f, 0.0f}, {912, 36}, {150, 96},
+    Button* switchButton = AddButton(scene, "SwitchMachineButton", root, {0.0f, 0.0f}, {904, 36}, {160, 96},
                                      "art/ui/button_small", nullptr, i_screen.layout->switchCaption, 28);
+    // Captions may take two lines ("MÁQUINA / 2"), so they stay readable instead of shrinking.
     for (Button* small : {history, switchButton})
-        small->gameObject()->GetComponentInChildren<Label>()->wrap = false;
+        small->gameObject()->GetComponentInChildren<Label>()->GetComponent<RectTransform>()->sizeDelta = {154, 84};
     Localize(history->gameObject()->GetComponentInChildren<Label>(), "machine.history");
-    // The translations hold no line breaks: the caption goes on one line, shrunk to fit.
     Localize(switchButton->gameObject()->GetComponentInChildren<Label>(),
              i_screen.layout->otherMachineScene == SceneIndex::MainMenu ? "machine.switch_to_1"
                                                                         : "machine.switch_to_2");
@@ -230,14 +231,16 @@ void BuildControls(const MachineScreen& i_screen)
     auto* button = spin->AddComponent<Button>();
     button->pressedSprite = Sprite::Named("art/ui/button_spin_pressed");
     Label* caption =
-        AddLabel(scene, "SpinCaption", spin, {0.5f, 0.5f}, {0, -6}, {240, 110}, 78, Color::White());
+        AddLabel(scene, "SpinCaption", spin, {0.5f, 0.5f}, {0, -6}, {290, 110}, 78, Color::White());
     caption->text = "SPIN";
+    caption->overflow = Label::Overflow::Shrink; // DREHEN is wider than SPIN
     auto* spinBehavior = spin->AddComponent<Vantor::SpinButtonBehavior>();
     spinBehavior->controller = i_screen.controller;
     spinBehavior->button = button;
     spinBehavior->caption = caption;
     Label* hint = AddLabel(scene, "SpinHint", root, {0.5f, 0.0f}, {0, 1790}, {500, 60}, 40, kPale);
     hint->text = "Hold to AutoSpin";
+    hint->overflow = Label::Overflow::Shrink;
     spinBehavior->hintLabel = hint;
 }
 

@@ -11,6 +11,7 @@
 #include "scenes/machine_scene.h"
 #include "scenes/scene_ui.h"
 #include "slot/slot_controller.h"
+#include "ui/localized_text.h"
 
 using namespace Engine;
 using namespace SceneUi;
@@ -171,8 +172,10 @@ void BuildPiggyBank(const MachineScreen& i_screen)
     face->border = {40, 40, 40, 40};
     face->borderScale = 0.5f;
     auto* button = icon->AddComponent<Button>();
-    AddLabel(scene, "PiggyTitle", icon, {0.5f, 0.0f}, {0, 12}, {230, 50}, 36, Color::FromBytes(255, 150, 190))
-        ->text = "PIGGY BANK";
+    Label* title =
+        AddLabel(scene, "PiggyTitle", icon, {0.5f, 0.0f}, {0, 12}, {230, 50}, 36, Color::FromBytes(255, 150, 190));
+    title->text = "PIGGY BANK";
+    Localize(title, "machine.piggy_bank");
 
     auto* piggy = icon->AddComponent<PiggyBankNewController>();
     piggy->piggyVisual = icon;

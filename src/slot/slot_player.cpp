@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "slot/controls/slot_labels.h"
 #include "slot/tween/tween_int_value.h"
+#include "ui/localization_manager.h"
 #include "ui/money_text.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ void SlotPlayer::ShowWinCoinsText(float i_value)
     Engine::Label* label = WinAmountText.get();
     if (!label) return;
     const auto whole = static_cast<int64_t>(std::floor(i_value));
-    label->text = whole > 0 ? "WIN " + SlotLabels::Grouped(whole) : "";
+    label->text = whole > 0 ? LocalizationManager::Text("machine.win", "WIN") + " " + SlotLabels::Grouped(whole) : "";
 }
 
 void SlotPlayer::ShowWinDollarsText(float i_value)

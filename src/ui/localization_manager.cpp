@@ -82,6 +82,18 @@ std::string LocalizationManager::GetString(const std::string& i_id) const
     return "[" + i_id + "]";
 }
 
+bool LocalizationManager::Has(const std::string& i_id) const
+{
+    const auto english = localizationDb.find(kDefaultLanguage);
+    return english != localizationDb.end() && english->second.contains(i_id);
+}
+
+std::string LocalizationManager::Text(const std::string& i_id, const std::string& i_english)
+{
+    if (!exists() || !instance()->localizationManagerLoaded) return i_english;
+    return instance()->GetString(i_id);
+}
+
 void LocalizationManager::ReportMissing(const std::string& i_what) const
 {
     if (reportedMissing.insert(i_what).second) Engine::Debug::LogWarning("[Localization] " + i_what);

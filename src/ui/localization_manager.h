@@ -30,6 +30,10 @@ public:
     // The text of i_id in the current language; falls back to English, then to the id itself in brackets,
     // so a caller always gets something to show and the gap is plain to see.
     std::string GetString(const std::string& i_id) const;
+    // For texts written by code: i_id's text once the sheet is loaded, i_english before (or with no manager).
+    static std::string Text(const std::string& i_id, const std::string& i_english);
+    // Whether the sheet holds a row for i_id (an English text, at least).
+    bool Has(const std::string& i_id) const;
     std::string GetCurrentLanguage() const { return currentLanguage; }
     // The language codes the sheet holds, in column order.
     const std::vector<std::string>& Languages() const { return languages; }

@@ -66,14 +66,29 @@ LocalizedText* Localize(Engine::Label* i_label, std::string i_textId)
     return localized;
 }
 
+LocalizedText* LocalizeByText(Engine::Label* i_label, const std::string& i_prefix)
+{
+    if (!i_label) return nullptr;
+    auto* localized = i_label->GetComponent<LocalizedText>();
+    if (!localized) localized = i_label->gameObject()->AddComponent<LocalizedText>();
+    localized->textId = i_prefix + i_label->text;
+    localized->optional = true;
+    localized->english = i_label->text;
+    localized->written.clear();
+    localized->Refresh();
+    return localized;
+}
+
 void LocalizedText::Refresh()
 {
     // A label given no id yet keeps what it shows.
     if (!target || textId == "[Localized Text]" || !LocalizationManager::exists()) return;
     const LocalizationManager* manager = LocalizationManager::instance();
     if (!manager->localizationManagerLoaded) return;
+    if (optional && (!manager->Has(textId) || (target->text != english && target->text != written))) return;
     const std::string text = manager->GetString(textId);
     target->text = isUppercase ? ToUpper(text) : text;
+    written = target->text;
 }
 
 std::string CurrentLanguageText::DisplayNameOf(const std::string& i_languageCode)
@@ -113,9 +128,30 @@ void Locale::Awake()
     if (auto* button = GetComponent<Engine::Button>()) button->onClick.AddListener([this] { SelectLanguage(); });
 }
 
+void Locale::OnEnable()
+{
+    LocalizationManager::OnLanguageChanged.Register({this, &Locale::ShowChoice});
+    ShowChoice();
+}
+
+void Locale::OnDisable() { LocalizationManager::OnLanguageChanged.Unregister({this, &Locale::ShowChoice}); }
+
 void Locale::Start()
 {
     if (target) target->text = languageName;
+    ShowChoice();
+}
+
+bool Locale::isChosen() const
+{
+    return LocalizationManager::exists() && LocalizationManager::instance()->GetCurrentLanguage() == languageCode;
+}
+
+void Locale::ShowChoice()
+{
+    const bool chosen = isChosen();
+    if (auto* button = GetComponent<Engine::Button>()) button->normalColor = chosen ? Engine::Color::White() : otherTint;
+    if (target) target->color = chosen ? chosenColor : Engine::Color::White();
 }
 
 void Locale::SelectLanguage()

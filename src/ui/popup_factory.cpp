@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
+#include "ui/localized_text.h"
 
 using Engine::Button;
 
@@ -43,7 +44,9 @@ void Require(const PopupAction& i_action, const char* i_operation, const char* i
 
 void SetText(Engine::Label* i_label, const std::string& i_text)
 {
-    if (i_label) i_label->text = i_text;
+    if (!i_label) return;
+    i_label->text = i_text;
+    LocalizeByText(i_label, "popup.text.");
 }
 
 Engine::GameObject* CanvasObject(Engine::Canvas* i_canvas)

@@ -29,7 +29,7 @@ Button* AnswerButton(const char* i_name, GameObject* i_parent, Vec2 i_position, 
                                       {.sprite = green ? "art/ui/button_green" : "art/ui/button_red",
                                        .pressedSprite = green ? "art/ui/button_green_pressed" : nullptr,
                                        .disabledSprite = "art/ui/button_disabled"});
-    Label* caption = Text("Caption", button->gameObject(), {0, -4}, {280, 84}, 52, Color::White());
+    Label* caption = Text("Caption", button->gameObject(), {0, -4}, {300, 84}, 52, Color::White());
     caption->text = i_caption;
     Localize(caption, std::string("popup.button.") + i_caption);
     return button;
@@ -55,12 +55,14 @@ Frame BuildFrame(GameObject* i_parent, const char* i_name, const FrameText& i_te
 
     const float top = -i_text.panelSize.y / 2;
     GameObject* body = frame.panel->gameObject();
-    frame.title = Text("Title", body, {0, top + 100}, {i_text.panelSize.x - 160, 100}, 72, kTitleColor);
+    // Two lines' room, so a long translation wraps instead of shrinking out of reading size.
+    frame.title = Text("Title", body, {0, top + 105}, {i_text.panelSize.x - 160, 140}, 72, kTitleColor);
     frame.title->text = i_text.title;
     if (*i_text.title) Localize(frame.title, std::string("popup.title.") + i_text.title);
     frame.description = Text("Description", body, {0, -10},
                              {i_text.panelSize.x - 140, i_text.panelSize.y - 380}, 50, kTextColor);
     frame.description->text = i_text.message;
+    if (*i_text.message) LocalizeByText(frame.description, "popup.text.");
     return frame;
 }
 

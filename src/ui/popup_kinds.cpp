@@ -2,6 +2,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "ui/localized_text.h"
 
 namespace {
 void DropListeners(Engine::Button* i_button)
@@ -37,7 +38,9 @@ void NotEnoughDollarsPopupBehavior::Initialize(Engine::Canvas* i_activeCanvas, P
 {
     (void)onlyHide;
     BasePopup::Initialize(i_activeCanvas, std::move(i_dismissAction), false);
-    if (description) description->text = description_text;
+    if (!description) return;
+    description->text = description_text;
+    LocalizeByText(description, "popup.text.");
 }
 
 void NotEnoughDollarsPopupBehavior::OnActivated() { DelayEnableButton(adAction); }

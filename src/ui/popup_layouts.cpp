@@ -134,6 +134,7 @@ BasePopup* AgeVerificationTemplate(GameObject* i_parent)
     popup->checkBox = toggle;
     Label* confirm = Text("CheckBoxLabel", body, {70, 50}, {600, 110}, 46, kTextColor);
     confirm->text = "I confirm that I am over 18 years old";
+    LocalizeByText(confirm, "popup.text.");
 
     const float row = ButtonRow(frame);
     popup->cancelButton = AnswerButton("CancelButton", body, {-180, row}, Look::Red, "CANCEL");

@@ -63,12 +63,29 @@ Button* LinkButton(const char* i_name, GameObject* i_panel, Vec2 i_position, Vec
         Layout::ButtonAt(i_name, i_panel, {0.5f, 0.5f}, i_position, i_size,
                          {.sprite = "art/ui/button_small", .disabledSprite = "art/ui/button_disabled"});
     GameObject* object = button->gameObject();
-    Label* caption = Text("Caption", object, {0, -3}, {i_size.x - 40, i_size.y - 26}, 40, Color::White(),
+    // Kept clear of the button's rounded ends: a long translation shrinks a little rather than touch them.
+    Label* caption = Text("Caption", object, {0, -3}, {i_size.x - (i_size.x > 400 ? 90 : 40), i_size.y - 26}, 40, Color::White(),
                           i_caption, i_textId);
     caption->wrap = false;
     AddClickSound(object, SoundType::NeutralClick);
     return button;
 }
+
+// The switch's word (ON or OFF, in the language in use) on the side its knob leaves free.
+class SwitchWords : public Component
+{
+public:
+    Toggle* toggle = nullptr;
+    GameObject* on = nullptr;
+    GameObject* off = nullptr;
+
+protected:
+    void LateUpdate() override
+    {
+        if (on->activeSelf() != toggle->isOn()) on->SetActive(toggle->isOn());
+        if (off->activeSelf() == toggle->isOn()) off->SetActive(!toggle->isOn());
+    }
+};
 
 Toggle* Switch(const char* i_name, GameObject* i_panel, float i_y)
 {
@@ -82,6 +99,13 @@ Toggle* Switch(const char* i_name, GameObject* i_panel, float i_y)
     onImage->raycastTarget = false;
     toggle->checkmark = onImage;
     toggle->pressedColor = Color::White();
+    auto* words = rect->gameObject()->AddComponent<SwitchWords>();
+    words->toggle = toggle;
+    Label* onWord = Text("OnWord", rect->gameObject(), {-30, 1}, {84, 44}, 28, Color::White(), "ON", "settings.on");
+    Label* offWord = Text("OffWord", rect->gameObject(), {30, 1}, {84, 44}, 28, Color::FromBytes(168, 154, 192), "OFF",
+                      "settings.off");
+    words->on = onWord->gameObject();
+    words->off = offWord->gameObject();
     AddClickSound(rect->gameObject(), SoundType::PositiveClick);
     return toggle;
 }

@@ -164,6 +164,42 @@ TEST_F(UiGraphics, LabelsDrawLegibleTextInsideTheirRect)
     EXPECT_GT(LitPixels(frame, {300, 100, 100, 120}, 0).first, 100);
 }
 
+// Wrapping breaks a word wider than the line inside it; such text does not fit, and a shrinking label goes
+// down until its longest word fits on a line.
+TEST_F(UiGraphics, ALabelFitsOnlyWhenNoWordIsBrokenAcrossLines)
+{
+    const std::filesystem::path font = FindTestFont();
+    if (font.empty()) GTEST_SKIP() << "no DejaVuSans.ttf in assets/fonts or /usr/share/fonts/truetype/dejavu";
+    struct Case
+    {
+        const char* text;
+        Label::Overflow overflow;
+        bool fits;
+        bool shrunk;
+    };
+    const Case cases[] = {
+        {"AUS ZAH LUN GEN", Label::Overflow::Overflow, true, false}, // short words wrap whole onto lines
+        {"AUSZAHLUNGEN", Label::Overflow::Overflow, false, false},   // one word wider than the line
+        {"AUSZAHLUNGEN", Label::Overflow::Shrink, true, true},       // smaller until the word fits
+    };
+    const RectF box{0, 0, 200, 200};
+    auto* label = Element<Label>(box);
+    label->font = font;
+    label->fontSize = 40;
+    label->minFontSize = 8;
+    for (const Case& c : cases) {
+        label->text = c.text;
+        label->overflow = c.overflow;
+        const std::optional<Label::Fit> fit = label->FitIn(*display->renderDevice(), box);
+        ASSERT_TRUE(fit) << c.text;
+        EXPECT_EQ(fit->fits, c.fits) << c.text;
+        EXPECT_EQ(fit->size < 40, c.shrunk) << c.text;
+        if (c.fits) {
+            EXPECT_LE(fit->extent.y, box.h + 0.5f) << c.text;
+        }
+    }
+}
+
 TEST_F(UiGraphics, AMissingFontIsLoggedOnceAndDrawsNothing)
 {
     auto* label = Element<Label>({100, 100, 600, 200});

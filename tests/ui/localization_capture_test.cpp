@@ -12,6 +12,8 @@
 #include "slot/slot_controller.h"
 #include "ui/localization_manager.h"
 #include "ui/localized_text.h"
+#include "ui/settings_sub_menu.h"
+#include "engine/ui/button.h"
 
 #include <cstdlib>
 
@@ -59,6 +61,8 @@ TEST_F(LocalizedMachine, Machine1InSpanishHasEveryTextAndIsCaptured)
     for (Engine::GameObject* root : runtime().RootObjects())
         for (LocalizedText* text : root->GetComponentsInChildren<LocalizedText>(true)) {
             ++localized;
+            // A text keyed by its English words keeps them where the sheet has no row; the layout check judges it.
+            if (text->optional && !LocalizationManager::instance()->Has(text->textId)) continue;
             const std::string shown = LocalizationManager::instance()->GetString(text->textId);
             EXPECT_NE(shown.front(), '[') << text->textId;
         }
@@ -78,6 +82,45 @@ TEST_F(LocalizedMachine, Machine1InSpanishHasEveryTextAndIsCaptured)
 
     LocalizationManager::instance()->ChangeLocale("EN-US");
     EXPECT_EQ(maxBet->GetComponentInChildren<Engine::Label>()->text, "MAX BET");
+}
+
+} // namespace
+
+namespace {
+
+// Machine 1 and the settings menu with its language list, in German and Spanish, to look at.
+TEST_F(LocalizedMachine, MachineAndSettingsInGermanAndSpanishAreCaptured)
+{
+    WriteShippedSheets();
+    CopyTranslations();
+    StartBoot();
+    ASSERT_TRUE(loop->RunUntil(
+        [] { return Vantor::SlotController::CurrentSlot() && Vantor::SlotController::CurrentSlot()->ready(); }, 5.0));
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Engine::Assets::SetRoot(std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets");
+    display = std::make_unique<Engine::HeadlessDisplay>(Engine::Vec2{540, 960});
+    ASSERT_TRUE(display->ready());
+    screen = std::make_unique<Engine::Screen>(runtime(), *display->renderDevice());
+    screen->drawEveryFrame = false;
+    const auto capture = [&](const std::string& i_name) {
+        screen->DrawIfNotDrawn();
+        EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" /
+                                                        "screens" / i_name));
+    };
+    for (const char* language : {"DE", "ES"}) {
+        LocalizationManager::instance()->ChangeLocale(language);
+        loop->RunFrames(2);
+        const std::string code = language == std::string("DE") ? "de" : "es";
+        if (code == "de") capture("machine1-de.png");
+        Engine::GameObject* settings = runtime().FindObject("SettingsButton");
+        ASSERT_NE(settings, nullptr);
+        settings->GetComponent<Engine::Button>()->onClick.Invoke();
+        loop->RunFor(0.8);
+        capture("settings-menu-" + code + ".png");
+        for (Engine::GameObject* root : runtime().RootObjects())
+            if (auto* menu = root->GetComponentInChildren<SettingsSubMenu>()) menu->DisableObject();
+        loop->RunFor(0.6);
+    }
 }
 
 } // namespace

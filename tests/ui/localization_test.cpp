@@ -267,3 +267,67 @@ TEST_F(Localization, TheLanguageListClosesOnceALanguageIsPicked)
 }
 
 } // namespace
+
+namespace {
+
+// Texts keyed by their English words (popup descriptions): translated where the sheet lists them, kept
+// where it does not, and words written by code afterwards are never overwritten by a language change.
+TEST_F(Localization, TextsKeyedByTheirWordsFollowTheSheetOnlyWhereItListsThem)
+{
+    WriteSheet(std::string(kSheet) + "popup.text.Please wait,Please wait,Espera\n");
+    Engine::PlayerPrefs::SetString("preferredLocale", "ES");
+    Boot();
+    ASSERT_TRUE(Loaded());
+    const auto label = [](const char* i_text) {
+        auto* made = Engine::GameObject::Create(i_text)->AddComponent<Engine::Label>();
+        made->text = i_text;
+        LocalizeByText(made, "popup.text.");
+        return made;
+    };
+    Engine::Label* listed = label("Please wait");
+    Engine::Label* unlisted = label("Not in the sheet");
+    EXPECT_EQ(listed->text, "Espera");
+    EXPECT_EQ(unlisted->text, "Not in the sheet");
+    EXPECT_FALSE(Engine::Debug::HasLine("[Localization]")) << "an unlisted text is not a missing one";
+
+    manager().ChangeLocale("EN-US");
+    EXPECT_EQ(listed->text, "Please wait");
+    listed->text = "You have 5 coins"; // a popup refilled by its feature
+    manager().ChangeLocale("ES");
+    EXPECT_EQ(listed->text, "You have 5 coins");
+}
+
+// The language list shows which language is in use, and follows a change made anywhere.
+TEST_F(Localization, TheLanguageButtonOfTheLanguageInUseLooksChosen)
+{
+    WriteSheet(kSheet);
+    Engine::PlayerPrefs::SetString("preferredLocale", "EN-US");
+    Boot();
+    ASSERT_TRUE(Loaded());
+    std::vector<Locale*> buttons;
+    for (const char* code : {"EN-US", "ES"}) {
+        Engine::GameObject* object = Engine::GameObject::Create(code);
+        object->AddComponent<Engine::Button>();
+        Engine::GameObject::Create("Caption", object)->AddComponent<Engine::Label>();
+        auto* locale = object->AddComponent<Locale>();
+        locale->languageCode = code;
+        buttons.push_back(locale);
+    }
+    loop->RunFrames(1);
+    for (const char* language : {"ES", "EN-US"}) {
+        manager().ChangeLocale(language);
+        for (Locale* locale : buttons) {
+            const bool chosen = locale->languageCode == language;
+            EXPECT_EQ(locale->isChosen(), chosen) << language << " " << locale->languageCode;
+            EXPECT_EQ(locale->gameObject()->GetComponentInChildren<Engine::Label>()->color,
+                      chosen ? locale->chosenColor : Engine::Color::White());
+            EXPECT_EQ(locale->GetComponent<Engine::Button>()->normalColor,
+                      chosen ? Engine::Color::White() : locale->otherTint);
+        }
+    }
+    buttons.back()->GetComponent<Engine::Button>()->onClick.Invoke();
+    EXPECT_EQ(manager().GetCurrentLanguage(), "ES") << "pressed, a language button chooses its language";
+    EXPECT_TRUE(buttons.back()->isChosen());
+}
+
+} // namespace

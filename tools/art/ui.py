@@ -341,8 +341,7 @@ def toggle(on):
     c = ("#0a6a1e", "#32d04a") if on else ("#1a0c36", "#3a2a5a")
     ctx.set_source(lin(0, 10, 0, h - 8, [(0, c[0]), (1, c[1])]))
     ctx.fill()
-    label(ctx, "ON" if on else "OFF", 58 if on else w - 58, h / 2 + 1, 24,
-          "#ffffff" if on else "#a89ac0", stroke=None, shadow=False)
+    # The words ON and OFF are labels over the art, so that they follow the language.
     kx = w - 46 if on else 46
     knob(ctx, kx, h / 2 + 1, 32)
     return s

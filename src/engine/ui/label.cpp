@@ -6,20 +6,58 @@
 
 namespace Engine {
 
-std::optional<TextImage> Label::Layout(RenderDevice& i_device, const RectF& i_rect)
+namespace {
+bool Inside(Vec2 i_extent, const RectF& i_rect) { return i_extent.x <= i_rect.w + 0.5f && i_extent.y <= i_rect.h + 0.5f; }
+
+// Wrapping breaks a word that is wider than the line inside it ("VERLAU / F"): such text does not fit.
+bool WordsFit(RenderDevice& i_device, const TextRequest& i_request, float i_width)
+{
+    size_t start = 0;
+    while (start < i_request.text.size()) {
+        size_t end = i_request.text.find_first_of(" \n", start);
+        if (end == std::string::npos) end = i_request.text.size();
+        if (end > start) {
+            TextRequest word{i_request.font, i_request.size, i_request.text.substr(start, end - start), 0,
+                             i_request.align};
+            const std::optional<TextImage> image = i_device.RenderText(word);
+            if (image && image->size.x > i_width + 0.5f) return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+} // namespace
+
+std::optional<Label::Fit> Label::FitIn(RenderDevice& i_device, const RectF& i_rect) const
 {
     TextRequest request{Assets::Resolve(font), fontSize, text, wrap ? i_rect.w : 0, alignment};
     std::optional<TextImage> image = i_device.RenderText(request);
+    if (!image) return std::nullopt;
+    // Only text that took more than one line can have had a word broken; one line costs no word lookups.
+    const auto fits = [&] {
+        return Inside(image->size, i_rect) &&
+               (!wrap || image->size.y < request.size * 1.5f || WordsFit(i_device, request, i_rect.w));
+    };
+    Fit fit{image->size, request.size, image->size, fits()};
     if (overflow == Overflow::Shrink) {
         // Each size tried stays in the device's cache, so a label that does not change costs lookups only.
-        while (image && request.size > minFontSize &&
-               (image->size.x > i_rect.w + 0.5f || image->size.y > i_rect.h + 0.5f)) {
+        while (image && request.size > minFontSize && !fits()) {
             request.size = std::max(minFontSize, request.size * 0.9f);
             image = i_device.RenderText(request);
         }
+        if (!image) return std::nullopt;
+        fit.size = request.size;
+        fit.extent = image->size;
+        fit.fits = fits();
     }
-    lastSize = request.size;
-    return image;
+    return fit;
+}
+
+std::optional<TextImage> Label::Layout(RenderDevice& i_device, const RectF& i_rect)
+{
+    const std::optional<Fit> fit = FitIn(i_device, i_rect);
+    lastSize = fit ? fit->size : fontSize;
+    return i_device.RenderText({Assets::Resolve(font), lastSize, text, wrap ? i_rect.w : 0, alignment});
 }
 
 Vec2 Label::PreferredSize() const

@@ -44,6 +44,17 @@ public:
     // The font size last drawn at (below fontSize when shrunk).
     float drawnFontSize() const { return lastSize; }
 
+    // How the text sits in a rectangle: its extent at the authored size, and the size it is drawn at
+    // (the authored one, or smaller when it may shrink) with the extent there. No font: nothing.
+    struct Fit
+    {
+        Vec2 authoredExtent;
+        float size = 0;
+        Vec2 extent;
+        bool fits = false; // at the drawn size
+    };
+    std::optional<Fit> FitIn(RenderDevice& i_device, const RectF& i_rect) const;
+
     void DrawGraphic(UiDrawContext& i_context, const RectTransform::Frame& i_frame) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "slot/slot_controller.h"
 #include "slot/slot_player.h"
 #include "slot/sound/slot_sound_master.h"
+#include "ui/localization_manager.h"
 
 #include <algorithm>
 
@@ -112,7 +113,8 @@ bool BonusSpinOffer::SpinBonusSlot()
 void BonusSpinOffer::Update()
 {
     if (button) button->interactable = CanSpin();
-    if (caption) caption->text = earned > 0 ? "BONUS x" + std::to_string(earned) : "BONUS";
+    const std::string bonus = LocalizationManager::Text("machine.bonus", "BONUS");
+    if (caption) caption->text = earned > 0 ? bonus + " x" + std::to_string(earned) : bonus;
 }
 
 } // namespace Vantor

@@ -6,6 +6,7 @@
 #include "engine/ui/label.h"
 #include "slot/controls/slot_labels.h"
 #include "slot/slot_player.h"
+#include "ui/localization_manager.h"
 
 #include <algorithm>
 
@@ -20,22 +21,35 @@ void LevelGUIController::Start()
     progressListener = player->ChangeLevelProgressEvent.AddListener([this](float) { Refresh(true); });
     loadListener = player->LoadLevelProgressEvent.AddListener([this](float) { Refresh(false); });
     oldLevelxp = levelxp = player->LevelProgress();
+    LocalizationManager::OnLanguageChanged.Register({this, &LevelGUIController::ShowLevelNumber});
+    LocalizationManager::OnLocalizationLoaded.Register({this, &LevelGUIController::ShowLevelNumber});
     Refresh(false);
 }
 
 void LevelGUIController::OnDestroy()
 {
+    LocalizationManager::OnLanguageChanged.Unregister({this, &LevelGUIController::ShowLevelNumber});
+    LocalizationManager::OnLocalizationLoaded.Unregister({this, &LevelGUIController::ShowLevelNumber});
     if (!player) return;
     player->ChangeLevelEvent.RemoveListener(levelListener);
     player->ChangeLevelProgressEvent.RemoveListener(progressListener);
     player->LoadLevelProgressEvent.RemoveListener(loadListener);
 }
 
+void LevelGUIController::ShowLevelNumber()
+{
+    if (!player || !LevelNumberText) return;
+    std::string prefix = levelNumberPrefix;
+    while (!prefix.empty() && prefix.back() == ' ') prefix.pop_back();
+    LevelNumberText->text =
+        LocalizationManager::Text(levelNumberPrefixId, prefix) + " " + std::to_string(player->Level());
+}
+
 void LevelGUIController::Refresh(bool i_animate)
 {
     if (!player) return;
     Engine::CancelTweens(*this);
-    if (LevelNumberText) LevelNumberText->text = levelNumberPrefix + std::to_string(player->Level());
+    ShowLevelNumber();
     const float target = std::clamp(player->LevelProgress(), 0.0f, 100.0f);
     if (progressText) progressText->text = std::to_string(static_cast<int>(target)) + "%";
     oldLevelxp = levelxp;

@@ -26,6 +26,8 @@ public:
     Engine::Image* progressSlider = nullptr; // a filled image
     MessageTemplate LevelUpCongratulationTemplate;
     std::string levelNumberPrefix = "LEVEL ";
+    // The prefix's row in the translations; the prefix itself until they are loaded.
+    std::string levelNumberPrefixId = "machine.level";
     float autoCloseSeconds = 4;
 
     float shownProgress() const { return levelxp; }
@@ -37,6 +39,7 @@ protected:
 
 private:
     void Refresh(bool i_animate);
+    void ShowLevelNumber();
     void LevelChanged(int i_level, int i_reward, bool i_useReward);
     void ShowLevelUp(int i_level, int i_reward);
 

@@ -3,6 +3,7 @@
 #include "engine/ui/label.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_player.h"
+#include "ui/localization_manager.h"
 #include "ui/money_text.h"
 
 namespace Vantor {
@@ -16,19 +17,19 @@ void SlotLabels::LateUpdate()
 {
     if (!controller) return;
     const SlotControls& controls = controller->controls;
-    if (betLabel) betLabel->text = "BET " + Grouped(controls.TotalBet());
+    if (betLabel) betLabel->text = LocalizationManager::Text("machine.bet", "BET") + " " + Grouped(controls.TotalBet());
     if (freeSpinsLabel)
         freeSpinsLabel->text =
-            controls.HasFreeSpin() ? "FREE SPINS " + std::to_string(controls.FreeSpins()) : "";
-    if (linesLabel) linesLabel->text = "LINES " + std::to_string(controls.SelectedLinesCount());
+            controls.HasFreeSpin() ? LocalizationManager::Text("machine.free_spins", "FREE SPINS") + " " + std::to_string(controls.FreeSpins()) : "";
+    if (linesLabel) linesLabel->text = LocalizationManager::Text("machine.lines", "LINES") + " " + std::to_string(controls.SelectedLinesCount());
     if (autoSpinsLabel)
         autoSpinsLabel->text =
-            controls.Auto() ? "AUTO SPINS " + std::to_string(controls.AutoSpinsCounter()) : "";
+            controls.Auto() ? LocalizationManager::Text("machine.auto_spins", "AUTO SPINS") + " " + std::to_string(controls.AutoSpinsCounter()) : "";
     const SlotPlayer* player = SlotPlayer::Instance();
     if (!player) return;
     if (coinsLabel) coinsLabel->text = Grouped(player->ShownCoins());
     if (levelLabel)
-        levelLabel->text = "LEVEL " + std::to_string(player->Level()) + "  " +
+        levelLabel->text = LocalizationManager::Text("machine.level", "LEVEL") + " " + std::to_string(player->Level()) + "  " +
                            std::to_string(static_cast<int>(player->LevelProgress())) + "%";
 }
 

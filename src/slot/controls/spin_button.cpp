@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "slot/slot_controller.h"
+#include "ui/localization_manager.h"
 
 namespace Vantor {
 
@@ -78,8 +79,13 @@ void SpinButtonBehavior::Update()
     if (button)
         button->interactable = gate && controller->ready() && (autoOn || controller->inputActive()) &&
                                !controller->WaitsForCoins();
-    if (caption) caption->text = autoOn ? "STOP" : controller->controls.HasFreeSpin() ? "FREE" : "SPIN";
-    if (hintLabel) hintLabel->text = autoOn ? "AUTO" : "Hold to AutoSpin";
+    if (caption)
+        caption->text = autoOn ? LocalizationManager::Text("machine.stop", "STOP")
+                        : controller->controls.HasFreeSpin() ? LocalizationManager::Text("machine.free", "FREE")
+                                                             : LocalizationManager::Text("machine.spin", "SPIN");
+    if (hintLabel)
+        hintLabel->text = autoOn ? LocalizationManager::Text("machine.auto", "AUTO")
+                                 : LocalizationManager::Text("machine.hold_to_autospin", "Hold to AutoSpin");
     if (image && defaultSprite && autoSprite)
         image->sprite = Engine::Sprite::Named(autoOn ? autoSprite : defaultSprite);
 }

@@ -1,0 +1,445 @@
+// Every screen and popup the game shows, laid out headless at 540 x 960 in every shipped language: texts
+// fit and read, are translated, and what takes presses neither overlaps nor hides under the banner or
+// off the canvas. A failure names the screen, the language, the element and its text.
+#include "../core/capture_fixture.h"
+#include "screen_layout_check.h"
+
+#include "ads/ad_popups.h"
+#include "ads/ad_template_popups.h"
+#include "ads/ads_manager.h"
+#include "analytics/tracking_manager.h"
+#include "core/scene_index.h"
+#include "engine/player_prefs.h"
+#include "persistence/save_manager.h"
+#include "persistence/save_object.h"
+#include "engine/runtime.h"
+#include "engine/ui/button.h"
+#include "platform/sdk/desktop_ad_mediation_sdk.h"
+#include "platform/sdk/desktop_ad_views.h"
+#include "platform/sdk/desktop_offerwall_sdk.h"
+#include "platform/sdk/desktop_offerwall_sdk_overlay.h"
+#include "slot/history/spin_history_panel.h"
+#include "slot/settings_sub_menu_pay_table.h"
+#include "timed_bonus/timed_bonus_controller.h"
+#include "timed_bonus/timed_bonus_panel.h"
+#include "ui/localization_manager.h"
+#include "online/payout_messages.h"
+#include "payout/debug_transactions.h"
+#include "ui/popup_factory.h"
+#include "ui/popup_kinds.h"
+#include "ui/settings_sub_menu.h"
+
+#include <functional>
+
+namespace LayoutCheck {
+
+// Findings on today's screens that wait for the fix of the area that owns them. Empty it as they land;
+// an entry that matches nothing any more fails, so the list only shrinks.
+constexpr Awaiting kAwaitingFix[] = {
+    {"machine 1 +banner", "", kUnderBanner, "TimedBonus/TimedBonusButton", "h16-banner: the safe area (point 2)"},
+    {"machine 2 +banner", "", kUnderBanner, "TimedBonus/TimedBonusButton", "h16-banner: the safe area (point 2)"},
+    {"automatic spins +banner", "", kUnderBanner, "TimedBonus/TimedBonusButton", "h16-banner: the safe area (point 2)"},
+    {"free spins +banner", "", kUnderBanner, "TimedBonus/TimedBonusButton", "h16-banner: the safe area (point 2)"},
+    {"timed boost panel", "", kUntranslated, "TimedBonusPanel/Panel/", "h16-banner: the boost panel's texts (point 7)"},
+    {"coins for a video popup", "", kUntranslated, "CashAdsPopup/Panel/Description", "h16-money: point 6"},
+    {"video reward popup", "", kUntranslated, "AdRewardsCoinPopup/Panel/Description", "h16-money: point 3"},
+    {"message popup", "", kUntranslated, "SimplePopup/Panel/Description", "h16-money: the payout's outcome texts"},
+    {"not enough to cash out popup", "", kUntranslated, "NotEnoughMoneyPayoutPopup/Panel/Description",
+     "h16-money: point 3"},
+    {"piggy first popup", "", kUntranslated, "PiggyFirstPopup/Panel/", "h16-piggy: the piggy's texts (point 6)"},
+    {"piggy main popup", "", kUntranslated, "PiggybankMainPopup/Panel/", "h16-piggy: the piggy's texts (point 6)"},
+    {"piggy break popup", "", kUntranslated, "PiggyBankBreakMenu/Panel/GoldOutInfo", "h16-piggy: point 6"},
+    {"payout list with payouts", "", kUntranslated, "PayoutTransaction/Status",
+     "h16-money: the payout status words come from the service untranslated"},
+    {"spin history", "", kUntranslated, "SpinHistoryPanel/SpinHistoryFrame/", "h16-habits: the spin history"},
+    {"spin history with spins", "", kUntranslated, "SpinHistoryPanel/SpinHistoryFrame/", "h16-habits: the spin history"},
+};
+
+bool Matches(const Awaiting& i_entry, const Finding& i_finding)
+{
+    const std::string screen = i_entry.screen;
+    return (i_finding.screen == screen || i_finding.screen == screen + " +banner") && i_finding.rule == i_entry.rule &&
+           (!*i_entry.language || i_finding.language == i_entry.language) &&
+           i_finding.path.find(i_entry.element) != std::string::npos;
+}
+
+// The words rule alone: what the sheet's texts of the language, numbers, amounts and the names shown in
+// every language leave over is untranslated.
+TEST(ScreenLayoutCheckRules, WordsTheSheetDoesNotGiveAreUntranslated)
+{
+    const std::map<std::string, std::string> german{{"machine.bet", "EINSATZ"}, {"popup.button.NO", "NEIN"},
+                                                    {"machine.boost", "x2 MÜNZEN"}, {"payout.status", "Status"}};
+    const struct
+    {
+        const char* shown;
+        const char* left;
+    } cases[] = {
+        {"EINSATZ 1,000", ""},        {"BET 100", "BET"},          {"Status: 5.01$ 30s x3", ""},
+        {"NEINTAUSEND", "NEINTAUSEND"}, // a sheet word inside another word does not count
+        {"Reelvault PayPal Deutsch", ""}, {"einsatz", "einsatz"}, {"X2 MÜNZEN", ""}, {"Hold to AutoSpin", "Hold to AutoSpin"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UntranslatedPart(c.shown, german), c.left) << c.shown;
+}
+
+class ScreenLayoutCheck : public CaptureTest
+{
+protected:
+    ScreenLayoutCheck() { Engine::PlayerPrefs::DeleteAll(); }
+    ~ScreenLayoutCheck() override
+    {
+        offerwall.reset();
+        loop.reset();
+        Engine::PlayerPrefs::DeleteAll();
+    }
+
+    struct Case
+    {
+        const char* screen;
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+
+    void Boot()
+    {
+        const auto shipped = std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets" / "sheets" / "Data";
+        std::filesystem::create_directories(sheets / "Data");
+        for (const char* file : {"Localization.csv", "LocalizationBinary.bytes"})
+            std::filesystem::copy_file(shipped / file, sheets / "Data" / file);
+        ASSERT_TRUE(EnterMachine1());
+        ASSERT_TRUE(StartDrawing());
+        ASSERT_TRUE(loop->RunUntil([] { return LocalizationManager::instance()->localizationManagerLoaded; }, 2.0));
+        loop->RunFrames(2);
+    }
+
+    void EnterMachine2()
+    {
+        Engine::SceneManager::LoadScene(static_cast<int>(SceneIndex::Gameplay));
+        ASSERT_TRUE(loop->RunUntil(
+            [] {
+                return Engine::SceneManager::GetActiveSceneName() == "Gameplay" &&
+                       Vantor::SlotController::CurrentSlot() && Vantor::SlotController::CurrentSlot()->ready();
+            },
+            5.0));
+        loop->RunFrames(2);
+    }
+
+    Platform::DesktopAdMediationSdk* AdSdk()
+    {
+        auto* sdk = dynamic_cast<Platform::DesktopAdMediationSdk*>(AdsManager::instance()->adSdk());
+        if (sdk && !adsReady) {
+            adsReady = true;
+            sdk->settings().loadSeconds = 0.1;
+            sdk->settings().rewardedSeconds = 3.0;
+            sdk->Init("test-key1", [] { TrackingManager::instance()->ironsourceInitialized = true; });
+            loop->RunFor(0.5);
+        }
+        return sdk;
+    }
+
+    void ShowBanner(bool i_show)
+    {
+        Platform::DesktopAdMediationSdk* sdk = AdSdk();
+        ASSERT_NE(sdk, nullptr);
+        if (i_show) {
+            AdsManager::instance()->ShowBanner();
+            ASSERT_TRUE(loop->RunUntil([sdk] { return sdk->bannerShown(); }, 2.0));
+        } else {
+            AdsManager::instance()->HideBanner();
+        }
+        loop->RunFrames(2);
+    }
+
+    static std::optional<Engine::RectF> BannerRect()
+    {
+        Engine::GameObject* banner = Engine::GameObject::Find(Platform::DesktopBannerView::objectName);
+        if (!banner || !banner->activeInHierarchy()) return std::nullopt;
+        std::optional<Engine::RectF> area;
+        // The strip itself: the banner's topmost-level rect below its canvas.
+        for (auto* rect : banner->GetComponentsInChildren<Engine::RectTransform>()) {
+            const Engine::RectF bounds = rect->CanvasRect();
+            if (bounds.h < 1919 && (!area || bounds.w * bounds.h > area->w * area->h)) area = bounds;
+        }
+        return area;
+    }
+
+    static Engine::Button* ButtonNamed(const char* i_name)
+    {
+        Engine::GameObject* found = Engine::GameObject::Find(i_name);
+        return found ? found->GetComponent<Engine::Button>() : nullptr;
+    }
+    static void Press(const char* i_name)
+    {
+        Engine::Button* button = ButtonNamed(i_name);
+        ASSERT_NE(button, nullptr) << i_name;
+        button->onClick.Invoke();
+    }
+    template <class Kind> static Kind* Open()
+    {
+        for (Engine::GameObject* root : Engine::Runtime::Current()->RootObjects())
+            if (auto* found = root->GetComponentInChildren<Kind>()) return found;
+        return nullptr;
+    }
+    template <class Kind> static void CloseAll()
+    {
+        for (Engine::GameObject* root : Engine::Runtime::Current()->RootObjects())
+            for (auto* popup : root->GetComponentsInChildren<Kind>()) popup->DisableObject();
+    }
+
+    // Opens each case in each language, judges it with and without the banner where asked, closes it;
+    // then fails on every finding that is not awaited, and on every awaited entry of these screens that
+    // found nothing.
+    void Check(const std::vector<Case>& i_cases, bool i_withBanner)
+    {
+        std::vector<Finding> findings;
+        const auto& sheet = LocalizationManager::instance()->localizationDb;
+        for (const char* language : {"EN-US", "ES", "DE"}) {
+            LocalizationManager::instance()->ChangeLocale(language);
+            loop->RunFrames(2);
+            for (bool banner : {false, true}) {
+                if (banner && !i_withBanner) continue;
+                ShowBanner(banner);
+                for (const Case& screenCase : i_cases) {
+                    screenCase.open();
+                    if (::testing::Test::HasFatalFailure()) return;
+                    loop->RunFor(1.2);
+                    screen->DrawIfNotDrawn();
+                    Context context{std::string(screenCase.screen) + (banner ? " +banner" : ""), language, &sheet,
+                                    banner ? BannerRect() : std::nullopt};
+                    context.minimumPixels = 12 / 0.5f * display->renderDevice()->viewport().scale;
+                    const Engine::UiLayoutProbe probe = Engine::UiLayoutProbe::Take(*display->renderDevice());
+                    for (Finding& finding : Judge(probe, context)) findings.push_back(std::move(finding));
+                    screenCase.close();
+                    loop->RunFor(0.6);
+                }
+            }
+        }
+        ShowBanner(false);
+        std::vector<bool> used(std::size(kAwaitingFix), false);
+        for (const Finding& finding : findings) {
+            bool awaited = false;
+            for (size_t i = 0; i < std::size(kAwaitingFix); ++i)
+                if (Matches(kAwaitingFix[i], finding)) awaited = used[i] = true;
+            if (!awaited) ADD_FAILURE() << Describe(finding);
+        }
+        for (size_t i = 0; i < std::size(kAwaitingFix); ++i) {
+            const Awaiting& entry = kAwaitingFix[i];
+            const bool mine = std::any_of(i_cases.begin(), i_cases.end(), [&](const Case& c) {
+                const std::string name = entry.screen;
+                return name == c.screen || (i_withBanner && name == std::string(c.screen) + " +banner");
+            });
+            if (mine && !used[i])
+                ADD_FAILURE() << "kAwaitingFix: " << entry.screen << " / " << entry.rule << " / " << entry.element
+                              << " no longer happens; take the entry out";
+        }
+    }
+
+    std::unique_ptr<Platform::DesktopOfferwallSdk> offerwall;
+    bool adsReady = false;
+};
+
+const auto kNothing = [] {};
+
+TEST_F(ScreenLayoutCheck, Machines)
+{
+    Boot();
+    // The boost's icon beside SPIN shows, as it does a minute after the last boost.
+    const auto showBoost = [] {
+        Engine::Runtime::Current()->FindObject("TimedBonus")->GetComponent<TimedBonusController>()->ChangeState(
+            ETimedBonusState::Waiting);
+    };
+    showBoost();
+    const auto controls = [] { return &Vantor::SlotController::CurrentSlot()->controls; };
+    const auto settle = [this] {
+        loop->RunUntil([] { return Vantor::SlotController::CurrentSlot()->inputActive(); }, 10.0);
+    };
+    // Its words while it plays by itself: STOP and AUTO SPINS, FREE and FREE SPINS.
+    const std::vector<Case> states{
+        {"automatic spins",
+         [=] {
+             controls()->AutoSpin_Click();
+             EXPECT_TRUE(controls()->Auto());
+         },
+         [=] {
+             controls()->ResetAutoSpinsMode();
+             settle();
+         }},
+        {"free spins",
+         [=] {
+             controls()->AddFreeSpins(5);
+             EXPECT_TRUE(controls()->HasFreeSpin());
+         },
+         [=] { controls()->SetFreeSpinsCount(0); }},
+    };
+    Check({{"machine 1", kNothing, kNothing}, states[0], states[1]}, true);
+    EnterMachine2();
+    showBoost();
+    Check({{"machine 2", kNothing, kNothing}}, true);
+}
+
+TEST_F(ScreenLayoutCheck, TemplatePopups)
+{
+    Boot();
+    PopupFactory* factory = PopupFactory::instance();
+    const auto closeAll = [] { CloseAll<BasePopup>(); };
+    Check({
+              {"message popup",
+               [=] { factory->ShowSimplePopup("Success", "SUCCESS.\nIt takes up to 24 hours to process the payment."); },
+               closeAll},
+              {"question popup",
+               [=] { factory->ShowGenericPopup("", "Do you want to watch a video to get a pack of cards?", {}, {}); },
+               closeAll},
+              {"blocking popup", [=] { factory->ShowBlockingPopup("Please Wait..."); }, closeAll},
+              {"develop popup", [=] { factory->ShowDevelopPopup("This feature is in development."); }, closeAll},
+              {"pre-video popup", [=] { factory->ShowPreVideoPopup("Watch a video to get more coins?", {}, {}); }, closeAll},
+              {"ad placeholder", [=] { factory->ShowAdPlaceholder([] {}, {}); }, closeAll},
+              {"wait timer popup",
+               [=] { factory->ShowWaitTimerPopup(std::chrono::system_clock::now() + std::chrono::minutes(90)); }, closeAll},
+              {"not enough dollars popup", [=] { factory->ShowNotEnoughDollars([] {}, {}); }, closeAll},
+              {"unlock last row popup", [=] { factory->ShowUnlockLastRowPopup([] {}, [] {}); }, closeAll},
+              {"face check popup", [=] { factory->ShowFaceMainPopup([] {}, [] {}); }, closeAll},
+              {"face success popup", [=] { factory->ShowFaceSuccessPopup([] {}); }, closeAll},
+              {"face error popup", [=] { factory->ShowFaceErrorPopup(); }, closeAll},
+              {"face try later popup", [=] { factory->ShowFaceTryAgainLaterPopup([] {}); }, closeAll},
+              {"age popup", [=] { factory->ShowAgeVerificationPopup(); }, closeAll},
+          },
+          false);
+}
+
+TEST_F(ScreenLayoutCheck, ResidentPopups)
+{
+    Boot();
+    SaveManager::instance()->LoadSaveFromServer(std::make_unique<SaveObject>()); // the piggy's popups need a profile
+    PopupFactory* factory = PopupFactory::instance();
+    const auto resident = [](ResidentPopup* i_popup) { return [i_popup] { i_popup->Close(); }; };
+    Check({
+              {"piggy first popup", [=] { factory->ShowFirstMenu(); }, resident(factory->piggyBankFirstPopup)},
+              {"piggy main popup", [=] { factory->ShowPiggyBankMainMenu(); }, resident(factory->piggybankMain)},
+              {"piggy break popup", [=] { factory->ShowPiggyBreakBank(); }, resident(factory->piggyBreakMenu)},
+              {"piggy info popup", [=] { factory->ShowPiggyInfo(); }, resident(factory->piggyInfoMenu)},
+              {"piggy onboarding popup", [=] { factory->ShowPiggyOnboarding(); }, resident(factory->piggyOnboarding)},
+              {"coins for a video popup", [=] { factory->LaunchAdsForCashPopup(); }, resident(factory->cashAdsPopup)},
+              {"no video popup", [=] { factory->LaunchAdDenialPopup(); }, resident(factory->adDenialPopup)},
+              {"video reward popup", [=] { factory->LaunchAdIncomeReceivedPopup(); }, resident(factory->adRewardsCoinPopup)},
+              {"cash out popup", [=] { factory->LaunchPayoutPopup(); }, resident(factory->payoutPopup)},
+              {"not enough to cash out popup", [=] { factory->LaunchPayoutNotEnoughDough(); },
+               resident(factory->notEnoughMoneyPayoutPopup)},
+              {"rate popup", [=] { factory->ShowRatePopup(); }, resident(factory->ratePopup)},
+          },
+          true);
+}
+
+TEST_F(ScreenLayoutCheck, SettingsMenuAndLists)
+{
+    Boot();
+    const auto closeMenu = [] {
+        if (auto* menu = Open<SettingsSubMenu>()) menu->DisableObject();
+    };
+    Check({
+              {"settings menu", [] { Press("SettingsButton"); }, closeMenu},
+              {"payout list", [] { Press("PayoutsStatusButton"); }, [] { CloseAll<TransactionsStatusPopupBehaviour>(); }},
+              {"payout list with payouts",
+               [] {
+                   Press("PayoutsStatusButton");
+                   const auto entry = [](const char* i_at, double i_dollars, const char* i_status) {
+                       Online::WalletLog::Entry made;
+                       made.type = "paypalDynamic";
+                       made.value.amount = -static_cast<int32_t>(i_dollars * 100000);
+                       made.extra.categoryId = 1;
+                       made.extra.status = i_status;
+                       made.extra.amount = i_dollars;
+                       made.created_at = i_at;
+                       return made;
+                   };
+                   Open<DebugTransactions>()->ShowPayoutStatuses({entry("2026-12-01T10:00:00Z", 5, "completed"),
+                                                                  entry("2026-12-20T12:00:00Z", 7.5, "pending"),
+                                                                  entry("2026-12-24T09:30:00Z", 10, "rejected")});
+               },
+               [] { CloseAll<TransactionsStatusPopupBehaviour>(); }},
+              {"spin history", [] { Press("HistoryButton"); },
+               [] {
+                   if (auto* panel = Open<Vantor::SpinHistoryPanel>()) panel->Close();
+               }},
+              {"spin history with spins",
+               [this] {
+                   for (int spin = 0; spin < 3; ++spin) {
+                       Press("SpinButton");
+                       loop->RunUntil([] { return Vantor::SlotController::CurrentSlot()->ready() &&
+                                                  Vantor::SlotController::CurrentSlot()->inputActive(); },
+                                      8.0);
+                   }
+                   Press("HistoryButton");
+               },
+               [] {
+                   if (auto* panel = Open<Vantor::SpinHistoryPanel>()) panel->Close();
+               }},
+          },
+          true);
+    // Machine 2's menu holds the pay table link; the page opens over the menu.
+    EnterMachine2();
+    Check({{"settings menu on machine 2", [] { Press("SettingsButton"); }, closeMenu},
+           {"pay table",
+            [] {
+                Press("SettingsButton");
+                Open<SettingsSubMenu>()->payTableButton->GetComponent<Engine::Button>()->onClick.Invoke();
+                EXPECT_NE(Open<PayTablePage>(), nullptr);
+            },
+            [=] {
+                if (auto* page = Open<PayTablePage>()) page->DisableObject();
+                closeMenu();
+            }}},
+          true);
+}
+
+TEST_F(ScreenLayoutCheck, AdLayers)
+{
+    Boot();
+    Platform::DesktopAdMediationSdk* sdk = AdSdk();
+    ASSERT_NE(sdk, nullptr);
+    Platform::DesktopOfferwallSettings settings;
+    settings.serviceRootUrl = "http://127.0.0.1:1";
+    settings.partnerSecret = "s";
+    offerwall = std::make_unique<Platform::DesktopOfferwallSdk>(settings);
+    offerwall->Init("0123456789abcdef0123456789abcdef", {"player-1"}, {}, {});
+    loop->RunFrames(2);
+    const auto closeAd = [sdk, this] {
+        if (!sdk->overlay()) return;
+        loop->RunUntil([sdk] { return sdk->overlay()->completed(); }, 5.0);
+        sdk->overlay()->closeButton()->onClick.Invoke();
+        for (auto* popup : {PopupFactory::instance()->adRewardsCoinPopup}) popup->Close();
+    };
+    const auto closeOfferwall = [this] {
+        if (auto* overlay = offerwall->overlay()) overlay->closeButton->onClick.Invoke();
+    };
+    auto* bonus = Engine::Runtime::Current()->FindObject("TimedBonus")->GetComponent<TimedBonusController>();
+    Check({
+              {"interstitial",
+               [sdk, this] {
+                   sdk->loadInterstitial();
+                   loop->RunUntil([sdk] { return sdk->isInterstitialReady(); }, 2.0);
+                   sdk->showInterstitial();
+               },
+               closeAd},
+              {"rewarded video",
+               [sdk, this] {
+                   loop->RunUntil([sdk] { return sdk->isRewardedVideoAvailable(); }, 2.0);
+                   sdk->showRewardedVideo("DefaultRewardedVideo");
+               },
+               closeAd},
+              {"offerwall terms", [this] { offerwall->ShowOfferwall(); }, closeOfferwall},
+              {"offerwall",
+               [this] {
+                   offerwall->AcceptTerms();
+                   offerwall->ShowOfferwall();
+               },
+               closeOfferwall},
+              {"timed boost panel",
+               [bonus] {
+                   bonus->ChangeState(ETimedBonusState::Waiting);
+                   bonus->OpenPanel();
+               },
+               [bonus] { bonus->timedBonusPanel->ClosePanel(); }},
+          },
+          true);
+}
+
+} // namespace LayoutCheck
