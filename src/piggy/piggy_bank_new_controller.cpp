@@ -127,7 +127,8 @@ void PiggyBankNewController::Update()
     if (!piggyVisual) return;
     // A gentle breathing of the icon; its speed says whether the piggy can be broken.
     animationPhase = std::fmod(animationPhase + Engine::Time::deltaTime() * animationSpeed, 1.0f);
-    const float scale = 1.0f + 0.04f * std::sin(animationPhase * 2 * std::numbers::pi_v<float>);
+    // It grows and comes back, never below its laid-out size (its title is sized to fit that).
+    const float scale = 1.0f + 0.03f * (1.0f + std::sin(animationPhase * 2 * std::numbers::pi_v<float>));
     SetScale(piggyVisual, scale);
 }
 

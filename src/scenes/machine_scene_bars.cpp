@@ -102,7 +102,7 @@ void BuildWalletRow(Scene& i_scene, GameObject* i_root)
         [] { ShowMoneyInfo(MoneyText::Unit::Gems); });
 
     // As wide as the room beside the cash pill allows, so AUSZAHLUNGEN reads at a readable size.
-    Button* payouts = AddButton(i_scene, "PayoutsStatusButton", i_root, {0.0f, 0.0f}, {786, 176}, {270, 70},
+    Button* payouts = AddButton(i_scene, "PayoutsStatusButton", i_root, {0.0f, 0.0f}, {740, 176}, {316, 70},
                                 "art/ui/button_small", nullptr, "PAYOUTS", 30);
     Label* caption = payouts->gameObject()->GetComponentInChildren<Label>();
     caption->wrap = false;
@@ -152,9 +152,9 @@ void BuildTopBar(const MachineScreen& i_screen)
     coins->gameObject()->AddComponent<Button>()->onClick.AddListener(
         [] { ShowMoneyInfo(MoneyText::Unit::Coins); });
 
-    Label* level = AddLabel(scene, "LevelLabel", root, {0.0f, 0.0f}, {478, 18}, {260, 60}, 42, kPale);
+    Label* level = AddLabel(scene, "LevelLabel", root, {0.0f, 0.0f}, {478, 18}, {248, 60}, 42, kPale);
     GameObject* bar = UiObject(scene, "LevelBar", root, &rect);
-    rect->Place({0.0f, 0.0f}, {478, 88}, {260, 44});
+    rect->Place({0.0f, 0.0f}, {478, 88}, {248, 44});
     AddImage(bar, "art/ui/bar_frame");
     GameObject* fillObject = UiObject(scene, "LevelFill", bar, &rect);
     rect->Stretch(8, 8, 8, 8);
@@ -170,13 +170,13 @@ void BuildTopBar(const MachineScreen& i_screen)
     levelGui->progressSlider = fill;
 
     // The machine scene opens the spin history panel from this button once the panel is built.
-    Button* history = AddButton(scene, "HistoryButton", root, {0.0f, 0.0f}, {738, 36}, {160, 96},
+    Button* history = AddButton(scene, "HistoryButton", root, {0.0f, 0.0f}, {730, 36}, {166, 96},
                                 "art/ui/button_small", nullptr, "HISTORY", 28);
-    Button* switchButton = AddButton(scene, "SwitchMachineButton", root, {0.0f, 0.0f}, {904, 36}, {160, 96},
+    Button* switchButton = AddButton(scene, "SwitchMachineButton", root, {0.0f, 0.0f}, {900, 36}, {168, 96},
                                      "art/ui/button_small", nullptr, i_screen.layout->switchCaption, 28);
     // Captions may take two lines ("MÁQUINA / 2"), so they stay readable instead of shrinking.
     for (Button* small : {history, switchButton})
-        small->gameObject()->GetComponentInChildren<Label>()->GetComponent<RectTransform>()->sizeDelta = {154, 84};
+        small->gameObject()->GetComponentInChildren<Label>()->GetComponent<RectTransform>()->sizeDelta = {162, 84};
     Localize(history->gameObject()->GetComponentInChildren<Label>(), "machine.history");
     Localize(switchButton->gameObject()->GetComponentInChildren<Label>(),
              i_screen.layout->otherMachineScene == SceneIndex::MainMenu ? "machine.switch_to_1"
@@ -248,7 +248,7 @@ void BuildBonusReel(const MachineScreen& i_screen)
 {
     Scene& scene = *i_screen.scene;
     GameObject* root = i_screen.root;
-    Label* title = AddLabel(scene, "BonusReelTitle", root, {0.0f, 0.0f}, {50, 1372}, {260, 50}, 34, kGold);
+    Label* title = AddLabel(scene, "BonusReelTitle", root, {0.0f, 0.0f}, {30, 1372}, {300, 50}, 34, kGold);
     title->text = "BONUS REEL";
     Localize(title, "machine.bonus_reel");
     RectTransform* rect = nullptr;
@@ -270,7 +270,7 @@ void BuildBonusReel(const MachineScreen& i_screen)
 
     Button* spin = AddButton(scene, "BonusSpinButton", root, {0.0f, 0.0f}, {50, 1650}, {260, 100},
                              "art/ui/button_green", "art/ui/button_green_pressed", "BONUS", 40);
-    Label* hint = AddLabel(scene, "BonusSpinHint", root, {0.0f, 0.0f}, {40, 1758}, {280, 44}, 28, kPale);
+    Label* hint = AddLabel(scene, "BonusSpinHint", root, {0.0f, 0.0f}, {15, 1758}, {330, 44}, 28, kPale);
     hint->text = "won by free spins";
     Localize(hint, "machine.bonus_hint");
     auto* offer = root->AddComponent<Vantor::BonusSpinOffer>();

@@ -44,7 +44,7 @@ GameObject* BoostIcon(Scene& i_scene, const char* i_name, GameObject* i_parent, 
     RectTransform* rect = nullptr;
     GameObject* icon = UiObject(i_scene, i_name, i_parent, &rect);
     rect->Stretch();
-    Label* caption = AddLabel(i_scene, "Caption", icon, {0.5f, 0.0f}, {0, 8}, {184, 40}, 32, kBoostGold);
+    Label* caption = AddLabel(i_scene, "Caption", icon, {0.5f, 0.0f}, {0, 8}, {200, 40}, 32, kBoostGold);
     caption->text = i_caption;
     Localize(caption, i_captionId);
     UiObject(i_scene, "Art", icon, &rect);

@@ -173,7 +173,7 @@ void BuildPiggyBank(const MachineScreen& i_screen)
     face->borderScale = 0.5f;
     auto* button = icon->AddComponent<Button>();
     Label* title =
-        AddLabel(scene, "PiggyTitle", icon, {0.5f, 0.0f}, {0, 12}, {230, 50}, 36, Color::FromBytes(255, 150, 190));
+        AddLabel(scene, "PiggyTitle", icon, {0.5f, 0.0f}, {0, 12}, {246, 50}, 36, Color::FromBytes(255, 150, 190));
     title->text = "PIGGY BANK";
     Localize(title, "machine.piggy_bank");
 

@@ -36,23 +36,17 @@ namespace LayoutCheck {
 // Findings on today's screens that wait for the fix of the area that owns them. Empty it as they land;
 // an entry that matches nothing any more fails, so the list only shrinks.
 constexpr Awaiting kAwaitingFix[] = {
-    {"machine 1 +banner", "", kUnderBanner, "TimedBonus/TimedBonusButton", "h16-banner: the safe area (point 2)"},
-    {"machine 2 +banner", "", kUnderBanner, "TimedBonus/TimedBonusButton", "h16-banner: the safe area (point 2)"},
-    {"automatic spins +banner", "", kUnderBanner, "TimedBonus/TimedBonusButton", "h16-banner: the safe area (point 2)"},
-    {"free spins +banner", "", kUnderBanner, "TimedBonus/TimedBonusButton", "h16-banner: the safe area (point 2)"},
-    {"timed boost panel", "", kUntranslated, "TimedBonusPanel/Panel/", "h16-banner: the boost panel's texts (point 7)"},
-    {"coins for a video popup", "", kUntranslated, "CashAdsPopup/Panel/Description", "h16-money: point 6"},
-    {"video reward popup", "", kUntranslated, "AdRewardsCoinPopup/Panel/Description", "h16-money: point 3"},
-    {"message popup", "", kUntranslated, "SimplePopup/Panel/Description", "h16-money: the payout's outcome texts"},
+    {"coins for a video popup", "", kUntranslated, "CashAdsPopup/Panel/Description", "its description has no rows"},
+    {"video reward popup", "", kUntranslated, "AdRewardsCoinPopup/Panel/Description", "its description has no rows"},
+    {"message popup", "", kUntranslated, "SimplePopup/Panel/Description", "the payout's outcome texts"},
     {"not enough to cash out popup", "", kUntranslated, "NotEnoughMoneyPayoutPopup/Panel/Description",
-     "h16-money: point 3"},
-    {"piggy first popup", "", kUntranslated, "PiggyFirstPopup/Panel/", "h16-piggy: the piggy's texts (point 6)"},
-    {"piggy main popup", "", kUntranslated, "PiggybankMainPopup/Panel/", "h16-piggy: the piggy's texts (point 6)"},
-    {"piggy break popup", "", kUntranslated, "PiggyBankBreakMenu/Panel/GoldOutInfo", "h16-piggy: point 6"},
+     "its description has no rows"},
+    {"piggy first popup", "", kUntranslated, "PiggyFirstPopup/Panel/", "the onboarding popup's texts"},
+    {"piggy break popup", "", kUntranslated, "PiggyBankBreakMenu/Panel/GoldOutInfo", "the COINS word"},
     {"payout list with payouts", "", kUntranslated, "PayoutTransaction/Status",
-     "h16-money: the payout status words come from the service untranslated"},
-    {"spin history", "", kUntranslated, "SpinHistoryPanel/SpinHistoryFrame/", "h16-habits: the spin history"},
-    {"spin history with spins", "", kUntranslated, "SpinHistoryPanel/SpinHistoryFrame/", "h16-habits: the spin history"},
+     "the payout status words come from the service untranslated"},
+    {"spin history", "", kUntranslated, "SpinHistoryPanel/SpinHistoryFrame/", "the spin history's words"},
+    {"spin history with spins", "", kUntranslated, "SpinHistoryPanel/SpinHistoryFrame/", "the spin history's words"},
 };
 
 bool Matches(const Awaiting& i_entry, const Finding& i_finding)
