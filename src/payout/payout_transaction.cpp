@@ -9,6 +9,7 @@
 #include "online/online_manager.h"
 #include "payout/currency.h"
 #include "payout/payout_texts.h"
+#include "ui/localization_manager.h"
 #include "ui/money_text.h"
 
 namespace {
@@ -69,6 +70,11 @@ std::string PayoutTransaction::AmountText(float i_amount)
 
 std::string PayoutTransaction::StatusText(const std::string& i_status)
 {
-    const std::string shown = i_status.empty() ? PayoutText("payout.status_unknown", "unknown") : i_status;
+    // The service's own words for its states; a word the sheet does not know is shown as it came.
+    const std::string id = "payout.status." + i_status;
+    const LocalizationManager* localization = LocalizationManager::exists() ? LocalizationManager::instance() : nullptr;
+    const std::string shown = i_status.empty() ? PayoutText("payout.status_unknown", "unknown")
+                              : localization && localization->Has(id) ? PayoutText(id, i_status)
+                                                                      : i_status;
     return PayoutText("payout.status", "Status") + " - " + shown;
 }

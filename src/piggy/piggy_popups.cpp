@@ -242,7 +242,7 @@ void PiggyBreakMenuView::Initialize()
     const bool dollars = vaultTransferTarget > 0;
 
     SetShown(dollarGraphic, dollars);
-    SetText(goldOutInfoText, MoneyText::Coins(dollars ? goldWithDollars : goldNoDollars) + " COINS");
+    SetText(goldOutInfoText, MoneyText::Coins(dollars ? goldWithDollars : goldNoDollars) + " " + PiggyText("piggy.coins", "COINS"));
     if (dollars) SetText(cashOutInfoText, PiggyDollarsText(vaultTransferTarget));
     PopupFactory* factory = PopupFactory::instance();
     if (PiggyBankNewController* controller = factory ? factory->piggyController() : nullptr)

@@ -42,9 +42,6 @@ constexpr Awaiting kAwaitingFix[] = {
     {"not enough to cash out popup", "", kUntranslated, "NotEnoughMoneyPayoutPopup/Panel/Description",
      "its description has no rows"},
     {"piggy first popup", "", kUntranslated, "PiggyFirstPopup/Panel/", "the onboarding popup's texts"},
-    {"piggy break popup", "", kUntranslated, "PiggyBankBreakMenu/Panel/GoldOutInfo", "the COINS word"},
-    {"payout list with payouts", "", kUntranslated, "PayoutTransaction/Status",
-     "the payout status words come from the service untranslated"},
     {"spin history", "", kUntranslated, "SpinHistoryPanel/SpinHistoryFrame/", "the spin history's words"},
     {"spin history with spins", "", kUntranslated, "SpinHistoryPanel/SpinHistoryFrame/", "the spin history's words"},
 };
