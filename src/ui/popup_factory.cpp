@@ -280,6 +280,7 @@ PiggyInfoMenu* PopupFactory::ShowPiggyInfo()
     auto* popup = Resident(piggyInfoMenu, "piggyInfoMenu");
     if (!popup) return nullptr;
     Replace(popup->yesAction, [popup] { popup->Close(); });
+    popup->backButton = popup->yesAction;
     popup->gameObject()->SetActive(true);
     return popup;
 }
@@ -290,6 +291,7 @@ PiggyOnboarding* PopupFactory::ShowPiggyOnboarding()
     if (!popup) return nullptr;
     popup->gameObject()->SetActive(true);
     Replace(popup->yesAction, [popup] { popup->Close(); });
+    popup->backButton = popup->yesAction;
     return popup;
 }
 
@@ -325,6 +327,7 @@ PaypalPayoutPopup* PopupFactory::LaunchPayoutPopup()
     popup->Reset();
     Replace(popup->noAction, [popup] { popup->Close(); });
     Replace(popup->yesAction, [popup] { popup->Cashout(); });
+    popup->backButton = popup->noAction;
     return popup;
 }
 
@@ -335,6 +338,7 @@ NotEnoughMoneyPayoutPopup* PopupFactory::LaunchPayoutNotEnoughDough()
     popup->gameObject()->SetActive(true);
     Replace(popup->yesAction, [popup] { popup->Close(); });
     Replace(popup->noAction, [popup] { popup->Close(); });
+    popup->backButton = popup->noAction;
     return popup;
 }
 

@@ -198,4 +198,9 @@ void DesktopOfferwallSdkOverlay::Close()
     Destroy(gameObject());
 }
 
+void DesktopOfferwallSdkOverlay::OnBack()
+{
+    if (Engine::Button* button = faceCheck ? cancelButton : closeButton) button->OnPointerClick({});
+}
+
 } // namespace Platform

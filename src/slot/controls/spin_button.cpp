@@ -8,6 +8,8 @@
 #include "engine/ui/label.h"
 #include "slot/slot_controller.h"
 
+#include <algorithm>
+
 namespace Vantor {
 
 void SpinButtonBehavior::Start()
@@ -61,6 +63,12 @@ void SpinButtonBehavior::Click()
     if (tap && controller && Gate()) ClickEvent.Invoke();
 }
 
+float SpinButtonBehavior::holdProgress() const
+{
+    if (!held || pressConsumed || holdSeconds <= 0) return 0;
+    return std::clamp(heldFor / holdSeconds, 0.0f, 1.0f);
+}
+
 void SpinButtonBehavior::Update()
 {
     if (!controller) return;
@@ -78,6 +86,11 @@ void SpinButtonBehavior::Update()
     if (button) button->interactable = gate && controller->ready() && (autoOn || controller->inputActive());
     if (caption) caption->text = autoOn ? "STOP" : controller->controls.HasFreeSpin() ? "FREE" : "SPIN";
     if (hintLabel) hintLabel->text = autoOn ? "AUTO" : "Hold to AutoSpin";
+    if (holdRing) {
+        const float progress = holdProgress();
+        holdRing->fillAmount = progress;
+        if (holdRing->enabled() != (progress > 0)) holdRing->SetEnabled(progress > 0);
+    }
     if (image && defaultSprite && autoSprite)
         image->sprite = Engine::Sprite::Named(autoOn ? autoSprite : defaultSprite);
 }
