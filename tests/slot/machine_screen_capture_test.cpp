@@ -1,5 +1,5 @@
 // The machine screens drawn headless and written to docs/screens/ to look at: SPIN held on its way to
-// automatic spins, and machine 2 standing ready.
+// automatic spins, and machine 2 standing ready with the way to its pay table beside SPIN.
 #include "../core/capture_fixture.h"
 
 #include "core/scene_index.h"
@@ -54,6 +54,28 @@ TEST_F(MachineScreenCapture, Machine2StandingReady)
     ASSERT_TRUE(StartDrawing());
     loop->RunFor(1.0);
     EXPECT_TRUE(Capture("machine2-spin.png"));
+
+    // Where machine 1 has its bonus reel, machine 2's corner opens the pay table (its button and its plate).
+    EXPECT_EQ(Engine::GameObject::Find("BonusReelArea"), nullptr);
+    for (const char* name : {"PayTableButton", "PayTableSymbol"}) {
+        Engine::GameObject* popups = Engine::GameObject::Find("PopupCanvas");
+        Engine::GameObject* page = popups ? popups->FindChild("PayTablePage") : nullptr;
+        ASSERT_NE(page, nullptr);
+        ASSERT_FALSE(page->activeInHierarchy()) << name;
+        Engine::GameObject* corner = Engine::GameObject::Find(name);
+        ASSERT_NE(corner, nullptr) << name;
+        const Engine::RectF r = corner->GetComponent<Engine::RectTransform>()->CanvasRect();
+        EXPECT_LT(r.x + r.w, 540) << name << " lies in the lower-left quarter";
+        EXPECT_GT(r.y, 960) << name;
+        const Engine::Vec2 center{r.x + r.w / 2, r.y + r.h / 2};
+        Engine::UiInput::PushPointer(Engine::PointerPhase::Down, center);
+        Engine::UiInput::PushPointer(Engine::PointerPhase::Up, center);
+        loop->RunFor(0.6);
+        EXPECT_TRUE(page->activeInHierarchy()) << name << " opens the pay table";
+        Engine::UiInput::PushKey(Engine::UiKey::Escape);
+        loop->RunFor(0.5);
+        EXPECT_FALSE(page->activeInHierarchy()) << "the back key closes it";
+    }
 }
 
 } // namespace
