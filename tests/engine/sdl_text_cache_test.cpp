@@ -55,6 +55,18 @@ TEST(SdlTextCache, KeepsWithinItsLimitsAndKeepsWhatIsStillDrawn)
     ASSERT_TRUE(huge);
     EXPECT_EQ(cache.cachedStrings(), 1u);
 
+    // A string not drawn for a while goes, even with room to spare; one drawn all along stays.
+    limits.idleUses = 3000;
+    limits.bytes = size_t{64} << 20;
+    cache.SetLimits(limits);
+    const auto once = render("shown once", 30);
+    const auto steady = render("BET 100", 30);
+    ASSERT_TRUE(once && steady);
+    for (int frame = 0; frame < 5000; ++frame)
+        ASSERT_TRUE(render("BET 100", 30));
+    EXPECT_EQ(render("BET 100", 30)->texture, steady->texture);
+    EXPECT_NE(render("shown once", 30)->texture, once->texture) << "rendered afresh";
+
     // Sizes beyond the limit close the least used; a closed size opens again when asked for.
     for (float size : {10.0f, 12.0f, 14.0f, 16.0f, 18.0f, 20.0f, 10.0f}) {
         EXPECT_TRUE(render("size " + std::to_string(size), size)) << size;

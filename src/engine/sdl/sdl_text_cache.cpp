@@ -81,6 +81,7 @@ std::optional<TextImage> SdlTextCache::Render(const TextRequest& i_request, floa
     std::string key = i_request.font.string();
     key += '\x1f' + std::to_string(pixels) + '\x1f' + std::to_string(wrapPixels) + '\x1f' +
            std::to_string(static_cast<int>(i_request.align)) + '\x1f' + i_request.text;
+    if (useCounter - lastSweep >= 1024) DropIdle();
     if (auto found = strings.find(key); found != strings.end()) {
         found->second.lastUse = ++useCounter;
         return found->second.image;
@@ -108,6 +109,18 @@ std::optional<TextImage> SdlTextCache::Render(const TextRequest& i_request, floa
     bytes += size;
     Trim();
     return image;
+}
+
+void SdlTextCache::DropIdle()
+{
+    lastSweep = useCounter;
+    if (useCounter <= limits.idleUses) return;
+    const uint64_t threshold = useCounter - limits.idleUses;
+    std::erase_if(strings, [this, threshold](const auto& i_item) {
+        if (i_item.second.lastUse >= threshold) return false;
+        bytes -= i_item.second.bytes;
+        return true;
+    });
 }
 
 void SdlTextCache::Trim()

@@ -13,10 +13,10 @@ struct SDL_Surface;
 
 namespace Engine {
 
-// Fonts opened once per pixel size, and rendered strings kept until they have not been drawn for a while.
-// Both are bounded: the least recently used go first once there are too many strings, their pixels take
-// too much memory (a large window's labels are large textures) or too many sizes are open (every resize
-// and every shrink-to-fit asks for new ones).
+// Fonts opened once per pixel size, and rendered strings kept until they have not been drawn for a while
+// (a counting label leaves a trail of strings drawn once). Both are bounded: the least recently used go
+// first once there are too many strings, their pixels take too much memory (a large window's labels are
+// large textures) or too many sizes are open (every resize and every shrink-to-fit asks for new ones).
 class SdlTextCache
 {
 public:
@@ -26,6 +26,8 @@ public:
         size_t strings = 600;
         size_t bytes = size_t{48} << 20; // of rendered pixels, four bytes each
         size_t fonts = 24;
+        // A string goes once this many texts have been drawn since it last was (a few seconds of frames).
+        uint64_t idleUses = 20000;
     };
 
     explicit SdlTextCache(MakeTexture i_makeTexture);
@@ -55,6 +57,7 @@ private:
     };
     void* OpenFont(const std::filesystem::path& i_font, int i_pixels);
     void Trim();
+    void DropIdle();
     void CloseLeastUsedFont();
 
     MakeTexture makeTexture;
@@ -64,6 +67,7 @@ private:
     std::set<std::string> missingFonts;
     std::unordered_map<std::string, Entry> strings;
     uint64_t useCounter = 0;
+    uint64_t lastSweep = 0;
 };
 
 } // namespace Engine
