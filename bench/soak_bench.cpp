@@ -45,6 +45,15 @@ double ResidentMegabytes()
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Objects in the scene, children included: a count that only rises is a leak of objects.
+size_t ObjectCount(const Engine::GameObject* i_object)
+{
+    size_t count = 1;
+    for (size_t i = 0; i < i_object->childCount(); ++i)
+        count += ObjectCount(i_object->GetChild(i));
+    return count;
+}
+
 double SoakMinutes()
 {
     const char* text = std::getenv("REELVAULT_SOAK_MINUTES");
@@ -144,13 +153,16 @@ void BM_SoakThirtyMinutesOfPlay(benchmark::State& state)
                 const auto lines = Engine::Debug::CapturedLines();
                 for (const auto& line : lines)
                     logBytes += line.text.size();
+                size_t objects = 0;
+                for (const Engine::GameObject* root : game.loop->runtime().RootObjects())
+                    objects += ObjectCount(root);
                 std::fprintf(stderr,
                              "soak: minute %d: %.1f MB resident, %lld spins; texts %zu (%.1f MB), log %zu lines "
-                             "(%.1f MB)\n",
+                             "(%.1f MB), %zu objects\n",
                              minute, samples.back(), static_cast<long long>(spins),
                              device ? device->textCache().cachedStrings() : 0,
                              device ? static_cast<double>(device->textCache().cachedBytes()) / (1 << 20) : 0.0,
-                             lines.size(), static_cast<double>(logBytes) / (1 << 20));
+                             lines.size(), static_cast<double>(logBytes) / (1 << 20), objects);
             }
         }
         Vantor::SpinHistoryStore::Shared().SpinAdded.RemoveListener(listener);

@@ -24,10 +24,10 @@ public:
     struct Limits
     {
         size_t strings = 600;
-        size_t bytes = size_t{48} << 20; // of rendered pixels, four bytes each
+        size_t bytes = size_t{24} << 20; // of rendered pixels, four bytes each
         size_t fonts = 24;
-        // A string goes once this many texts have been drawn since it last was (a few seconds of frames).
-        uint64_t idleUses = 20000;
+        // A string goes once this many texts have been drawn since it last was (a second or two of frames).
+        uint64_t idleUses = 6000;
     };
 
     explicit SdlTextCache(MakeTexture i_makeTexture);
