@@ -120,12 +120,14 @@ void CashAdsPopup::ShowFromFactory()
     Reset();
     Replace(yesAction, [this] { WatchAdForCash(); });
     Replace(noAction, [this] { Close(); });
+    backButton = noAction;
 }
 
 void AdDenialPopup::ShowFromFactory()
 {
     gameObject()->SetActive(true);
     Replace(yesAction, [this] { Close(); });
+    backButton = yesAction;
 }
 
 void AdRewardsCoinPopup::ShowFromFactory()
@@ -133,4 +135,5 @@ void AdRewardsCoinPopup::ShowFromFactory()
     gameObject()->SetActive(true);
     Reset();
     Replace(yesAction, [this] { Close(); });
+    backButton = yesAction;
 }

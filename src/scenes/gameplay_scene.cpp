@@ -2,7 +2,7 @@
 #include "scenes/machine_scene.h"
 #include "slot/math/machine_definition.h"
 
-// Scene 2: machine 2.
+// Scene 2: machine 2, with the way to its pay table beside its spin button.
 void BuildGameplayScene(Engine::Scene& i_scene)
 {
     MachineSceneLayout layout;
@@ -13,5 +13,6 @@ void BuildGameplayScene(Engine::Scene& i_scene)
     layout.otherMachineScene = SceneIndex::MainMenu;
     layout.switchCaption = "MACHINE\n1";
     layout.withBonusReel = false;
+    layout.payTableSymbol = "treasure";
     BuildMachineScene(i_scene, layout);
 }

@@ -25,10 +25,12 @@ struct MachineSceneLayout
     SceneIndex otherMachineScene = SceneIndex::Gameplay; // where SwitchMachineButton goes
     const char* switchCaption = "MACHINE 2";
     bool withBonusReel = false;
+    // Without a bonus reel, the corner beside SPIN opens the pay table, under this symbol's picture.
+    const char* payTableSymbol = "wild";
 };
 
 // A machine's scene: the purse, the slot popup manager, the machine and its reels, the top bar, the
-// controls and, when asked for, the bonus reel beside the spin button.
+// controls and, beside the spin button, the bonus reel when asked for, else the way to the pay table.
 void BuildMachineScene(Engine::Scene& i_scene, const MachineSceneLayout& i_layout);
 
 // The parts of the screen (machine_scene_bars.cpp).

@@ -225,6 +225,16 @@ void BuildControls(const MachineScreen& i_screen)
     Localize(buttons->maxBet->gameObject()->GetComponentInChildren<Label>(), "machine.max_bet");
 
     RectTransform* rect = nullptr;
+    // Round the button: it fills while SPIN is held toward automatic spins.
+    GameObject* ring = UiObject(scene, "SpinHoldRing", root, &rect);
+    rect->Place({0.5f, 0.0f}, {0, 1405}, {390, 390});
+    Image* holdRing = AddImage(ring, nullptr);
+    holdRing->color = kGold;
+    holdRing->type = Image::Type::Filled;
+    holdRing->fillMethod = Image::FillMethod::Radial360;
+    holdRing->ringWidth = 22;
+    holdRing->raycastTarget = false;
+    holdRing->SetEnabled(false);
     GameObject* spin = UiObject(scene, "SpinButton", root, &rect);
     rect->Place({0.5f, 0.0f}, {0, 1430}, {340, 340});
     AddImage(spin, "art/ui/button_spin");
@@ -238,6 +248,7 @@ void BuildControls(const MachineScreen& i_screen)
     spinBehavior->controller = i_screen.controller;
     spinBehavior->button = button;
     spinBehavior->caption = caption;
+    spinBehavior->holdRing = holdRing;
     Label* hint = AddLabel(scene, "SpinHint", root, {0.5f, 0.0f}, {0, 1790}, {500, 60}, 40, kPale);
     hint->text = "Hold to AutoSpin";
     hint->overflow = Label::Overflow::Shrink;

@@ -179,6 +179,18 @@ Routine BasePopup::HideRoutine()
     if (!hideOnClose) Engine::Destroy(gameObject());
 }
 
+void BasePopup::OnBack()
+{
+    if (currentPhase == Phase::Closing || currentPhase == Phase::Closed) return;
+    Button* button = backButton ? backButton : closeButton;
+    if (button) {
+        button->OnPointerClick({});
+        return;
+    }
+    // A popup that a tap beside it closes has a close of its own there.
+    if (overlay && overlayDismissesPopUp) overlay->OnPointerClick({});
+}
+
 void BasePopup::DelayEnableButton(Button* i_button)
 {
     if (!i_button) return;

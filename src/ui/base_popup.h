@@ -2,6 +2,7 @@
 
 #include "engine/component.h"
 #include "engine/routine.h"
+#include "engine/ui/pointer_handler.h"
 #include "engine/tween/tween.h"
 
 #include <functional>
@@ -16,8 +17,10 @@ class RectTransform;
 using PopupAction = std::function<void()>;
 
 // Base of every modal window: a panel over a screen-covering overlay, scaled in when it starts and
-// out when it closes; closing destroys the popup unless it was started to be only hidden.
-class BasePopup : public Engine::Component
+// out when it closes; closing destroys the popup unless it was started to be only hidden. The back key
+// presses its close button (or its back button, where a layout names another one that only closes it);
+// a popup with neither ignores the key, and so does one whose button cannot be pressed yet.
+class BasePopup : public Engine::Component, public Engine::BackHandler
 {
 public:
     enum class AnimationType : int
@@ -56,6 +59,8 @@ public:
     AnimationType animationType = AnimationType::Symmetrical;
     Engine::Canvas* activeCanvas = nullptr;
     bool hideOnClose = false;
+    // The button the back key presses when it is not the close button.
+    Engine::Button* backButton = nullptr;
 
     // Removes the listeners of the popup's own buttons.
     virtual void CleanUp() = 0;
@@ -69,6 +74,8 @@ public:
     void DelayEnableButton(Engine::Button* i_button);
 
     Phase phase() const { return currentPhase; }
+
+    void OnBack() override;
 
 protected:
     void OnEnable() override;

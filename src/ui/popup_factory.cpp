@@ -283,6 +283,7 @@ PiggyInfoMenu* PopupFactory::ShowPiggyInfo()
     auto* popup = Resident(piggyInfoMenu, "piggyInfoMenu");
     if (!popup) return nullptr;
     Replace(popup->yesAction, [popup] { popup->Close(); });
+    popup->backButton = popup->yesAction;
     popup->gameObject()->SetActive(true);
     return popup;
 }
@@ -293,6 +294,7 @@ PiggyOnboarding* PopupFactory::ShowPiggyOnboarding()
     if (!popup) return nullptr;
     popup->gameObject()->SetActive(true);
     Replace(popup->yesAction, [popup] { popup->Close(); });
+    popup->backButton = popup->yesAction;
     return popup;
 }
 
@@ -328,6 +330,7 @@ PaypalPayoutPopup* PopupFactory::LaunchPayoutPopup()
     popup->Reset();
     Replace(popup->noAction, [popup] { popup->Close(); });
     Replace(popup->yesAction, [popup] { popup->Cashout(); });
+    popup->backButton = popup->noAction;
     return popup;
 }
 
@@ -338,6 +341,7 @@ NotEnoughMoneyPayoutPopup* PopupFactory::LaunchPayoutNotEnoughDough()
     popup->gameObject()->SetActive(true);
     Replace(popup->yesAction, [popup] { popup->Close(); });
     Replace(popup->noAction, [popup] { popup->Close(); });
+    popup->backButton = popup->noAction;
     return popup;
 }
 

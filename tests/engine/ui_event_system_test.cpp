@@ -73,6 +73,23 @@ protected:
     GameObject* canvas = nullptr;
 };
 
+// Records the back keys that reach it; it can be present without taking them (a panel scaled away).
+class BackProbe : public Component, public BackHandler
+{
+public:
+    int backs = 0;
+    bool shown = true;
+    bool TakesBack() const override { return shown; }
+    void OnBack() override { ++backs; }
+};
+
+BackProbe* MakeProbe(const char* i_name, GameObject* i_parent)
+{
+    GameObject* object = GameObject::Create(i_name, i_parent);
+    object->AddComponent<RectTransform>()->Stretch();
+    return object->AddComponent<BackProbe>();
+}
+
 } // namespace
 
 TEST_F(UiEvents, PressAndReleaseOnAButtonClicksItAndLeavingCancels)
@@ -329,4 +346,103 @@ TEST_F(UiEvents, SliderToggleAndInputFieldReactToWhatReachesThem)
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(ended, "Ab\xC3\xA9x");
     EXPECT_FALSE(UiInput::textEntryWanted());
+}
+
+TEST_F(UiEvents, TheBackKeyGoesToTheTopmostShownHandlerOnly)
+{
+    BackProbe* lower = MakeProbe("Lower", canvas);
+    BackProbe* upper = MakeProbe("Upper", canvas);
+    BackProbe* inner = MakeProbe("Inner", lower->gameObject()); // drawn over its parent, under Upper
+    GameObject* popups = MakeCanvas(10);
+    BackProbe* popup = MakeProbe("Popup", popups);
+    popups->SetActive(false);
+    const auto back = [this] {
+        UiInput::PushKey(UiKey::Escape);
+        loop->RunFrames(1);
+    };
+    const auto counts = [&] { return std::vector<int>{lower->backs, inner->backs, upper->backs, popup->backs}; };
+
+    back();
+    EXPECT_EQ(counts(), (std::vector<int>{0, 0, 1, 0})) << "the later sibling is on top";
+    upper->shown = false;
+    back();
+    EXPECT_EQ(counts(), (std::vector<int>{0, 1, 1, 0})) << "a child is over its parent; a hidden one is passed by";
+    inner->gameObject()->SetActive(false);
+    back();
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 0}));
+    popups->SetActive(true);
+    back();
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 1})) << "a higher canvas covers the others";
+    UiInput::PushKey(UiKey::Enter);
+    loop->RunFrames(1);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 1})) << "only the back key";
+
+    // With an input field focused, the key puts the keyboard away and goes no further.
+    runtime().BeginConstruction();
+    GameObject* fieldObject = GameObject::Create("Name", popups);
+    auto* fieldRect = fieldObject->AddComponent<RectTransform>();
+    fieldRect->Place({0, 0}, {100, 500}, {800, 100});
+    fieldRect->pivot = {0, 0};
+    fieldObject->AddComponent<Image>();
+    auto* field = fieldObject->AddComponent<InputField>();
+    field->textComponent = GameObject::Create("Text", fieldObject)->AddComponent<Label>();
+    runtime().EndConstruction();
+    Tap({200, 550});
+    ASSERT_TRUE(field->isFocused());
+    back();
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(popup->backs, 1);
+    back();
+    EXPECT_EQ(popup->backs, 2);
+}
+
+TEST_F(UiEvents, TheWheelScrollsTheListUnderThePointerANotchAtATime)
+{
+    runtime().BeginConstruction();
+    GameObject* viewport = GameObject::Create("List", canvas);
+    auto* viewRect = viewport->AddComponent<RectTransform>();
+    viewRect->Place({0, 0}, {0, 0}, {600, 800});
+    viewRect->pivot = {0, 0};
+    viewport->AddComponent<Image>()->color = Color::Clear();
+    auto* list = viewport->AddComponent<ScrollList>();
+    GameObject* content = GameObject::Create("Content", viewport);
+    auto* contentRect = content->AddComponent<RectTransform>();
+    contentRect->Place({0, 0}, {0, 0}, {600, 2000});
+    contentRect->pivot = {0, 0};
+    list->content = contentRect;
+    list->scrollSensitivity = 150;
+    runtime().EndConstruction();
+    int clicks = 0;
+    MakeButton("Row", content, {0, 100, 600, 150}, &clicks); // the wheel over a row still scrolls its list
+
+    struct Case
+    {
+        Vec2 at;
+        Vec2 notches;
+        float contentY;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{300, 150}, {0, -1}, -150, "one notch down shows what lies below"},
+        {{300, 150}, {0, -2.5f}, -525, "precise wheels move by parts of a notch"},
+        {{300, 700}, {0, -10}, -1200, "never past the end"},
+        {{300, 700}, {0, 3}, -750, "up again"},
+        {{900, 150}, {0, -1}, -750, "the wheel beside the list leaves it"},
+        {{300, 150}, {0, 40}, 0, "never past the top"},
+    };
+    for (const Case& c : cases) {
+        UiInput::PushScroll(c.at, c.notches);
+        loop->RunFrames(1);
+        EXPECT_FLOAT_EQ(contentRect->anchoredPosition.y, c.contentY) << c.why;
+    }
+    EXPECT_EQ(clicks, 0);
+
+    // A list that only scrolls sideways takes the up-and-down wheel as left-and-right.
+    list->vertical = false;
+    list->horizontal = true;
+    contentRect->sizeDelta = {1500, 800};
+    UiInput::PushScroll({300, 150}, {0, -2});
+    loop->RunFrames(1);
+    EXPECT_FLOAT_EQ(contentRect->anchoredPosition.x, -300);
+    EXPECT_FLOAT_EQ(contentRect->anchoredPosition.y, 0);
 }

@@ -79,6 +79,7 @@ TEST_F(UiGraphics, FilledImagesCoverTheirShareFromTheirOrigin)
         int origin;
         float amount;
         Vec2 lit, dark; // offsets in the 400 x 400 image
+        float ring = 0;
     } cases[] = {
         {Image::FillMethod::Horizontal, 0, 0.5f, {100, 200}, {300, 200}},
         {Image::FillMethod::Horizontal, 1, 0.5f, {300, 200}, {100, 200}},
@@ -86,6 +87,11 @@ TEST_F(UiGraphics, FilledImagesCoverTheirShareFromTheirOrigin)
         {Image::FillMethod::Vertical, 1, 0.25f, {200, 50}, {200, 150}},
         {Image::FillMethod::Radial360, 0, 0.25f, {300, 100}, {100, 100}}, // clockwise from the top
         {Image::FillMethod::Radial360, 0, 0.75f, {100, 300}, {100, 100}},
+        // A ring 40 wide: its band is lit as far as the fill has gone, its middle never.
+        {Image::FillMethod::Radial360, 0, 0.3f, {380, 200}, {300, 100}, 40},
+        {Image::FillMethod::Radial360, 0, 0.8f, {20, 200}, {200, 200}, 40},
+        {Image::FillMethod::Radial360, 0, 0.8f, {20, 200}, {70, 250}, 40}, // where a pie would be lit
+        {Image::FillMethod::Radial360, 0, 0.6f, {200, 380}, {20, 200}, 40},
     };
     auto* image = Element<Image>({100, 100, 400, 400});
     image->type = Image::Type::Filled;
@@ -95,6 +101,7 @@ TEST_F(UiGraphics, FilledImagesCoverTheirShareFromTheirOrigin)
         image->fillMethod = c.method;
         image->fillOrigin = c.origin;
         image->fillAmount = c.amount;
+        image->ringWidth = c.ring;
         const FramePixels frame = Draw();
         EXPECT_TRUE(Lit(frame.At(100 + static_cast<int>(c.lit.x), 100 + static_cast<int>(c.lit.y))));
         EXPECT_FALSE(Lit(frame.At(100 + static_cast<int>(c.dark.x), 100 + static_cast<int>(c.dark.y))));

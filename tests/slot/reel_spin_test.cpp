@@ -6,8 +6,11 @@
 #include "engine/game_object.h"
 #include "engine/player_prefs.h"
 #include "engine/random.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
+#include "slot/controls/spin_button.h"
 #include "slot/reels/slot_group_behavior.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_player.h"
@@ -210,6 +213,54 @@ TEST_F(ReelSpin, HoldingTheSpinButtonSwitchesAutomaticModeOn)
     loop->RunFrames(1);
     EXPECT_TRUE(slot->controls.Auto()) << "the release of the hold is no tap";
     EXPECT_EQ(started, 1);
+}
+
+TEST_F(ReelSpin, HoldingSpinFillsItsRingTowardAutomaticModeAndAReleaseEmptiesIt)
+{
+    SlotController* slot = EnterMachine();
+    ASSERT_TRUE(slot && slot->ready());
+    Engine::GameObject* button = Engine::GameObject::Find("SpinButton");
+    ASSERT_NE(button, nullptr);
+    auto* spin = button->GetComponent<Vantor::SpinButtonBehavior>();
+    ASSERT_TRUE(spin && spin->holdRing);
+    const Engine::RectF r = button->GetComponent<Engine::RectTransform>()->CanvasRect();
+    const Engine::Vec2 center{r.x + r.w / 2, r.y + r.h / 2};
+    const auto ringShows = [spin](float i_progress) {
+        EXPECT_NEAR(spin->holdProgress(), i_progress, 0.04f);
+        EXPECT_NEAR(spin->holdRing->fillAmount, i_progress, 0.04f);
+        EXPECT_EQ(spin->holdRing->isActiveAndEnabled(), i_progress > 0);
+    };
+    ringShows(0);
+
+    // Held half the hold time, then released: no spin yet, so the release is a tap and the ring empties.
+    Engine::UiInput::PushPointer(Engine::PointerPhase::Down, center);
+    loop->RunFor(0.5);
+    ringShows(0.5f / spin->holdSeconds);
+    Engine::UiInput::PushPointer(Engine::PointerPhase::Up, center);
+    loop->RunFrames(1);
+    ringShows(0);
+    EXPECT_TRUE(slot->slotsRunned());
+    EXPECT_FALSE(slot->controls.Auto());
+    ASSERT_TRUE(loop->RunUntil([spin] { return spin->button->IsInteractable(); }, 15.0));
+
+    // Held through: the ring fills, then empties as automatic mode goes on.
+    Engine::UiInput::PushPointer(Engine::PointerPhase::Down, center);
+    loop->RunFor(1.0);
+    ringShows(1.0f / spin->holdSeconds);
+    loop->RunFor(0.3);
+    EXPECT_TRUE(slot->controls.Auto());
+    ringShows(0);
+    Engine::UiInput::PushPointer(Engine::PointerPhase::Up, center);
+    loop->RunFrames(1);
+    ringShows(0);
+
+    // A press that stops automatic mode is no hold.
+    Engine::UiInput::PushPointer(Engine::PointerPhase::Down, center);
+    loop->RunFor(0.5);
+    EXPECT_FALSE(slot->controls.Auto());
+    ringShows(0);
+    Engine::UiInput::PushPointer(Engine::PointerPhase::Up, center);
+    loop->RunFrames(1);
 }
 
 TEST_F(ReelSpin, RefusedBetKeepsTheCoinsAndEndsAutomaticMode)

@@ -1,5 +1,5 @@
-// The spin-history panel on the game scene: its rows, the overlay that takes presses, the close button,
-// and a capture of it to look at.
+// The spin-history panel on the game scene: its rows and their symbols, the overlay that takes presses,
+// the close button and the back key, and a capture of it to look at.
 #include "../core/boot_fixture.h"
 
 #include "engine/game_object.h"
@@ -8,11 +8,13 @@
 #include "engine/render/assets.h"
 #include "engine/render/render_device.h"
 #include "engine/render/screen.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
 #include "slot/history/spin_history_panel.h"
 #include "slot/history/spin_history_store.h"
+#include "slot/math/machine_definition.h"
 #include "slot/slot_controller.h"
 
 #include <cstdlib>
@@ -82,6 +84,26 @@ protected:
         return label ? label->text : "(none)";
     }
 
+    // Every window cell of a row shows the picture of the symbol the record says it stopped on.
+    static void ExpectSymbolsOf(Engine::GameObject* i_row, const SpinRecord& i_record)
+    {
+        ASSERT_NE(i_row, nullptr);
+        const auto window = SpinHistoryPanel::WindowSymbols(i_record);
+        ASSERT_EQ(window.size(), i_record.stops.size());
+        for (std::size_t reel = 0; reel < window.size(); ++reel)
+            for (std::size_t row = 0; row < window[reel].size(); ++row) {
+                const std::string name = "Symbol" + std::to_string(reel) + "_" + std::to_string(row);
+                Engine::GameObject* cell = i_row->FindChild(name);
+                Engine::GameObject* icon = cell ? cell->FindChild("Icon") : nullptr;
+                const auto* image = icon ? icon->GetComponent<Engine::Image>() : nullptr;
+                ASSERT_NE(image, nullptr) << name;
+                EXPECT_EQ(image->sprite.name, SpinHistoryPanel::SymbolSprite(i_record, window[reel][row])) << name;
+                EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets" /
+                                                    (image->sprite.name + ".png")))
+                    << image->sprite.name;
+            }
+    }
+
     Vantor::SlotController* slot = nullptr;
     std::unique_ptr<Engine::HeadlessDisplay> display;
     std::unique_ptr<Engine::Screen> screen;
@@ -107,7 +129,7 @@ TEST_F(SpinHistoryPanelTest, ListsTheKeptSpinsNewestFirstOverAnOverlayThatTakesP
     const SpinRecord& newest = kept.back();
     EXPECT_EQ(RowText(first, "Machine"), "#" + std::to_string(kept.size()) + "  Classic Fruit");
     EXPECT_EQ(RowText(first, "Bet"), SpinHistoryPanel::BetText(newest));
-    EXPECT_EQ(RowText(first, "Stops"), SpinHistoryPanel::StopsText(newest));
+    ExpectSymbolsOf(first, newest);
     EXPECT_EQ(RowText(first, "Paid"), SpinHistoryPanel::PaidText(newest));
     EXPECT_EQ(RowText(rows->GetChild(kept.size() - 1), "Machine"), "#1  Classic Fruit");
 
@@ -118,8 +140,12 @@ TEST_F(SpinHistoryPanelTest, ListsTheKeptSpinsNewestFirstOverAnOverlayThatTakesP
     // A spin finished while the panel is open shows up at the top.
     Spin();
     EXPECT_EQ(panel->rowCount(), static_cast<int>(kept.size()));
-    EXPECT_EQ(RowText(rows->GetChild(0), "Stops"), SpinHistoryPanel::StopsText(kept.back()));
+    ExpectSymbolsOf(rows->GetChild(0), kept.back());
 
+    Engine::UiInput::PushKey(Engine::UiKey::Escape);
+    loop->RunFrames(1);
+    EXPECT_FALSE(panel->isOpen()) << "the back key closes it";
+    panel->Open();
     Tap(SpinHistoryPanel::closeButtonName);
     EXPECT_FALSE(panel->isOpen());
     panel->Close(); // closing a closed panel does nothing
@@ -161,6 +187,45 @@ TEST(SpinHistoryPanelText, SaysWhatWasPlayedAndPaid)
     EXPECT_EQ(SpinHistoryPanel::StopsText(record), "stops 12 3 30 7 19");
 }
 
+TEST(SpinHistoryPanelText, ShowsTheWindowTheStopsMadeAndNothingForWhatARecordCannotTell)
+{
+    SpinRecord record;
+    record.machine = "1";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<int>> strips;
+        std::vector<int> stops;
+        std::vector<std::vector<int>> window;
+    };
+    const Case cases[] = {
+        {"rows read down the strip from the stop, wrapping",
+         {{0, 1, 2, 3}, {4, 5, 6}},
+         {3, 1},
+         {{3, 0, 1}, {5, 6, 4}}},
+        {"a stop off its strip", {{0, 1, 2}, {4, 5, 6}}, {3, -1}, {{-1, -1, -1}, {-1, -1, -1}}},
+        {"an empty strip, a missing stop", {{}, {1, 2}}, {0}, {{-1, -1, -1}, {-1, -1, -1}}},
+    };
+    for (const Case& c : cases) {
+        record.strips = c.strips;
+        record.stops = c.stops;
+        EXPECT_EQ(SpinHistoryPanel::WindowSymbols(record), c.window) << c.name;
+    }
+
+    const auto& machine1 = Vantor::MachineDefinition::Machine1();
+    EXPECT_EQ(SpinHistoryPanel::SymbolSprite(record, 0), "art/symbols/machine1/" + machine1.iconNames[0]);
+    EXPECT_EQ(SpinHistoryPanel::SymbolSprite(record, -1), "");
+    EXPECT_EQ(SpinHistoryPanel::SymbolSprite(record, machine1.SymbolCount()), "");
+    record.machine = "2";
+    EXPECT_EQ(SpinHistoryPanel::SymbolSprite(record, 1),
+              "art/symbols/machine2/" + Vantor::MachineDefinition::Machine2().iconNames[1]);
+    record.machine = "bonus";
+    EXPECT_EQ(SpinHistoryPanel::SymbolSprite(record, 0),
+              "art/symbols/bonus/" + Vantor::MachineDefinition::BonusMachine().iconNames[0]);
+    record.machine = "9";
+    EXPECT_EQ(SpinHistoryPanel::SymbolSprite(record, 0), "");
+}
+
 TEST_F(SpinHistoryPanelTest, CapturedOpenOverTheMachine)
 {
     SpinHistoryPanel* panel = EnterMachineWithPanel();
@@ -186,8 +251,8 @@ TEST_F(SpinHistoryPanelTest, CapturedOpenOverTheMachine)
     const Engine::Color beside = frame->At(4, 480);
     EXPECT_LT((beside.r + beside.g + beside.b) / 3, 0.25f);
     screen->DrawIfNotDrawn();
-    EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::temp_directory_path() /
-                                                    "reelvault-spin-history.png"));
+    EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" /
+                                                    "screens" / "spin-history.png"));
 }
 
 } // namespace

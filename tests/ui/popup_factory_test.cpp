@@ -484,3 +484,76 @@ TEST_F(PopupFactoryTest, TheOnboardingOverlayIsGoneOnceTheOnboardingIsDone)
 }
 
 } // namespace
+
+TEST_F(PopupFactoryTest, TheBackKeyClosesTheTopPopupAsItsCloseDoesAndOnlyThen)
+{
+    const auto back = [this] {
+        UiInput::PushKey(Engine::UiKey::Escape);
+        loop->RunFrames(1);
+    };
+    int dismissed = 0, answered = 0;
+    const auto dismiss = [&] { ++dismissed; };
+    const auto answer = [&] { ++answered; };
+    struct Case
+    {
+        const char* name;
+        std::function<BasePopup*()> show;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"payout history (close)", [&] { return factory->ShowTransactionsStatusPopup(dismiss); }, true},
+        {"not enough dollars (close)", [&] { return factory->ShowNotEnoughDollars(answer, dismiss); }, true},
+        {"message (ok only)", [&] { return factory->ShowSimplePopup("", "m", answer); }, false},
+        {"question (yes and no)", [&] { return factory->ShowGenericPopup("", "q", answer, dismiss); }, false},
+        {"screen lock", [&] { return factory->ShowBlockingPopup("wait"); }, false},
+        {"cash out (its CLOSE)", [&] { return factory->LaunchPayoutPopup(); }, true},
+        {"not enough yet (its CLOSE)", [&] { return factory->LaunchPayoutNotEnoughDough(); }, true},
+        {"ad denial (its OK only closes)", [&] { return factory->LaunchAdDenialPopup(); }, true},
+        {"break the bank (BREAK is no close)", [&] { return factory->ShowPiggyBreakBank(); }, false},
+    };
+    factory->payoutPopup->onCashout = answer;
+    factory->piggyBreakMenu->onWithdraw = answer;
+    for (const Case& c : cases) {
+        dismissed = answered = 0;
+        Handle<BasePopup> popup(c.show());
+        ASSERT_TRUE(popup.exists()) << c.name;
+        if (dynamic_cast<ResidentPopup*>(popup.get())) {
+            back();
+            EXPECT_TRUE(popup->gameObject()->activeSelf()) << c.name << ": the key that opened it cannot close it";
+        }
+        loop->RunFor(0.9);
+        back();
+        loop->RunFor(0.3);
+        const bool open = popup.exists() && popup->gameObject()->activeSelf() && popup->phase() != Phase::Closing;
+        EXPECT_EQ(!open, c.closes) << c.name;
+        EXPECT_EQ(dismissed, c.closes && !dynamic_cast<ResidentPopup*>(popup.get()) ? 1 : 0)
+            << c.name << ": the dismiss action runs as the close button runs it";
+        EXPECT_EQ(answered, 0) << c.name << ": back never answers yes";
+        if (popup.exists() && popup->gameObject()->activeSelf()) {
+            if (auto* resident = dynamic_cast<ResidentPopup*>(popup.get()))
+                resident->Close();
+            else
+                popup->DisableObject();
+            loop->RunFor(0.3);
+        }
+    }
+
+    // Stacked popups close one back at a time, the top one first; with none open the key does nothing.
+    int lowerDismissed = 0, upperDismissed = 0;
+    Handle<BasePopup> lower = factory->ShowTransactionsStatusPopup([&] { ++lowerDismissed; });
+    Handle<BasePopup> upper = factory->ShowTransactionsStatusPopup([&] { ++upperDismissed; });
+    loop->RunFor(0.9);
+    back();
+    back(); // while the top one leaves, the key is its own: the one below stays
+    loop->RunFor(0.3);
+    EXPECT_FALSE(upper.exists());
+    ASSERT_TRUE(lower.exists());
+    EXPECT_EQ(upperDismissed, 1);
+    EXPECT_EQ(lowerDismissed, 0);
+    back();
+    loop->RunFor(0.3);
+    EXPECT_FALSE(lower.exists());
+    EXPECT_EQ(lowerDismissed, 1);
+    back();
+    EXPECT_EQ(upperDismissed + lowerDismissed, 2);
+}

@@ -48,6 +48,7 @@ public:
     bool CapturePng(const std::filesystem::path& i_file) override;
 
     SDL_Renderer* renderer() const { return sdlRenderer; }
+    SdlTextCache& textCache() const { return *text; }
 
 private:
     std::shared_ptr<SdlLibraries> libraries;

@@ -11,7 +11,19 @@
 
 namespace Engine {
 
-SdlTextCache::SdlTextCache(MakeTexture i_makeTexture) : makeTexture(std::move(i_makeTexture)) {}
+SdlTextCache::SdlTextCache(MakeTexture i_makeTexture) : SdlTextCache(std::move(i_makeTexture), Limits{}) {}
+
+SdlTextCache::SdlTextCache(MakeTexture i_makeTexture, Limits i_limits) : makeTexture(std::move(i_makeTexture))
+{
+    SetLimits(i_limits);
+}
+
+void SdlTextCache::SetLimits(Limits i_limits)
+{
+    limits = i_limits;
+    limits.strings = std::max<size_t>(limits.strings, 4);
+    limits.fonts = std::max<size_t>(limits.fonts, 1);
+}
 
 SdlTextCache::~SdlTextCache()
 {
@@ -21,8 +33,9 @@ SdlTextCache::~SdlTextCache()
 void SdlTextCache::Clear()
 {
     strings.clear();
-    for (auto& [key, font] : fonts)
-        if (font) TTF_CloseFont(static_cast<TTF_Font*>(font));
+    bytes = 0;
+    for (auto& [key, opened] : fonts)
+        if (opened.font) TTF_CloseFont(static_cast<TTF_Font*>(opened.font));
     fonts.clear();
 }
 
@@ -30,7 +43,10 @@ void* SdlTextCache::OpenFont(const std::filesystem::path& i_font, int i_pixels)
 {
     const std::string path = i_font.string();
     auto key = std::make_pair(path, i_pixels);
-    if (auto found = fonts.find(key); found != fonts.end()) return found->second;
+    if (auto found = fonts.find(key); found != fonts.end()) {
+        found->second.lastUse = ++useCounter;
+        return found->second.font;
+    }
     if (missingFonts.contains(path)) return nullptr;
     TTF_Font* font = TTF_OpenFont(path.c_str(), i_pixels);
     if (!font) {
@@ -38,8 +54,20 @@ void* SdlTextCache::OpenFont(const std::filesystem::path& i_font, int i_pixels)
         Debug::LogWarning("Font " + path + " cannot be opened; its labels are not drawn: " + TTF_GetError());
         return nullptr;
     }
-    fonts[key] = font;
+    if (fonts.size() >= limits.fonts) CloseLeastUsedFont();
+    fonts[key] = OpenedFont{font, ++useCounter};
     return font;
+}
+
+void SdlTextCache::CloseLeastUsedFont()
+{
+    // The strings already rendered with it keep their textures.
+    auto oldest = std::min_element(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) {
+        return a.second.lastUse < b.second.lastUse;
+    });
+    if (oldest == fonts.end()) return;
+    if (oldest->second.font) TTF_CloseFont(static_cast<TTF_Font*>(oldest->second.font));
+    fonts.erase(oldest);
 }
 
 std::optional<TextImage> SdlTextCache::Render(const TextRequest& i_request, float i_pixelScale)
@@ -53,6 +81,7 @@ std::optional<TextImage> SdlTextCache::Render(const TextRequest& i_request, floa
     std::string key = i_request.font.string();
     key += '\x1f' + std::to_string(pixels) + '\x1f' + std::to_string(wrapPixels) + '\x1f' +
            std::to_string(static_cast<int>(i_request.align)) + '\x1f' + i_request.text;
+    if (useCounter - lastSweep >= 1024) DropIdle();
     if (auto found = strings.find(key); found != strings.end()) {
         found->second.lastUse = ++useCounter;
         return found->second.image;
@@ -75,23 +104,46 @@ std::optional<TextImage> SdlTextCache::Render(const TextRequest& i_request, floa
     TextImage image{makeTexture(surface), Vec2(surface->w / i_pixelScale, surface->h / i_pixelScale)};
     SDL_FreeSurface(surface);
     if (!image.texture) return std::nullopt;
-    strings[key] = Entry{image, ++useCounter};
+    const size_t size = static_cast<size_t>(image.texture->width()) * static_cast<size_t>(image.texture->height()) * 4;
+    strings[key] = Entry{image, ++useCounter, size};
+    bytes += size;
     Trim();
     return image;
 }
 
+void SdlTextCache::DropIdle()
+{
+    lastSweep = useCounter;
+    if (useCounter <= limits.idleUses) return;
+    const uint64_t threshold = useCounter - limits.idleUses;
+    std::erase_if(strings, [this, threshold](const auto& i_item) {
+        if (i_item.second.lastUse >= threshold) return false;
+        bytes -= i_item.second.bytes;
+        return true;
+    });
+}
+
 void SdlTextCache::Trim()
 {
-    if (strings.size() <= kMaxStrings) return;
-    // Drop the least recently drawn quarter at once, so trimming stays rare.
-    std::vector<uint64_t> uses;
+    if (strings.size() <= limits.strings && bytes <= limits.bytes) return;
+    // Drop the least recently drawn until a quarter of each limit is free, so trimming stays rare; the
+    // string just rendered is the newest and stays.
+    std::vector<std::pair<uint64_t, size_t>> uses; // last use, size
     uses.reserve(strings.size());
     for (const auto& [key, entry] : strings)
-        uses.push_back(entry.lastUse);
-    auto cut = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 4);
-    std::nth_element(uses.begin(), cut, uses.end());
-    const uint64_t threshold = *cut;
+        uses.emplace_back(entry.lastUse, entry.bytes);
+    std::sort(uses.begin(), uses.end());
+    const size_t keepStrings = limits.strings - limits.strings / 4;
+    const size_t keepBytes = limits.bytes - limits.bytes / 4;
+    size_t count = strings.size(), total = bytes;
+    uint64_t threshold = 0;
+    for (size_t i = 0; i + 1 < uses.size() && (count > keepStrings || total > keepBytes); ++i) {
+        threshold = uses[i].first + 1;
+        --count;
+        total -= uses[i].second;
+    }
     std::erase_if(strings, [threshold](const auto& i_item) { return i_item.second.lastUse < threshold; });
+    bytes = total;
 }
 
 } // namespace Engine

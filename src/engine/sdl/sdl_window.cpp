@@ -191,6 +191,15 @@ void SdlWindow::PumpEvents()
                 UiInput::PushPointer(PointerPhase::Move, WindowToCanvas(static_cast<float>(event.motion.x),
                                                                         static_cast<float>(event.motion.y)));
             break;
+        case SDL_MOUSEWHEEL: {
+            // "Natural" scrolling reports the wheel turned the other way.
+            const float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            UiInput::PushScroll(WindowToCanvas(static_cast<float>(x), static_cast<float>(y)),
+                                {sign * event.wheel.preciseX, sign * event.wheel.preciseY});
+            break;
+        }
         case SDL_FINGERDOWN:
             ++touches;
             break;

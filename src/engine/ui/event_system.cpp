@@ -32,6 +32,19 @@ bool StillOver(Component* i_target, Vec2 i_point)
     return rect && rect->ContainsCanvasPoint(i_point);
 }
 
+// Later children are drawn over earlier ones, and an object's children over the object itself.
+Component* TopmostBackHandlerUnder(GameObject* i_object)
+{
+    if (!i_object->activeSelf()) return nullptr;
+    for (size_t i = i_object->childCount(); i-- > 0;)
+        if (Component* found = TopmostBackHandlerUnder(i_object->GetChild(i))) return found;
+    for (const auto& component : i_object->components())
+        if (component->IsAlive() && component->enabled())
+            if (auto* handler = dynamic_cast<BackHandler*>(component.get()); handler && handler->TakesBack())
+                return component.get();
+    return nullptr;
+}
+
 } // namespace
 
 EventSystem* EventSystem::Current()
@@ -78,10 +91,48 @@ void EventSystem::Update()
             if (auto* entry = dynamic_cast<TextEntryHandler*>(focus.get())) entry->OnTextInput(event.text);
             break;
         case UiInputEvent::Kind::Key:
-            if (auto* entry = dynamic_cast<TextEntryHandler*>(focus.get())) entry->OnKey(event.key);
+            Key(event.key);
+            break;
+        case UiInputEvent::Kind::Scroll:
+            Scroll(event.position, event.scroll);
             break;
         }
     }
+}
+
+Component* EventSystem::TopmostBackHandler()
+{
+    for (Canvas* canvas : Canvas::RootCanvasesTopFirst())
+        if (Component* found = TopmostBackHandlerUnder(canvas->gameObject())) return found;
+    return nullptr;
+}
+
+void EventSystem::Key(UiKey i_key)
+{
+    if (auto* entry = dynamic_cast<TextEntryHandler*>(focus.get())) {
+        // Back first puts the keyboard away, as a phone does.
+        entry->OnKey(i_key);
+        return;
+    }
+    if (i_key != UiKey::Escape) return;
+    if (auto* handler = dynamic_cast<BackHandler*>(TopmostBackHandler())) handler->OnBack();
+}
+
+void EventSystem::Scroll(Vec2 i_point, Vec2 i_notches)
+{
+    // A list being dragged is the finger's, not the wheel's.
+    if (dragActive) return;
+    GameObject* hit = RaycastAll(i_point);
+    for (GameObject* up = hit; up; up = up->parent())
+        for (const auto& component : up->components()) {
+            auto* handler = component->IsAlive() && component->enabled()
+                                ? dynamic_cast<ScrollHandler*>(component.get())
+                                : nullptr;
+            if (handler && handler->AcceptsScroll()) {
+                handler->OnScroll(i_notches);
+                return;
+            }
+        }
 }
 
 PointerEventData EventSystem::Data(Vec2 i_point)

@@ -142,6 +142,31 @@ void Image::DrawRadial(UiDrawContext& i_context, const RectTransform::Frame& i_f
     const float hw = r.w / 2, hh = r.h / 2;
     if (hw <= 0 || hh <= 0) return;
     const float sweep = Clamp01(fillAmount) * 2 * kPi;
+    auto vertex = [&](Vec2 i_local) {
+        return Vertex{i_frame.toCanvas.Apply(i_local), GradientAt(i_top, i_bottom, r, i_local.y),
+                      UvOf(i_texture, i_source, r, i_local)};
+    };
+    if (ringWidth > 0) {
+        // An ellipse band: two triangles per step between its outer and inner edges.
+        constexpr int kRingSteps = 96;
+        const int steps = std::max(1, static_cast<int>(std::ceil(kRingSteps * Clamp01(fillAmount))));
+        const float iw = std::max(0.0f, hw - ringWidth), ih = std::max(0.0f, hh - ringWidth);
+        auto at = [&](float i_angle, float i_rx, float i_ry) {
+            const float dx = (fillClockwise ? 1.0f : -1.0f) * std::sin(i_angle), dy = -std::cos(i_angle);
+            return Vec2{center.x + dx * i_rx, center.y + dy * i_ry};
+        };
+        std::vector<Vertex> band;
+        band.reserve(static_cast<size_t>(steps) * 6);
+        for (int i = 0; i < steps; ++i) {
+            const float a0 = sweep * static_cast<float>(i) / static_cast<float>(steps);
+            const float a1 = sweep * static_cast<float>(i + 1) / static_cast<float>(steps);
+            const Vertex o0 = vertex(at(a0, hw, hh)), o1 = vertex(at(a1, hw, hh));
+            const Vertex n0 = vertex(at(a0, iw, ih)), n1 = vertex(at(a1, iw, ih));
+            band.insert(band.end(), {o0, o1, n1, o0, n1, n0});
+        }
+        i_context.device.DrawTriangles(i_texture, band);
+        return;
+    }
     // Angles measured from the top, clockwise on the screen; the rect's corners must be fan points or
     // the fill would cut across them.
     std::vector<float> angles;
@@ -161,10 +186,6 @@ void Image::DrawRadial(UiDrawContext& i_context, const RectTransform::Frame& i_f
     };
     std::vector<Vertex> vertices;
     vertices.reserve(angles.size() * 3);
-    auto vertex = [&](Vec2 i_local) {
-        return Vertex{i_frame.toCanvas.Apply(i_local), GradientAt(i_top, i_bottom, r, i_local.y),
-                      UvOf(i_texture, i_source, r, i_local)};
-    };
     for (size_t i = 0; i + 1 < angles.size(); ++i) {
         if (angles[i + 1] - angles[i] <= 1e-6f) continue;
         vertices.push_back(vertex(center));

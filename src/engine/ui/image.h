@@ -39,6 +39,9 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     float fillAmount = 1;
+    // Radial fills only: above 0, the fill is a ring of this width (canvas units) inscribed in the rect
+    // instead of the whole rect.
+    float ringWidth = 0;
     bool preserveAspect = false;
     SliceBorder border;
     // Canvas units per sprite pixel for the sliced borders.

@@ -40,6 +40,27 @@ public:
     virtual void OnEndDrag(const PointerEventData&) {}
 };
 
+// A UI component that answers the back key (Escape, the phone's back button) while it is the topmost
+// one shown. It takes the key whether it acts on it or not: nothing under it hears the key.
+class BackHandler
+{
+public:
+    virtual ~BackHandler() = default;
+    // False while the element is present but not shown (a panel scaled away): the key passes it by.
+    virtual bool TakesBack() const { return true; }
+    virtual void OnBack() = 0;
+};
+
+// A UI component that the mouse wheel scrolls: the nearest one up from the element under the pointer.
+class ScrollHandler
+{
+public:
+    virtual ~ScrollHandler() = default;
+    virtual bool AcceptsScroll() const = 0;
+    // i_delta in wheel notches: y > 0 away from the player (up), x > 0 to the right.
+    virtual void OnScroll(Vec2 i_delta) = 0;
+};
+
 // The focused element of text entry (an input field).
 class TextEntryHandler
 {

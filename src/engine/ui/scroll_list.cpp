@@ -74,6 +74,15 @@ void ScrollList::OnEndDrag(const PointerEventData&)
     glide = inertia && recent ? dragVelocity : Vec2{};
 }
 
+void ScrollList::OnScroll(Vec2 i_notches)
+{
+    if (!content || !content->IsAlive()) return;
+    glide = {};
+    const float sideways = horizontal && !vertical ? i_notches.x - i_notches.y : i_notches.x;
+    MoveContentTo(content->anchoredPosition +
+                  Vec2{-sideways * scrollSensitivity, i_notches.y * scrollSensitivity});
+}
+
 void ScrollList::LateUpdate()
 {
     if (held || !content || !content->IsAlive()) return;

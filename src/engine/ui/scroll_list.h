@@ -11,8 +11,8 @@ class RectTransform;
 // A viewport onto a larger content rect: dragged by the pointer, gliding on with inertia after a
 // release, never past the content's ends, and clipping what lies outside. The content is anchored at
 // the viewport's top-left; give the viewport a (possibly transparent) image so that presses on empty
-// space reach it.
-class ScrollList : public Component, public DragHandler
+// space reach it. The mouse wheel scrolls it too, a notch at a time.
+class ScrollList : public Component, public DragHandler, public ScrollHandler
 {
 public:
     RectTransform* content = nullptr;
@@ -21,6 +21,8 @@ public:
     bool inertia = true;
     // The share of the velocity kept after one second of gliding.
     float decelerationRate = 0.135f;
+    // Canvas units the content moves per wheel notch.
+    float scrollSensitivity = 150;
     UiEvent<Vec2> onValueChanged;
 
     // 1 at the top, 0 at the bottom; 0 at the left, 1 at the right.
@@ -35,6 +37,10 @@ public:
     void OnBeginDrag(const PointerEventData& i_data) override;
     void OnDrag(const PointerEventData& i_data) override;
     void OnEndDrag(const PointerEventData& i_data) override;
+
+    bool AcceptsScroll() const override { return isActiveAndEnabled() && content && !held; }
+    // A list that only scrolls sideways takes the usual up-and-down wheel as left-and-right.
+    void OnScroll(Vec2 i_notches) override;
 
 protected:
     void Awake() override;

@@ -53,6 +53,15 @@ void UiInput::PushKey(UiKey i_key)
     Push(std::move(event));
 }
 
+void UiInput::PushScroll(Vec2 i_canvasPoint, Vec2 i_notches)
+{
+    UiInputEvent event;
+    event.kind = UiInputEvent::Kind::Scroll;
+    event.position = i_canvasPoint;
+    event.scroll = i_notches;
+    Push(std::move(event));
+}
+
 std::vector<UiInputEvent> UiInput::Take()
 {
     std::vector<UiInputEvent> taken;

@@ -29,12 +29,14 @@ struct UiInputEvent
         Pointer,
         Text,
         Key,
+        Scroll,
     };
     Kind kind = Kind::Pointer;
     PointerPhase phase = PointerPhase::Down;
     Vec2 position;
     std::string text;
     UiKey key = UiKey::Enter;
+    Vec2 scroll; // wheel notches, at position
 };
 
 // The queue between the platform (the window, or a test) and the event system, which drains it each
@@ -45,6 +47,8 @@ public:
     static void PushPointer(PointerPhase i_phase, Vec2 i_canvasPoint);
     static void PushText(std::string i_utf8);
     static void PushKey(UiKey i_key);
+    // The mouse wheel turned by i_notches (y > 0: up) with the pointer at i_canvasPoint.
+    static void PushScroll(Vec2 i_canvasPoint, Vec2 i_notches);
     static std::vector<UiInputEvent> Take();
     static void Clear();
 

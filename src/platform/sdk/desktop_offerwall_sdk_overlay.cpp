@@ -199,4 +199,9 @@ void DesktopOfferwallSdkOverlay::Close()
     if (!faceCheck && sdk) sdk->OfferwallClosed();
 }
 
+void DesktopOfferwallSdkOverlay::OnBack()
+{
+    if (Engine::Button* button = faceCheck ? cancelButton : closeButton) button->OnPointerClick({});
+}
+
 } // namespace Platform

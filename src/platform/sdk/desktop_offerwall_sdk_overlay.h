@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/ui/pointer_handler.h"
 
 #include <vector>
 
@@ -16,8 +17,9 @@ class DesktopOfferwallSdk;
 
 // The desktop offerwall's screens, drawn over the game on their own canvas: the offer list (with the terms
 // to accept at the first opening), or the face check. Built and owned by the SDK, which destroys it when
-// it goes; the overlay closes itself when its answer is given.
-class DesktopOfferwallSdkOverlay : public Engine::Component
+// it goes; the overlay closes itself when its answer is given. The back key presses close (cancel on the
+// face check).
+class DesktopOfferwallSdkOverlay : public Engine::Component, public Engine::BackHandler
 {
 public:
     static constexpr int canvasSortingOrder = 500; // above the popups' canvas
@@ -36,6 +38,8 @@ public:
     Engine::Button* verifyButton = nullptr;
     Engine::Button* lookAwayButton = nullptr;
     Engine::Button* cancelButton = nullptr;
+
+    void OnBack() override;
 
 protected:
     void Update() override;

@@ -9,6 +9,8 @@
 #include "slot/slot_controller.h"
 #include "ui/localization_manager.h"
 
+#include <algorithm>
+
 namespace Vantor {
 
 void SpinButtonBehavior::Start()
@@ -62,6 +64,12 @@ void SpinButtonBehavior::Click()
     if (tap && controller && Gate()) ClickEvent.Invoke();
 }
 
+float SpinButtonBehavior::holdProgress() const
+{
+    if (!held || pressConsumed || holdSeconds <= 0) return 0;
+    return std::clamp(heldFor / holdSeconds, 0.0f, 1.0f);
+}
+
 void SpinButtonBehavior::Update()
 {
     if (!controller) return;
@@ -86,6 +94,11 @@ void SpinButtonBehavior::Update()
     if (hintLabel)
         hintLabel->text = autoOn ? LocalizationManager::Text("machine.auto", "AUTO")
                                  : LocalizationManager::Text("machine.hold_to_autospin", "Hold to AutoSpin");
+    if (holdRing) {
+        const float progress = holdProgress();
+        holdRing->fillAmount = progress;
+        if (holdRing->enabled() != (progress > 0)) holdRing->SetEnabled(progress > 0);
+    }
     if (image && defaultSprite && autoSprite)
         image->sprite = Engine::Sprite::Named(autoOn ? autoSprite : defaultSprite);
 }

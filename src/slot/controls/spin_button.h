@@ -14,7 +14,7 @@ namespace Vantor {
 class SlotController;
 
 // The spin button: a tap spins; a press while automatic mode is on ends it; holding it longer than
-// holdSeconds switches automatic mode on.
+// holdSeconds switches automatic mode on. While it is held, a ring round it fills toward that moment.
 class SpinButtonBehavior : public Engine::Component
 {
 public:
@@ -24,6 +24,8 @@ public:
     Engine::Label* caption = nullptr;   // SPIN / FREE / STOP on the button
     Engine::Label* hintLabel = nullptr; // "Hold to AutoSpin" / "AUTO"
     Engine::Image* image = nullptr;
+    // A radially filled image round the button, shown only while a hold is on its way.
+    Engine::Image* holdRing = nullptr;
     const char* defaultSprite = nullptr;
     const char* autoSprite = nullptr;
     float holdSeconds = 1.25f;
@@ -35,6 +37,9 @@ public:
     void PressDown();
     void PressUp();
     void Click();
+
+    // 0 when not held, rising to 1 at the moment the hold turns automatic mode on; back to 0 on release.
+    float holdProgress() const;
 
 protected:
     void Start() override;

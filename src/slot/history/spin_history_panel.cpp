@@ -154,6 +154,30 @@ std::string SpinHistoryPanel::StopsText(const SpinRecord& i_record)
     return text;
 }
 
+std::vector<std::vector<int>> SpinHistoryPanel::WindowSymbols(const SpinRecord& i_record)
+{
+    const MachineDefinition* machine = MachineDefinition::ByKey(i_record.machine);
+    const int rowsPerReel = machine ? machine->rowsPerReel : 3;
+    std::vector<std::vector<int>> window;
+    for (std::size_t reel = 0; reel < i_record.strips.size(); ++reel) {
+        const std::vector<int>& strip = i_record.strips[reel];
+        std::vector<int>& column = window.emplace_back(static_cast<std::size_t>(rowsPerReel), -1);
+        const int stop = reel < i_record.stops.size() ? i_record.stops[reel] : -1;
+        if (strip.empty() || stop < 0 || static_cast<std::size_t>(stop) >= strip.size()) continue;
+        for (int row = 0; row < rowsPerReel; ++row)
+            column[static_cast<std::size_t>(row)] = strip[(static_cast<std::size_t>(stop) + row) % strip.size()];
+    }
+    return window;
+}
+
+std::string SpinHistoryPanel::SymbolSprite(const SpinRecord& i_record, int i_symbol)
+{
+    const MachineDefinition* machine = MachineDefinition::ByKey(i_record.machine);
+    if (!machine || i_symbol < 0 || i_symbol >= machine->SymbolCount()) return {};
+    const std::string folder = machine->isMainController ? "art/symbols/machine" + machine->key : "art/symbols/bonus";
+    return folder + "/" + machine->iconNames[static_cast<std::size_t>(i_symbol)];
+}
+
 std::string SpinHistoryPanel::PaidText(const SpinRecord& i_record)
 {
     std::string text;
@@ -207,8 +231,28 @@ void SpinHistoryPanel::AddRow(int i_index, int i_number, const SpinRecord& i_rec
     text("Machine", {34, 16}, {420, 66}, 44, Color::White(), HorizontalAlign::Left, true)->text =
         "#" + std::to_string(i_number) + "  " + MachineText(i_record);
     text("Bet", {440, 16}, {386, 66}, 40, kLavender, HorizontalAlign::Right, false)->text = BetText(i_record);
-    text("Stops", {34, 88}, {330, 62}, 38, kMuted, HorizontalAlign::Left, false)->text = StopsText(i_record);
-    text("Paid", {360, 88}, {466, 62}, 40, won ? kGold : kMuted, HorizontalAlign::Right, won)->text =
+    // The window as the reels showed it, each symbol small on a dark cell.
+    const auto window = WindowSymbols(i_record);
+    constexpr float kCell = 54, kGap = 4, kTop = 92;
+    for (std::size_t reel = 0; reel < window.size(); ++reel)
+        for (std::size_t cellRow = 0; cellRow < window[reel].size(); ++cellRow) {
+            GameObject* cell =
+                Layout::Element("Symbol" + std::to_string(reel) + "_" + std::to_string(cellRow), row)->gameObject();
+            TopLeft(cell, {34 + static_cast<float>(reel) * (kCell + kGap), kTop + static_cast<float>(cellRow) * (kCell + kGap)},
+                    {kCell, kCell});
+            Image* back = cell->AddComponent<Image>();
+            back->color = Color(0, 0, 0, 0.35f);
+            back->raycastTarget = false;
+            const std::string sprite = SymbolSprite(i_record, window[reel][cellRow]);
+            if (sprite.empty()) continue;
+            GameObject* icon = Layout::Element("Icon", cell)->gameObject();
+            icon->GetComponent<RectTransform>()->Stretch(2, 2, 2, 2);
+            Image* picture = icon->AddComponent<Image>();
+            picture->sprite = Sprite::Named(sprite.c_str());
+            picture->preserveAspect = true;
+            picture->raycastTarget = false;
+        }
+    text("Paid", {360, 88}, {466, 170}, 40, won ? kGold : kMuted, HorizontalAlign::Right, won)->text =
         PaidText(i_record);
 }
 

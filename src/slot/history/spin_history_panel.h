@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/ui/pointer_handler.h"
 
 #include <string>
+#include <vector>
 
 namespace Engine {
 class GameObject;
@@ -17,9 +19,9 @@ namespace Vantor {
 struct SpinRecord;
 
 // The spin history on the screen: a scrolling list of the kept spins, newest first (machine, bet, lines,
-// stops and what was paid), on a panel over a dimming overlay that takes every press, with a close
-// button. Closed when built; it follows new spins while open.
-class SpinHistoryPanel : public Engine::Component
+// the symbols the reels stopped on, small, and what was paid), on a panel over a dimming overlay that takes every press, with a close
+// button (the back key closes it too). Closed when built; it follows new spins while open.
+class SpinHistoryPanel : public Engine::Component, public Engine::BackHandler
 {
 public:
     static constexpr const char* objectName = "SpinHistoryPanel";
@@ -32,12 +34,18 @@ public:
     void Open();
     void Close();
     bool isOpen() const;
+    void OnBack() override { Close(); }
 
     // A row's texts: the machine, the bet and lines, the stops, and what was paid.
     static std::string MachineText(const SpinRecord& i_record);
     static std::string BetText(const SpinRecord& i_record);
     static std::string StopsText(const SpinRecord& i_record);
     static std::string PaidText(const SpinRecord& i_record);
+    // The symbol ids the window showed, reel by reel, top row first; -1 for a cell the record cannot
+    // tell (a stop off its strip, an empty strip: a damaged file).
+    static std::vector<std::vector<int>> WindowSymbols(const SpinRecord& i_record);
+    // The picture of a symbol of the record's machine; empty for an id the machine does not have.
+    static std::string SymbolSprite(const SpinRecord& i_record, int i_symbol);
 
     int rowCount() const { return rows; }
 
@@ -46,7 +54,7 @@ public:
     Engine::RectTransform* content = nullptr;
     Engine::Label* countLabel = nullptr;
     Engine::Label* emptyLabel = nullptr;
-    float rowHeight = 176;
+    float rowHeight = 284;
 
 protected:
     void OnDestroy() override;
