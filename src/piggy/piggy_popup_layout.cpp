@@ -111,6 +111,8 @@ void BuildPiggyPopupContent(ResidentPopup* i_popup, bool i_firstPopup)
         i_popup->noAction = PopupFrames::AnswerButton("NoButton", body, {180, kPanelSize.y / 2 - 110},
                                                       PopupFrames::Look::Red, "CLOSE");
     if (i_popup->yesAction) i_popup->yesAction->GetComponent<RectTransform>()->anchoredPosition.x = -180;
+    // The back key leaves it as CLOSE does.
+    i_popup->backButton = i_popup->noAction;
     i_popup->overlayDismissesPopUp = true;
     if (i_popup->overlay) i_popup->overlay->onClick.AddListener([view] { view->Close(); });
 

@@ -109,7 +109,7 @@ void BuildPayTableCorner(const MachineScreen& i_screen, PayTablePage* i_payTable
     Scene& scene = *i_screen.scene;
     GameObject* root = i_screen.root;
     const Color gold = Color::FromBytes(255, 214, 80);
-    Label* title = AddLabel(scene, "PayTableTitle", root, {0.0f, 0.0f}, {50, 1372}, {260, 50}, 34, gold);
+    Label* title = AddLabel(scene, "PayTableTitle", root, {0.0f, 0.0f}, {20, 1372}, {320, 50}, 34, gold);
     title->text = "PAY TABLE";
     Localize(title, "settings.pay_table");
     const auto open = [i_payTable, i_canvas] { i_payTable->Open(i_canvas); };

@@ -341,7 +341,8 @@ NotEnoughMoneyPayoutPopup* PopupFactory::LaunchPayoutNotEnoughDough()
     popup->gameObject()->SetActive(true);
     Replace(popup->yesAction, [popup] { popup->Close(); });
     Replace(popup->noAction, [popup] { popup->Close(); });
-    popup->backButton = popup->noAction;
+    // Its one shown answer, OK, only closes it.
+    popup->backButton = popup->yesAction;
     return popup;
 }
 

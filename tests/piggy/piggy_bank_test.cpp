@@ -338,6 +338,11 @@ TEST_F(PiggyBankTest, EveryPiggyPopupClosesByCloseAndByATapOnTheDimmedGame)
         Tap({20, 20});
         EXPECT_FALSE(PiggyWorld::Shown(popup)) << "a tap around it";
         EXPECT_EQ(world.mainView()->resourceTracker(), nullptr);
+
+        ASSERT_TRUE(open());
+        Engine::UiInput::PushKey(Engine::UiKey::Escape);
+        loop->RunFor(1);
+        EXPECT_FALSE(PiggyWorld::Shown(popup)) << "the back key";
     }
 }
 

@@ -507,7 +507,7 @@ TEST_F(PopupFactoryTest, TheBackKeyClosesTheTopPopupAsItsCloseDoesAndOnlyThen)
         {"question (yes and no)", [&] { return factory->ShowGenericPopup("", "q", answer, dismiss); }, false},
         {"screen lock", [&] { return factory->ShowBlockingPopup("wait"); }, false},
         {"cash out (its CLOSE)", [&] { return factory->LaunchPayoutPopup(); }, true},
-        {"not enough yet (its CLOSE)", [&] { return factory->LaunchPayoutNotEnoughDough(); }, true},
+        {"not enough yet (its OK only closes)", [&] { return factory->LaunchPayoutNotEnoughDough(); }, true},
         {"ad denial (its OK only closes)", [&] { return factory->LaunchAdDenialPopup(); }, true},
         {"break the bank (BREAK is no close)", [&] { return factory->ShowPiggyBreakBank(); }, false},
     };
