@@ -40,7 +40,8 @@ void CashAdsPopup::Reset()
     const Vantor::SlotPlayer* purse = Vantor::SlotPlayer::Instance();
     const int coins = purse ? purse->Coins() : 0;
     if (description)
-        description->text = "You have " + MoneyText::Coins(coins) + " coins.\nWatch a video to get more coins.";
+        description->text = MoneyText::Say("ads.you_have_coins", "You have %1 coins.", MoneyText::Coins(coins)) + "\n" +
+                            MoneyText::Say("ads.watch_for_coins", "Watch a video to get more coins.");
     const std::optional<int> firstBet = FirstGeneralRowInt("BetSteps");
     const bool outOfCoins = firstBet && coins < *firstBet;
     if (lowCoinsVisual) lowCoinsVisual->SetActive(outOfCoins);
@@ -109,7 +110,8 @@ void AdRewardsCoinPopup::Reset()
         Engine::Debug::LogError("[Ads] the General sheet's CoinsForAds is negative: nothing is paid");
         reward.reset();
     }
-    if (description) description->text = "Coins : " + MoneyText::Coins(reward.value_or(0));
+    if (description)
+        description->text = MoneyText::Say("ads.reward_coins", "Coins : %1", MoneyText::Coins(reward.value_or(0)));
     if (!reward) return;
     if (Vantor::SlotPlayer* purse = Vantor::SlotPlayer::Instance())
         purse->AddCoins(*reward);

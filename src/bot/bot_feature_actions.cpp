@@ -1,4 +1,5 @@
 #include "bot/bot_feature_actions.h"
+#include "ui/money_text.h"
 
 #include "bot/bot_touch.h"
 #include "engine/game_object.h"
@@ -286,7 +287,7 @@ Engine::Routine BotFeatureActions::CashOut(Outcome& o_outcome)
     const Engine::GameObject* text = message ? FindWithin(message, "Description") : nullptr;
     const auto* label = text ? text->GetComponent<Engine::Label>() : nullptr;
     o_outcome.note = label ? "cash-out: " + label->text : "the cash-out gave no answer";
-    o_outcome.done = label && label->text.starts_with("SUCCESS");
+    o_outcome.done = label && label->text.starts_with(MoneyText::Say("payout.success", "SUCCESS."));
     Say("bot: " + o_outcome.note);
     if (message) {
         co_await Engine::WaitForSeconds(popupSettleSeconds);

@@ -57,7 +57,8 @@ std::optional<int32_t> Vouchers()
 
 std::string NotEnoughText(double i_money, const std::string& i_currencySymbol)
 {
-    return "You need at least : " + MoneyText::Cash(i_money, i_currencySymbol) + " to withdraw funds.";
+    return MoneyText::Say("payout.need_at_least", "You need at least : %1 to withdraw funds.",
+                          MoneyText::Cash(i_money, i_currencySymbol));
 }
 
 std::string NotEnoughDescription(double i_money, int32_t i_walletVouchers, double i_rate,

@@ -8,6 +8,7 @@
 #include "engine/ui/slider.h"
 #include "payout/currency.h"
 #include "payout/payout_minimum.h"
+#include "payout/payout_texts.h"
 #include "online/online_manager.h"
 #include "ui/money_text.h"
 #include "ui/popup_factory.h"
@@ -169,7 +170,7 @@ void PaypalPayoutFlow::HandleTransactionResult(RequestPayoutResult i_result)
         factory->ShowSimplePopup("Unknown Error", "Unknown error.");
         break;
     case RequestPayoutResult::PayoutSuccessfull:
-        factory->ShowSimplePopup("Success", "SUCCESS.\nIt takes up to 24 hours to process the payment.");
+        factory->ShowSimplePopup("Success", PayoutAcceptedText());
         break;
     case RequestPayoutResult::NotEnoughCurrency:
         break;

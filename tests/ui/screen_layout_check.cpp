@@ -14,6 +14,16 @@ namespace detail {
 bool IsLetterByte(unsigned char i_byte) { return std::isalpha(i_byte) || i_byte >= 0x80; }
 bool IsWordByte(unsigned char i_byte) { return IsLetterByte(i_byte) || std::isdigit(i_byte) || i_byte == '\''; }
 
+// Without the spaces and the punctuation at either end ("jugadas, la más" of "%1 jugadas, la más").
+std::string Trimmed(const std::string& i_text)
+{
+    const auto kept = [](char c) { return !std::isspace(static_cast<unsigned char>(c)) && !std::ispunct(static_cast<unsigned char>(c)); };
+    size_t begin = 0, end = i_text.size();
+    while (begin < end && !kept(i_text[begin])) ++begin;
+    while (end > begin && !kept(i_text[end - 1])) --end;
+    return i_text.substr(begin, end - begin);
+}
+
 // ASCII and the two-byte Latin letters the shipped languages use, as upper-cased labels show them.
 std::string Upper(const std::string& i_text)
 {
@@ -65,7 +75,8 @@ std::string Size(Engine::Vec2 i_size)
 // Nothing else passes untranslated.
 constexpr const char* kSameInEveryLanguage[] = {"Reelvault", "REELVAULT", "ReelVault", "PayPal", "PAYPAL",
                                                 "Paypal",    "English",   "Español",   "Deutsch",
-                                                "Classic Fruit", "Jewel Treasure", "i"};
+                                                "Classic Fruit", "Jewel Treasure", "i",
+                                                "\u00b7"}; // the separator between a row's parts
 
 // The stand-ins of the outside SDKs' own screens (the ad network's ads, the offerwall's pages): their
 // words come from the vendor, in the vendor's language, so only their layout is judged.
@@ -77,10 +88,16 @@ std::string UntranslatedPart(const std::string& i_text, const std::map<std::stri
 {
     std::string rest = i_text;
     std::vector<std::string> pieces;
-    for (const auto& [id, text] : i_language) {
-        pieces.push_back(text);
-        pieces.push_back(detail::Upper(text));
-    }
+    // A text with places for amounts ("%1 lines", "{0} FREE SPINS") counts by its parts between them.
+    static const std::regex place(R"(%[0-9]|\{[0-9]\})");
+    for (const auto& [id, text] : i_language)
+        for (auto part = std::sregex_token_iterator(text.begin(), text.end(), place, -1);
+             part != std::sregex_token_iterator(); ++part) {
+            const std::string piece = detail::Trimmed(*part);
+            if (piece.empty()) continue;
+            pieces.push_back(piece);
+            pieces.push_back(detail::Upper(piece));
+        }
     for (const char* brand : kSameInEveryLanguage) pieces.emplace_back(brand);
     // The longest first, so a sentence goes whole before the words it holds.
     std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });

@@ -16,18 +16,7 @@ struct Finding
     std::string screen, language, rule, path, text, detail;
 };
 
-// A finding that is known and waits for the fix of another area; matched by screen, rule, language ("" any)
-// and a piece of the element's path.
-struct Awaiting
-{
-    const char* screen;
-    const char* language;
-    const char* rule;
-    const char* element;
-    const char* reason;
-};
-
-// Rule names, as findings and the awaiting list spell them.
+// Rule names, as findings spell them.
 inline constexpr const char* kDoesNotFit = "does not fit";
 inline constexpr const char* kUnreadable = "shrunk below readable";
 inline constexpr const char* kUntranslated = "not translated";

@@ -25,6 +25,7 @@
 #include "ui/localization_manager.h"
 #include "online/payout_messages.h"
 #include "payout/debug_transactions.h"
+#include "payout/payout_texts.h"
 #include "ui/popup_factory.h"
 #include "ui/popup_kinds.h"
 #include "ui/settings_sub_menu.h"
@@ -33,33 +34,13 @@
 
 namespace LayoutCheck {
 
-// Findings on today's screens that wait for the fix of the area that owns them. Empty it as they land;
-// an entry that matches nothing any more fails, so the list only shrinks.
-constexpr Awaiting kAwaitingFix[] = {
-    {"coins for a video popup", "", kUntranslated, "CashAdsPopup/Panel/Description", "its description has no rows"},
-    {"video reward popup", "", kUntranslated, "AdRewardsCoinPopup/Panel/Description", "its description has no rows"},
-    {"message popup", "", kUntranslated, "SimplePopup/Panel/Description", "the payout's outcome texts"},
-    {"not enough to cash out popup", "", kUntranslated, "NotEnoughMoneyPayoutPopup/Panel/Description",
-     "its description has no rows"},
-    {"piggy first popup", "", kUntranslated, "PiggyFirstPopup/Panel/", "the onboarding popup's texts"},
-    {"spin history", "", kUntranslated, "SpinHistoryPanel/SpinHistoryFrame/", "the spin history's words"},
-    {"spin history with spins", "", kUntranslated, "SpinHistoryPanel/SpinHistoryFrame/", "the spin history's words"},
-};
-
-bool Matches(const Awaiting& i_entry, const Finding& i_finding)
-{
-    const std::string screen = i_entry.screen;
-    return (i_finding.screen == screen || i_finding.screen == screen + " +banner") && i_finding.rule == i_entry.rule &&
-           (!*i_entry.language || i_finding.language == i_entry.language) &&
-           i_finding.path.find(i_entry.element) != std::string::npos;
-}
-
 // The words rule alone: what the sheet's texts of the language, numbers, amounts and the names shown in
 // every language leave over is untranslated.
 TEST(ScreenLayoutCheckRules, WordsTheSheetDoesNotGiveAreUntranslated)
 {
     const std::map<std::string, std::string> german{{"machine.bet", "EINSATZ"}, {"popup.button.NO", "NEIN"},
-                                                    {"machine.boost", "x2 MÜNZEN"}, {"payout.status", "Status"}};
+                                                    {"machine.boost", "x2 MÜNZEN"}, {"payout.status", "Status"},
+                                                    {"history.lines", "%1 Linien"}, {"win.start", "{0} FREISPIELE"}};
     const struct
     {
         const char* shown;
@@ -67,6 +48,7 @@ TEST(ScreenLayoutCheckRules, WordsTheSheetDoesNotGiveAreUntranslated)
     } cases[] = {
         {"EINSATZ 1,000", ""},        {"BET 100", "BET"},          {"Status: 5.01$ 30s x3", ""},
         {"NEINTAUSEND", "NEINTAUSEND"}, // a sheet word inside another word does not count
+        {"20 Linien \u00b7 5 FREISPIELE", ""}, {"20 Zeilen", "Zeilen"}, // by the parts of "%1 Linien", "{0} FREISPIELE"
         {"Reelvault PayPal Deutsch", ""}, {"einsatz", "einsatz"}, {"X2 MÜNZEN", ""}, {"Hold to AutoSpin", "Hold to AutoSpin"},
     };
     for (const auto& c : cases) EXPECT_EQ(UntranslatedPart(c.shown, german), c.left) << c.shown;
@@ -205,23 +187,7 @@ protected:
             }
         }
         ShowBanner(false);
-        std::vector<bool> used(std::size(kAwaitingFix), false);
-        for (const Finding& finding : findings) {
-            bool awaited = false;
-            for (size_t i = 0; i < std::size(kAwaitingFix); ++i)
-                if (Matches(kAwaitingFix[i], finding)) awaited = used[i] = true;
-            if (!awaited) ADD_FAILURE() << Describe(finding);
-        }
-        for (size_t i = 0; i < std::size(kAwaitingFix); ++i) {
-            const Awaiting& entry = kAwaitingFix[i];
-            const bool mine = std::any_of(i_cases.begin(), i_cases.end(), [&](const Case& c) {
-                const std::string name = entry.screen;
-                return name == c.screen || (i_withBanner && name == std::string(c.screen) + " +banner");
-            });
-            if (mine && !used[i])
-                ADD_FAILURE() << "kAwaitingFix: " << entry.screen << " / " << entry.rule << " / " << entry.element
-                              << " no longer happens; take the entry out";
-        }
+        for (const Finding& finding : findings) ADD_FAILURE() << Describe(finding);
     }
 
     std::unique_ptr<Platform::DesktopOfferwallSdk> offerwall;
@@ -274,7 +240,7 @@ TEST_F(ScreenLayoutCheck, TemplatePopups)
     const auto closeAll = [] { CloseAll<BasePopup>(); };
     Check({
               {"message popup",
-               [=] { factory->ShowSimplePopup("Success", "SUCCESS.\nIt takes up to 24 hours to process the payment."); },
+               [=] { factory->ShowSimplePopup("Success", PayoutAcceptedText()); },
                closeAll},
               {"question popup",
                [=] { factory->ShowGenericPopup("", "Do you want to watch a video to get a pack of cards?", {}, {}); },

@@ -12,6 +12,8 @@
 #include "slot/controls/slot_labels.h"
 #include "slot/history/spin_history_store.h"
 #include "slot/math/machine_definition.h"
+#include "ui/localized_text.h"
+#include "ui/money_text.h"
 
 #include <cstdio>
 
@@ -75,8 +77,10 @@ SpinHistoryPanel* SpinHistoryPanel::Build(Engine::Scene& i_scene, Engine::GameOb
     rect->Place({0.5f, 0.5f}, {0, 30}, {980, 1560});
     Layout::AddSliced(frame, "art/ui/panel", 48)->borderScale = 1.0f;
 
-    Text(RectObject(i_scene, "SpinHistoryTitle", frame, &rect), 76, kGold, HorizontalAlign::Center, true)
-        ->text = "SPIN HISTORY";
+    Label* title =
+        Text(RectObject(i_scene, "SpinHistoryTitle", frame, &rect), 76, kGold, HorizontalAlign::Center, true);
+    title->text = "SPIN HISTORY";
+    Localize(title, "history.title");
     rect->Place({0.5f, 0.0f}, {0, 100}, {600, 110});
     panel->countLabel = Text(RectObject(i_scene, "SpinHistoryCount", frame, &rect), 40, kLavender,
                              HorizontalAlign::Center, false);
@@ -99,6 +103,7 @@ SpinHistoryPanel* SpinHistoryPanel::Build(Engine::Scene& i_scene, Engine::GameOb
                              HorizontalAlign::Center, false);
     rect->Place({0.5f, 0.5f}, {0, 0}, {800, 100});
     panel->emptyLabel->text = "No spins yet";
+    Localize(panel->emptyLabel, "history.empty");
 
     root->SetActive(false);
     runtime.EndConstruction();
@@ -140,15 +145,16 @@ std::string SpinHistoryPanel::MachineText(const SpinRecord& i_record)
 
 std::string SpinHistoryPanel::BetText(const SpinRecord& i_record)
 {
-    const std::string lines =
-        std::to_string(i_record.lines.size()) + (i_record.lines.size() == 1 ? " line" : " lines");
-    if (i_record.freeSpin) return "FREE SPIN \u00b7 " + lines;
-    return "BET " + SlotLabels::Grouped(i_record.bet) + " \u00b7 " + lines;
+    const std::string lines = i_record.lines.size() == 1
+                                  ? MoneyText::Say("history.line_one", "1 line")
+                                  : MoneyText::Say("history.lines", "%1 lines", std::to_string(i_record.lines.size()));
+    if (i_record.freeSpin) return MoneyText::Say("history.free_spin", "FREE SPIN") + " \u00b7 " + lines;
+    return MoneyText::Say("machine.bet", "BET") + " " + SlotLabels::Grouped(i_record.bet) + " \u00b7 " + lines;
 }
 
 std::string SpinHistoryPanel::StopsText(const SpinRecord& i_record)
 {
-    std::string text = "stops";
+    std::string text = MoneyText::Say("history.stops", "stops");
     for (int stop : i_record.stops)
         text += " " + std::to_string(stop);
     return text;
@@ -182,14 +188,15 @@ std::string SpinHistoryPanel::PaidText(const SpinRecord& i_record)
 {
     std::string text;
     const auto add = [&text](const std::string& i_part) { text += (text.empty() ? "" : " + ") + i_part; };
-    if (i_record.paid.coins > 0) add("WIN " + SlotLabels::Grouped(i_record.paid.coins));
+    if (i_record.paid.coins > 0) add(MoneyText::Say("machine.win", "WIN") + " " + SlotLabels::Grouped(i_record.paid.coins));
     if (i_record.paid.dollars > 0) add("$" + DollarText(i_record.paid.dollars));
     if (i_record.paid.freeSpins > 0)
-        add(std::to_string(i_record.paid.freeSpins) +
-            (i_record.paid.freeSpins == 1 ? " FREE SPIN" : " FREE SPINS"));
+        add(std::to_string(i_record.paid.freeSpins) + " " +
+            (i_record.paid.freeSpins == 1 ? MoneyText::Say("history.free_spin", "FREE SPIN")
+                                          : MoneyText::Say("machine.free_spins", "FREE SPINS")));
     if (i_record.paid.jackPot != JackPotType::None)
         add(std::string(JackPotTypeName(i_record.paid.jackPot)) + " JACKPOT");
-    return text.empty() ? "no win" : text;
+    return text.empty() ? MoneyText::Say("history.no_win", "no win") : text;
 }
 
 void SpinHistoryPanel::Refresh()
@@ -207,9 +214,10 @@ void SpinHistoryPanel::Refresh()
     content->sizeDelta = {kRowWidth, static_cast<float>(rows) * rowHeight};
     if (emptyLabel) emptyLabel->gameObject()->SetActive(rows == 0);
     if (countLabel)
-        countLabel->text = rows == 0 ? ""
-                                     : "the last " + std::to_string(rows) + (rows == 1 ? " spin" : " spins") +
-                                           ", newest first";
+        countLabel->text = rows == 0   ? ""
+                           : rows == 1 ? MoneyText::Say("history.count_one", "the last spin")
+                                       : MoneyText::Say("history.count", "the last %1 spins, newest first",
+                                                        std::to_string(rows));
 }
 
 void SpinHistoryPanel::AddRow(int i_index, int i_number, const SpinRecord& i_record)
