@@ -5,9 +5,7 @@
 
 std::string PayoutText(const std::string& i_textId, const std::string& i_english)
 {
-    if (!LocalizationManager::exists() || !LocalizationManager::instance()->localizationManagerLoaded)
-        return i_english;
-    return LocalizationManager::instance()->GetString(i_textId);
+    return LocalizationManager::Text(i_textId, i_english);
 }
 
 std::string PayoutAcceptedText()

@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "piggy/piggy_texts.h"
 #include "slot/sound/slot_sound_master.h"
+#include "ui/localization_manager.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ void PiggyCelebration::Update()
     ShowIf(pendingBadge, pending > 0);
     if (pending > 0 && pendingLabel)
         pendingLabel->text =
-            "+" + PiggyVouchersAmount(pending) + " " + PiggyText("piggy.on_their_way", "on their way");
+            "+" + PiggyVouchersAmount(pending) + " " + LocalizationManager::Text("piggy.on_their_way", "on their way");
 }
 
 void PiggyCelebration::OnVouchersClaimed(int i_vouchers)
@@ -94,7 +95,7 @@ Engine::Routine PiggyCelebration::ShowLanding(int32_t i_vouchers)
 Engine::Routine PiggyCelebration::ShowBreak(int32_t i_vouchers, int i_coins)
 {
     if (breakLabel) {
-        std::string paid = "+" + std::to_string(i_coins) + " " + PiggyText("piggy.coins", "COINS");
+        std::string paid = "+" + std::to_string(i_coins) + " " + LocalizationManager::Text("piggy.coins", "COINS");
         if (i_vouchers > 0) paid = "+" + PiggyDollarsText(i_vouchers) + "\n" + paid;
         breakLabel->text = paid;
     }

@@ -18,6 +18,7 @@
 #include "piggy/piggy_settings.h"
 #include "piggy/piggy_texts.h"
 #include "slot/slot_player.h"
+#include "ui/localization_manager.h"
 #include "ui/money_text.h"
 #include "ui/popup_factory.h"
 
@@ -116,7 +117,7 @@ void PiggyPopupView::SetBreakAction(void (PiggyPopupView::*i_action)(), const ch
     if (!breakTheBankBTN) return;
     breakTheBankBTN->onClick.RemoveAllListeners();
     breakTheBankBTN->onClick.AddListener([this, i_action] { (this->*i_action)(); });
-    SetText(displayInfoText, PiggyText(i_textId, i_label));
+    SetText(displayInfoText, LocalizationManager::Text(i_textId, i_label));
 }
 
 void PiggyPopupView::Layout()
@@ -165,7 +166,7 @@ void PiggyPopupView::Layout()
     SetShown(pendingText ? pendingText->gameObject() : nullptr, pending > 0);
     if (pending > 0)
         SetText(pendingText,
-                "+" + PiggyVouchersText(pending) + " " + PiggyText("piggy.on_their_way", "on their way"));
+                "+" + PiggyVouchersText(pending) + " " + LocalizationManager::Text("piggy.on_their_way", "on their way"));
 
     if (goldFull && vouchersFull) {
         SetBreakAction(&PiggyPopupView::BreakBank, "piggy.break", "BREAK!");
@@ -242,7 +243,7 @@ void PiggyBreakMenuView::Initialize()
     const bool dollars = vaultTransferTarget > 0;
 
     SetShown(dollarGraphic, dollars);
-    SetText(goldOutInfoText, MoneyText::Coins(dollars ? goldWithDollars : goldNoDollars) + " " + PiggyText("piggy.coins", "COINS"));
+    SetText(goldOutInfoText, MoneyText::Coins(dollars ? goldWithDollars : goldNoDollars) + " " + LocalizationManager::Text("piggy.coins", "COINS"));
     if (dollars) SetText(cashOutInfoText, PiggyDollarsText(vaultTransferTarget));
     PopupFactory* factory = PopupFactory::instance();
     if (PiggyBankNewController* controller = factory ? factory->piggyController() : nullptr)

@@ -1,15 +1,7 @@
 #include "piggy/piggy_texts.h"
 
 #include "online/online_manager.h"
-#include "ui/localization_manager.h"
 #include "ui/money_text.h"
-
-std::string PiggyText(const std::string& i_id, const std::string& i_english)
-{
-    const LocalizationManager* localization = LocalizationManager::instance();
-    if (!localization || !localization->localizationManagerLoaded) return i_english;
-    return localization->GetString(i_id);
-}
 
 std::string PiggyVouchersAmount(int32_t i_vouchers)
 {
