@@ -1,6 +1,7 @@
 // Wins on machine 1 drawn headless to docs/screens: a many-line win mid-count, the same in automatic mode,
 // a big win, the free spins' start and end, and the bonus reel's win.
 #include "../core/capture_fixture.h"
+#include "pinned_stops.h"
 
 #include "engine/game_object.h"
 #include "engine/ui/label.h"
@@ -40,23 +41,7 @@ protected:
     static bool Pin(Vantor::SlotController* i_slot,
                     const std::function<bool(const Vantor::SpinResult&, int64_t)>& i_wanted)
     {
-        const Vantor::MachineMath& math = *i_slot->machineMath();
-        Engine::Xoshiro256 pick(5);
-        std::vector<int> stops(i_slot->slotGroupsBeh.size());
-        Vantor::SpinResult result;
-        for (int tries = 0; tries < 400000; ++tries) {
-            for (size_t reel = 0; reel < stops.size(); ++reel)
-                stops[reel] =
-                    static_cast<int>(pick.Below(static_cast<uint64_t>(math.strips()[reel].Length())));
-            math.Spin(stops, i_slot->controls.selectedLines, true, result);
-            if (!i_wanted(result, math.CoinsPaid(result, i_slot->controls.TotalBet()))) continue;
-            for (size_t reel = 0; reel < stops.size(); ++reel) {
-                i_slot->slotGroupsBeh[reel]->simulate = true;
-                i_slot->slotGroupsBeh[reel]->simPos = stops[reel];
-            }
-            return true;
-        }
-        return false;
+        return PinStops(i_slot, 5, i_wanted);
     }
 
     bool SpinUntilStopped(Vantor::SlotController* i_slot)

@@ -2,6 +2,7 @@
 // its one number, line amounts that never stack or cover the symbols that won, the free-spin notices and
 // the bonus reel's own win.
 #include "../core/boot_fixture.h"
+#include "pinned_stops.h"
 
 #include "config/csv_data.h"
 #include "core/game_settings.h"
@@ -54,23 +55,7 @@ protected:
     // draw has none.
     static bool Pin(SlotController* i_slot, const std::function<bool(const SpinResult&, int64_t)>& i_wanted)
     {
-        const Vantor::MachineMath& math = *i_slot->machineMath();
-        Engine::Xoshiro256 pick(9);
-        std::vector<int> stops(i_slot->slotGroupsBeh.size());
-        SpinResult result;
-        for (int tries = 0; tries < 400000; ++tries) {
-            for (size_t reel = 0; reel < stops.size(); ++reel)
-                stops[reel] =
-                    static_cast<int>(pick.Below(static_cast<uint64_t>(math.strips()[reel].Length())));
-            math.Spin(stops, i_slot->controls.selectedLines, true, result);
-            if (!i_wanted(result, math.CoinsPaid(result, i_slot->controls.TotalBet()))) continue;
-            for (size_t reel = 0; reel < stops.size(); ++reel) {
-                i_slot->slotGroupsBeh[reel]->simulate = true;
-                i_slot->slotGroupsBeh[reel]->simPos = stops[reel];
-            }
-            return true;
-        }
-        return false;
+        return PinStops(i_slot, 9, i_wanted);
     }
 
     static Engine::Label* CoinsLabel()
