@@ -239,10 +239,16 @@ Result<Balances> PgStorage::GetBalances(const std::string& i_userId)
 
 Result<MoveOutcome> PgStorage::Move(const MoveRequest& i_move)
 {
-    return impl->Transaction<MoveOutcome>([&](PgConnection& i_db, bool& o_keep) -> Result<MoveOutcome> {
-        PgLedgerPort rows(i_db);
-        return ApplyMove(rows, i_move, o_keep);
-    });
+    std::vector<std::string> players{i_move.userId};
+    for (const auto& leg : i_move.legs)
+        if (!leg.account.owner.empty() && leg.account.owner != i_move.userId)
+            players.push_back(leg.account.owner);
+    return impl->Transaction<MoveOutcome>(
+        [&](PgConnection& i_db, bool& o_keep) -> Result<MoveOutcome> {
+            PgLedgerPort rows(i_db);
+            return ApplyMove(rows, i_move, o_keep);
+        },
+        false, players);
 }
 
 Result<std::vector<JournalEntry>>

@@ -159,7 +159,8 @@ Result<LoginTry> PgStorage::RefuseLogin(const std::string& i_tokenHash, int64_t 
 Result<RelinkOutcome> PgStorage::Relink(const RelinkRequest& i_request)
 {
     return impl->Transaction<RelinkOutcome>(
-        [&](PgConnection& i_db, bool& o_keep) { return ApplyRelink(i_db, i_request, o_keep); });
+        [&](PgConnection& i_db, bool& o_keep) { return ApplyRelink(i_db, i_request, o_keep); }, false,
+        {i_request.fromUserId, i_request.toUserId});
 }
 
 Result<std::vector<RelinkRecord>> PgStorage::ListRelinks(const std::string& i_userId)
