@@ -152,7 +152,8 @@ TEST_F(MachineSceneCapture, LevelUpPopupAndTimedMessage)
     const Engine::Color reel = frame.At(60, 300);
     EXPECT_LT((reel.r + reel.g + reel.b) / 3, 0.5f);
     screen->DrawIfNotDrawn();
-    EXPECT_TRUE(display->renderDevice()->CapturePng(Out("reelvault-level-up.png")));
+    EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" /
+                                                    "screens" / "level-up.png"));
     ASSERT_TRUE(loop->RunUntil([] { return Vantor::SlotGuiController::NoPopUp(); }, 6.0)) << "closes by itself";
 
     slot->controls.SetSelectedLinesCount(0, false);
