@@ -57,6 +57,9 @@ int main(int argc, char** argv)
     app.add_option("--bot", options.botSpinsPerMachine,
                    "Let the bot play this many spins on every machine it can reach, then quit")
         ->check(CLI::PositiveNumber);
+    app.add_option("--bot-rounds", options.botRounds,
+                   "Let the bot play its round of every machine this many times (default 1)")
+        ->check(CLI::PositiveNumber);
     app.add_option("--bot-captures", options.botCapturesFolder, "Folder for the bot's captures (PNG)");
     app.add_option("--spin-log", options.spinLog,
                    "Write every finished spin to this file, one JSON object per line");

@@ -92,28 +92,39 @@ struct CaptureRequest
     }
 };
 
-// The bot asked for on the command line (--bot), and the captures it takes.
+// The bot asked for on the command line (--bot, --bot-rounds), and the captures it takes.
 struct BotRequest
 {
     int spinsPerMachine = 0;
+    int rounds = 1;
     std::filesystem::path capturesFolder;
     std::optional<uint64_t> seed;
     Engine::Handle<BotPlayer> bot;
 
     bool wanted() const { return spinsPerMachine > 0; }
-    bool Done() const { return bot.exists() && bot->finished(); }
+    // A round that went well starts the next one (a long session over both machines, as a player's).
+    bool Done()
+    {
+        if (!bot.exists() || !bot->finished()) return false;
+        if (!bot->succeeded() || ++roundsPlayed >= rounds) return true;
+        Engine::Destroy(bot->gameObject());
+        Start(screen);
+        return false;
+    }
     // On an object that survives the machine switches' scene loads; its captures go through the screen.
     void Start(Engine::Screen* i_screen)
     {
         if (!wanted()) return;
+        screen = i_screen;
         Engine::GameObject* object = Engine::GameObject::Create("BotPlayer");
         Engine::DontDestroyOnLoad(object);
         BotPlayer* player = object->AddComponent<BotPlayer>();
         player->spinsPerMachine = spinsPerMachine;
-        if (seed) player->seed = *seed;
+        if (seed) player->seed = *seed + static_cast<uint64_t>(roundsPlayed);
         if (!capturesFolder.empty() && i_screen)
             player->capture = [this, i_screen](const std::string& i_name) {
-                const std::filesystem::path file = capturesFolder / (i_name + ".png");
+                const std::filesystem::path file =
+                    capturesFolder / (i_name + (roundsPlayed ? "-" + std::to_string(roundsPlayed) : "") + ".png");
                 i_screen->CaptureAt(Engine::Time::timeAsDouble(), file, [file](bool i_written) {
                     if (!i_written) std::cerr << "reelvault: could not write " << file << "\n";
                 });
@@ -123,7 +134,7 @@ struct BotRequest
     // Taken before the quit destroys the bot.
     void Settle()
     {
-        finished = Done();
+        finished = bot.exists() && bot->finished() && (!bot->succeeded() || roundsPlayed >= rounds);
         succeeded = finished && bot->succeeded();
     }
     int ExitCode() const
@@ -134,6 +145,8 @@ struct BotRequest
     }
     bool finished = false;
     bool succeeded = false;
+    int roundsPlayed = 0;
+    Engine::Screen* screen = nullptr;
 };
 
 void PrintFrameStats(const char* i_what, const Engine::FrameStats::Figures& i_figures)
@@ -159,6 +172,7 @@ int Run(const RunOptions& i_options)
     bot.spinsPerMachine = i_options.botSpinsPerMachine;
     bot.capturesFolder = i_options.botCapturesFolder;
     bot.seed = i_options.seed;
+    bot.rounds = i_options.botRounds;
 
     const std::filesystem::path assetsFolder =
         i_options.assetsFolder.empty() ? DefaultAssetsFolder(i_options.executable) : i_options.assetsFolder;

@@ -29,6 +29,8 @@ struct RunOptions
     bool developer = false;
     // More than 0: the bot plays this many spins on every machine it reaches, then the run ends.
     int botSpinsPerMachine = 0;
+    // How often the bot plays its round of every machine before the run ends.
+    int botRounds = 1;
     std::filesystem::path botCapturesFolder;
     std::filesystem::path spinLog;
     // Frame times, frames drawn and CPU per second printed at the end (every 10 s too in a window), and

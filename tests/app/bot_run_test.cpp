@@ -221,3 +221,16 @@ TEST_F(BotRun, ASpinLogThatCannotBeWrittenIsRefused)
 }
 
 } // namespace
+
+TEST_F(BotRun, RoundsPlayBothMachinesAgainAndEndOnce)
+{
+    const RunResult run = RunGame("--step 100 --bot 2 --bot-rounds 3 --seed 4 " + Data("d"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    int sessions = 0, switches = 0;
+    for (const std::string& line : BotLines(run.output)) {
+        sessions += line.rfind("bot: session: ", 0) == 0;
+        switches += line == "bot: SwitchMachineButton: now at machine 2 (Jewel Treasure)";
+    }
+    EXPECT_EQ(sessions, 3) << run.output;
+    EXPECT_EQ(switches, 3) << "each round goes to machine 2 again";
+}
