@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -40,10 +42,12 @@ protected:
     SpinCycle() { Engine::PlayerPrefs::DeleteAll(); }
     ~SpinCycle() override { Engine::PlayerPrefs::DeleteAll(); }
 
-    // Boots into machine 1 with the game's sounds; won free spins wait for the player.
-    SlotController* EnterMachine()
+    // Boots into machine 1 with the game's sounds; won free spins wait for the player. i_editSheets may
+    // change the copied sheets first.
+    SlotController* EnterMachine(const std::function<void()>& i_editSheets = nullptr)
     {
         WriteShippedSheets();
+        if (i_editSheets) i_editSheets();
         std::filesystem::create_directory_symlink(std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets" / "sounds",
                                                   sheets / "sounds");
         StartBoot();
@@ -129,27 +133,65 @@ TEST_F(SpinCycle, ASpinStopsTheSoundsThenTurnsStopsOnceLosesAndResumesTheMusic)
     EXPECT_EQ(Heard(), std::set<std::string>{"music"});
 }
 
-TEST_F(SpinCycle, FreeSpinsWonWithCoinsSoundAfterTheCoinsAndArePlayedByHandWithAutomaticFreeSpinsOff)
+TEST_F(SpinCycle, WonFreeSpinsSoundAfterTheCoinsOrAtOnce)
+{
+    struct Case
+    {
+        const char* what;
+        bool paysCoins;
+        double heardAt; // seconds after the payment
+    } const cases[] = {
+        {"with coins", true, 1.5},
+        // In a pay table edited so that three wilds' line pays no coins.
+        {"without coins", false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetWorld();
+        Engine::PlayerPrefs::DeleteAll();
+        SlotController* slot = EnterMachine([this, &c] {
+            if (c.paysCoins) return;
+            std::filesystem::remove(sheets / "Slots1-DataBinary.bytes");
+            std::string data;
+            {
+                std::ifstream in(sheets / "Slots1-Data.csv");
+                std::getline(in, data, '\0');
+            }
+            const std::string row = "Wild,Wild,Wild,Any,Any,264,";
+            ASSERT_NE(data.find(row), std::string::npos);
+            data.replace(data.find(row), row.size(), "Wild,Wild,Wild,Any,Any,0,");
+            std::ofstream(sheets / "Slots1-Data.csv") << data;
+        });
+        ASSERT_TRUE(slot);
+        ASSERT_TRUE(PinStops(slot, 5, [&c](const SpinResult& i_result, int64_t i_coins) {
+            return i_result.freeSpins > 0 && (c.paysCoins ? i_coins > 0 && i_coins <= 1000 : i_coins == 0);
+        }));
+        int paidAt = -1;
+        slot->EndWinCalcEvent.AddListener([&paidAt] { paidAt = 0; });
+        slot->SpinPress();
+        ASSERT_TRUE(loop->RunUntil([&paidAt] { return paidAt == 0; }, 15.0));
+        const auto heard = Listen([] { return false; }, 2.5);
+        ASSERT_TRUE(heard.count("free_spin")) << "the free-spin sound";
+        EXPECT_NEAR(heard.at("free_spin"), c.heardAt, 0.1);
+        EXPECT_EQ(heard.count("coin_win") > 0, c.paysCoins);
+    }
+}
+
+TEST_F(SpinCycle, WithAutomaticFreeSpinsOffThePlayerPlaysThePendingFreeSpins)
 {
     SlotController* slot = EnterMachine();
     ASSERT_TRUE(slot);
     ASSERT_TRUE(PinStops(slot, 5, [](const SpinResult& i_result, int64_t i_coins) {
-        return i_result.freeSpins > 0 && i_coins > 0 && i_coins <= 1000;
+        return i_result.freeSpins > 0 && i_coins <= 1000;
     }));
     slot->SpinPress();
-    ASSERT_TRUE(loop->RunUntil([slot] { return slot->lastCoinsPaid() > 0; }, 15.0));
-    const auto heard = Listen([] { return false; }, 2.5);
-    ASSERT_TRUE(heard.count("free_spin")) << "the free-spin sound";
-    EXPECT_NEAR(heard.at("free_spin"), 1.5, 0.1) << "after the coins' sound";
-    EXPECT_TRUE(heard.count("coin_win"));
-
-    // Nothing plays them but the player: SPIN takes the tap, and the tap spins one for free.
+    ASSERT_TRUE(loop->RunUntil([slot] { return !slot->slotsRunned(); }, 15.0));
     const int pending = slot->controls.FreeSpins();
     ASSERT_GT(pending, 0);
     for (auto& reel : slot->slotGroupsBeh)
         reel->simulate = false;
-    ASSERT_TRUE(loop->RunUntil([slot] { return !slot->slotsRunned() && SpinTakesATap(); }, 60.0))
-        << "SPIN stays usable with free spins pending";
+    // Nothing plays them but the player: SPIN takes the tap, and the tap spins one for free.
+    ASSERT_TRUE(loop->RunUntil([] { return SpinTakesATap(); }, 60.0)) << "SPIN stays usable with free spins pending";
     loop->RunFor(2.0);
     EXPECT_FALSE(slot->slotsRunned()) << "they wait for the player";
     const int coins = Vantor::SlotPlayer::Instance()->Coins();
