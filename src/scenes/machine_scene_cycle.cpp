@@ -13,6 +13,6 @@ void BuildSpinCycle(const MachineScreen& i_screen)
     // Where WIN stands, while no win shows.
     auto* labels = i_screen.root->GetComponent<Vantor::SlotLabels>();
     if (!labels) return;
-    labels->infoLabel = SceneUi::AddLabel(*i_screen.scene, "InfoLabel", i_screen.root, {0.5f, 0.0f}, {0, 1015},
-                                          {900, 80}, 52, Engine::Color::FromBytes(235, 225, 255));
+    labels->infoLabel = SceneUi::AddLabel(*i_screen.scene, "InfoLabel", i_screen.root, {0.5f, 0.0f},
+                                          {0, 1015}, {900, 80}, 52, Engine::Color::FromBytes(235, 225, 255));
 }

@@ -126,7 +126,7 @@ void SlotController::SpinPress()
 void SlotController::SetInputActivity(bool i_activity)
 {
     inputActivity = i_activity && !controls.HasFreeSpin();
-    // Pending free spins the player plays by hand keep SPIN usable; during a spin it only stops automatic mode.
+    // Free spins left to the player keep SPIN usable; during a spin it only stops automatic mode.
     startActivity = i_activity || controls.Auto();
 }
 

@@ -48,8 +48,8 @@ protected:
     {
         WriteShippedSheets();
         if (i_editSheets) i_editSheets();
-        std::filesystem::create_directory_symlink(std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets" / "sounds",
-                                                  sheets / "sounds");
+        std::filesystem::create_directory_symlink(
+            std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets" / "sounds", sheets / "sounds");
         StartBoot();
         loop->RunUntil([] { return SlotController::CurrentSlot() && SlotController::CurrentSlot()->ready(); },
                        5.0);
@@ -84,8 +84,9 @@ protected:
         for (const auto& voice :
              dynamic_cast<Engine::HeadlessAudioDevice&>(Engine::AudioDevice::Current()).Playing()) {
             const std::string name = voice.clip;
-            clips.insert(voice.stream == Engine::AudioStream::Music ? std::string("music")
-                                                                     : name.substr(name.find_last_of('/') + 1));
+            clips.insert(voice.stream == Engine::AudioStream::Music
+                             ? std::string("music")
+                             : name.substr(name.find_last_of('/') + 1));
         }
         return clips;
     }
@@ -96,7 +97,8 @@ protected:
     {
         std::map<std::string, double> first;
         for (double at = 0; at < i_limit && !i_done(); at += 1.0 / 60) {
-            for (const std::string& clip : Heard()) first.emplace(clip, at);
+            for (const std::string& clip : Heard())
+                first.emplace(clip, at);
             loop->RunFor(1.0 / 60);
         }
         return first;
@@ -191,7 +193,8 @@ TEST_F(SpinCycle, WithAutomaticFreeSpinsOffThePlayerPlaysThePendingFreeSpins)
     for (auto& reel : slot->slotGroupsBeh)
         reel->simulate = false;
     // Nothing plays them but the player: SPIN takes the tap, and the tap spins one for free.
-    ASSERT_TRUE(loop->RunUntil([] { return SpinTakesATap(); }, 60.0)) << "SPIN stays usable with free spins pending";
+    ASSERT_TRUE(loop->RunUntil([] { return SpinTakesATap(); }, 60.0))
+        << "SPIN stays usable with free spins pending";
     loop->RunFor(2.0);
     EXPECT_FALSE(slot->slotsRunned()) << "they wait for the player";
     const int coins = Vantor::SlotPlayer::Instance()->Coins();
@@ -214,11 +217,13 @@ TEST_F(SpinCycle, AutomaticSpinsAreCountedOnTheirLabel)
     ASSERT_TRUE(loop->RunUntil([&paid] { return paid == 3; }, 120.0));
     loop->RunFrames(1);
     EXPECT_EQ(slot->controls.AutoSpinsCounter(), 3);
-    EXPECT_EQ(Engine::GameObject::Find("AutoSpinsLabel")->GetComponent<Engine::Label>()->text, "AUTO SPINS 3");
+    EXPECT_EQ(Engine::GameObject::Find("AutoSpinsLabel")->GetComponent<Engine::Label>()->text,
+              "AUTO SPINS 3");
 
     // A new run counts from the start again.
     slot->controls.ResetAutoSpinsMode();
-    ASSERT_TRUE(loop->RunUntil([slot] { return !slot->slotsRunned() && !slot->controls.HasFreeSpin(); }, 60.0));
+    ASSERT_TRUE(
+        loop->RunUntil([slot] { return !slot->slotsRunned() && !slot->controls.HasFreeSpin(); }, 60.0));
     slot->controls.AutoSpin_Click();
     loop->RunFrames(1);
     EXPECT_EQ(slot->controls.AutoSpinsCounter(), 1);
@@ -330,7 +335,8 @@ TEST_F(SpinCycle, TheWinsLineAndScatterEventsAreRaisedOncePerWin)
     // The next spin's loss raises none.
     for (auto& reel : slot->slotGroupsBeh)
         reel->simulate = false;
-    ASSERT_TRUE(PinStops(slot, 17, [](const SpinResult& i_result, int64_t) { return !i_result.HasAnyWin(); }));
+    ASSERT_TRUE(
+        PinStops(slot, 17, [](const SpinResult& i_result, int64_t) { return !i_result.HasAnyWin(); }));
     slot->controls.SetFreeSpinsCount(0);
     slot->SpinPress();
     ASSERT_TRUE(loop->RunUntil([slot] { return !slot->slotsRunned(); }, 15.0));
@@ -343,13 +349,13 @@ TEST_F(SpinCycle, TheWinsLineAndScatterEventsAreRaisedOncePerWin)
 std::set<std::string> ActiveOutsideTheScreen(Engine::Runtime& i_runtime)
 {
     std::set<std::string> active;
-    std::function<void(const Engine::GameObject*, const std::string&)> walk = [&](const Engine::GameObject* i_object,
-                                                                                  const std::string& i_path) {
-        if (!i_object->activeSelf()) return;
-        active.insert(i_path);
-        for (size_t k = 0; k < i_object->childCount(); ++k)
-            walk(i_object->GetChild(k), i_path + "/" + i_object->GetChild(k)->name());
-    };
+    std::function<void(const Engine::GameObject*, const std::string&)> walk =
+        [&](const Engine::GameObject* i_object, const std::string& i_path) {
+            if (!i_object->activeSelf()) return;
+            active.insert(i_path);
+            for (size_t k = 0; k < i_object->childCount(); ++k)
+                walk(i_object->GetChild(k), i_path + "/" + i_object->GetChild(k)->name());
+        };
     for (const Engine::GameObject* root : i_runtime.RootObjects())
         if (root->name() != "SlotScreen") walk(root, root->name());
     return active;
@@ -437,8 +443,8 @@ TEST_F(SpinCycle, AMachineSelectsAllItsLinesOrOnlyTheFirst)
             auto* slot = i_scene.CreateObject("Machine" + std::to_string(k))->AddComponent<SlotController>();
             slot->machine = &machines[k];
             for (int reel = 0; reel < machines[k].nrReels; ++reel)
-                slot->slotGroupsBeh.push_back(
-                    i_scene.CreateObject("Reel", slot->gameObject())->AddComponent<Vantor::SlotGroupBehavior>());
+                slot->slotGroupsBeh.push_back(i_scene.CreateObject("Reel", slot->gameObject())
+                                                  ->AddComponent<Vantor::SlotGroupBehavior>());
             built[k] = slot;
         }
     });
