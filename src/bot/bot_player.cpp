@@ -197,8 +197,15 @@ Engine::Routine BotPlayer::PlayMachine()
         }
 
         const int before = spinsHere;
+        const bool adOwed = machine->interstitialPending();
         co_await Tap(kSpinButton);
         if (!machine.exists()) break;
+        if (!machine->slotsRunned() && spinsHere == before && adOwed && !machine->interstitialPending()) {
+            // A tap during the win show of an interstitial's spin brings that ad first: closed, SPIN again.
+            Say("bot: the tap brought the interstitial");
+            co_await WaitUntilIdle();
+            continue;
+        }
         if (!machine->slotsRunned() && spinsHere == before) {
             Say("bot: a tap on SPIN started no spin on machine " + BotSessionReport::MachineName(machineKey));
             failed = true;

@@ -46,7 +46,7 @@ private:
     std::string shownLanguage;
 };
 
-// The slot player's coins ("10,000") or in-game dollars, shown as gems (up to two decimals, "3.5", "3").
+// The slot player's coins ("10 000") or in-game dollars, shown as gems (up to two decimals, "3.5", "3").
 class BalanceScreen : public Engine::Component
 {
 public:

@@ -23,7 +23,6 @@
 #include "slot/slot_events.h"
 #include "slot/slot_player.h"
 #include "slot/sound/slot_sound_master.h"
-#include "slot/sound/slot_spin_sounds.h"
 #include "slot/win/pay_line_view.h"
 #include "ui/button_sound.h"
 #include "ui/localized_text.h"
@@ -59,7 +58,6 @@ Vantor::SlotController* AddMachine(Scene& i_scene, const char* i_name,
         group->addRotateTime = 0.28f * static_cast<float>(reel);
         controller->slotGroupsBeh.push_back(group);
     }
-    slot->AddComponent<Vantor::SlotSpinSounds>()->controller = controller;
     return controller;
 }
 
@@ -213,6 +211,7 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     if (screen.bonus) BuildBonusReel(screen);
     BuildPiggyBank(screen);
     BuildWinPresentation(screen);
+    BuildSpinCycle(screen);
 
     // On a canvas of its own in front of the world, so the history covers the machine and its win show.
     GameObject* historyCanvas = UiObject(i_scene, "HistoryCanvas", nullptr, &rect);

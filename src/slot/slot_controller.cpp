@@ -13,6 +13,7 @@
 #include "slot/reels/reel_cylinder_view.h"
 #include "slot/slot_events.h"
 #include "slot/slot_player.h"
+#include "slot/sound/slot_sound_master.h"
 #include "slot/win/payment_spawners.h"
 #include "slot/win/victory_effect.h"
 #include "slot/win/win_controller.h"
@@ -62,7 +63,7 @@ void SlotController::Start()
     const auto general = CachedSheet(SheetNames::general);
     if (!controls.Load(general ? &*general : nullptr, math->evaluator().LineCount()))
         Engine::Debug::LogError("SlotController " + machine->title + ": no bet steps in the General sheet");
-    if (machine->selectAllLines) controls.SetSelectedLinesCount(controls.LinesCount(), false);
+    controls.SetSelectedLinesCount(machine->selectAllLines ? controls.LinesCount() : 1, false);
 }
 
 bool SlotController::Build()
@@ -125,6 +126,8 @@ void SlotController::SpinPress()
 void SlotController::SetInputActivity(bool i_activity)
 {
     inputActivity = i_activity && !controls.HasFreeSpin();
+    // Free spins left to the player keep SPIN usable; during a spin it only stops automatic mode.
+    startActivity = i_activity || controls.Auto();
 }
 
 void SlotController::RunSlots()
@@ -134,6 +137,9 @@ void SlotController::RunSlots()
         Engine::Debug::LogWarning("SlotController: no machine to spin");
         return;
     }
+    // The player cut the owed spin's show short: its interstitial comes before this spin, which a shown ad
+    // replaces (the player spins again once it has closed).
+    if (interstitialOwed && !controls.HasFreeSpin() && RequestOwedInterstitial()) return;
     ClearWinShow();
     if (!controls.AnyLineSelected()) {
         if (SlotGuiController* gui = SlotGuiController::Instance())
@@ -217,12 +223,30 @@ Engine::Routine SlotController::RunSlotsAsync()
         player->SetWinCoinsCount(0);
         player->SetWinDollarsCount(0);
     }
+    if (controls.Auto() && !freeSpin) controls.IncAutoSpinsCounter();
     SetInputActivity(false);
     if (winController) winController->HideAllLines();
+    SlotSoundController* sound = SlotSoundController::Instance();
+    if (sound) {
+        sound->StopAllClip(false);
+        if (machine->isMainController)
+            sound->SoundPlayRotation();
+        else
+            sound->SoundPlayBonusGame();
+    }
 
     rotationComplete = false;
-    RotateSlots([this] { rotationComplete = true; });
-    if (machine->isMainController && !freeSpin) ++paidSpins;
+    RotateSlots([this] {
+        if (SlotSoundController* stopped = SlotSoundController::Instance()) {
+            stopped->StopLoopClip();
+            stopped->SoundPlayReelStop();
+        }
+        rotationComplete = true;
+    });
+    if (machine->isMainController && !freeSpin) {
+        ++paidSpins;
+        if (interstitialEveryXSpins > 0 && paidSpins % interstitialEveryXSpins == 0) interstitialOwed = true;
+    }
     while (!rotationComplete)
         co_await Engine::WaitForSeconds(0.2);
 
@@ -241,10 +265,13 @@ Engine::Routine SlotController::RunSlotsAsync()
     spinCoinFactor = coinWinFactor ? std::clamp(coinWinFactor(), 1, 2) : 1;
 
     const bool won = result.HasAnyWin();
+    sound = SlotSoundController::Instance();
     if (!won) {
+        if (sound) sound->SoundPlaySlotLoose();
         playFreeSpins = controls.autoPlayFreeSpins && controls.HasFreeSpin();
         running = false;
         SetInputActivity(true);
+        if (sound) sound->PlayCurrentMusic();
         if (player) player->AddLevelProgress(loseSpinLevelProgress);
         if (const auto general = CachedSheet(SheetNames::general); general && !general->empty()) {
             const int points = PointsForJustSpinning(general->front());
@@ -263,6 +290,7 @@ Engine::Routine SlotController::RunSlotsAsync()
         if (winController) winController->TriggerWinningAnimation();
         running = false;
         SetInputActivity(!playFreeSpins);
+        if (sound) sound->PlayCurrentMusic();
     }
     SpinRecord record = SpinRecord::Of(*math, usedSheets, spinStops, bet, controls.selectedLines, freeSpin,
                                        ftueDollars, result, spinCoinFactor);
@@ -272,6 +300,8 @@ Engine::Routine SlotController::RunSlotsAsync()
     // What comes next waits for the popups the spin opened (a level-up) and for a mini game.
     while (!SlotGuiController::NoPopUp() || SlotEvents::AnyMiniGameStarted())
         co_await Engine::WaitForSeconds(0.1);
+    // Raised once for the win even when the player spins on before its show.
+    if (won && winController) winController->StartLineEvents(result);
     // The player may spin again while a popup is open or the show runs: that spin carries on from there.
     if (LaterSpinStarted(thisSpin)) co_return;
     if (won && winController && winLineFlashing != WinLineFlashing::None) {
@@ -287,18 +317,21 @@ Engine::Routine SlotController::RunSlotsAsync()
     }
     if (playFreeSpins) {
         RunSlots();
-    } else if (!machine->isMainController || interstitialEveryXSpins <= 0 ||
-               paidSpins % interstitialEveryXSpins != 0) {
+    } else if (!interstitialOwed) {
         if (controls.Auto()) RunSlots();
-    } else {
-        const bool adShowing = requestInterstitial && requestInterstitial();
-        // Always reset while the ad shows, so that VideoFinished resumes only a run the ad interrupted.
-        if (adShowing)
-            controls.ResetAutoSpinsMode();
-        else if (controls.Auto())
-            RunSlots();
+    } else if (!RequestOwedInterstitial() && controls.Auto()) {
+        RunSlots();
     }
     UpdateRNGData();
+}
+
+bool SlotController::RequestOwedInterstitial()
+{
+    interstitialOwed = false;
+    const bool adShowing = requestInterstitial && requestInterstitial();
+    // Always reset while the ad shows, so that VideoFinished resumes only a run the ad interrupted.
+    if (adShowing) controls.ResetAutoSpinsMode();
+    return adShowing;
 }
 
 void SlotController::PayWin(int64_t i_bet)
@@ -339,9 +372,14 @@ void SlotController::PayWin(int64_t i_bet)
     if (coinsPaid > 0) OnGlobalCoinsAwarded.Invoke(static_cast<int>(std::min<int64_t>(coinsPaid, INT_MAX)));
     if (result.dollars > 0) OnGlobalDollarsAwarded.Invoke(static_cast<float>(result.dollars));
     if (freeSpin) seriesCoins = Engine::SaturatingAdd(seriesCoins, coinsPaid);
+    if (result.freeSpins > 0)
+        if (SlotSoundController* sound = SlotSoundController::Instance())
+            // After the coins' sound when the spin paid coins or a jackpot as well.
+            sound->SoundPlayWinFreeSpin(coinsPaid > 0 || result.jackPot != JackPotType::None ? 1.5f : 0.0f);
     controls.AddFreeSpins(result.freeSpins);
     playFreeSpins = controls.autoPlayFreeSpins && controls.HasFreeSpin();
     if (freeSpin && !playFreeSpins) EndFreeGamesEvent.Invoke();
+    if (winController) winController->ScatterWinEvent(result);
     EndWinCalcEvent.Invoke();
 }
 

@@ -100,6 +100,10 @@ public:
     bool ready() const { return math.has_value() && rng.has_value(); }
     bool slotsRunned() const { return running; }
     bool inputActive() const { return inputActivity; }
+    // SPIN takes a tap: idle, or stopping automatic mode.
+    bool startButtonActive() const { return startActivity; }
+    // The last interstitialEveryXSpins-th paid spin's ad has not been asked for yet.
+    bool interstitialPending() const { return interstitialOwed; }
     bool isFreeSpin() const { return freeSpin; }
     int spinCounts() const { return paidSpins; }
     const MachineMath* machineMath() const { return math ? &*math : nullptr; }
@@ -123,6 +127,8 @@ private:
     Engine::Routine RunSlotsAsync();
     bool Build();
     void PayWin(int64_t i_bet);
+    // Asks for the owed interstitial; true when it shows (automatic mode then pauses until it closes).
+    bool RequestOwedInterstitial();
     // A spin started after spin i_spin (the player spun during its popups or its win show).
     bool LaterSpinStarted(int i_spin) const { return spinsStarted != i_spin; }
 
@@ -148,6 +154,8 @@ private:
     bool freeSpin = false;
     bool playFreeSpins = false;
     bool inputActivity = true;
+    bool startActivity = true;
+    bool interstitialOwed = false;
 
     static inline Engine::Handle<SlotController> current;
 };

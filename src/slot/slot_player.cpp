@@ -26,8 +26,8 @@ int ClampedInt(long long i_value)
 }
 
 // The win label and the purse count with the same pace, so that one win moves both alike.
-constexpr float kCountMinSeconds = 0.5f;
-constexpr float kCountMaxSeconds = 2.0f;
+constexpr float kCountMinSeconds = 1.0f;
+constexpr float kCountMaxSeconds = 3.0f;
 constexpr float kCoinsPerSecond = 100;
 
 } // namespace

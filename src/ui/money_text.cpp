@@ -99,9 +99,15 @@ std::string Language()
     return localization ? localization->currentLanguage : LocalizationManager::kDefaultLanguage;
 }
 
-std::string Coins(int64_t i_coins, const std::string& i_language)
+std::string Coins(int64_t i_coins, [[maybe_unused]] const std::string& i_language)
 {
-    return i_coins <= 0 ? "0" : Grouped(static_cast<uint64_t>(i_coins), StyleOf(i_language));
+    if (i_coins <= 0) return "0";
+    // "# ### ### ### ###" in every language; the space does not break, so a wrapped text keeps the
+    // number on one line.
+    std::string digits = std::to_string(static_cast<uint64_t>(i_coins));
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), coinGroupSeparator);
+    return digits;
 }
 
 std::string Vouchers(int64_t i_vouchers, const std::string& i_language)

@@ -26,10 +26,13 @@ const char* IconOf(Unit i_unit);
 // The chosen language's code ("EN-US" before the translations are loaded).
 std::string Language();
 
-// A whole amount with the language's thousands separator: "16,000" (EN-US), "16.000" (DE and ES; ES
-// groups from five digits on, "1000"). What cannot be negative reads "0" below zero.
+// Between the groups of three digits of a coin amount: a space that does not break (U+00A0).
+inline constexpr const char* coinGroupSeparator = "\u00a0";
+// Coins grouped by three digits with a space, in every language: "1 234 567", "16 000", "999"; below 1
+// "0". The amount on the screen reads as the purse's number format "# ### ### ### ###".
 std::string Coins(int64_t i_coins, const std::string& i_language = Language());
-// Vouchers as coins are written; an unknown amount (below zero) reads "--".
+// A whole amount with the language's thousands separator: "16,000" (EN-US), "16.000" (DE and ES; ES
+// groups from five digits on, "1000"); an unknown amount (below zero) reads "--".
 std::string Vouchers(int64_t i_vouchers, const std::string& i_language = Language());
 // Money in a currency symbol, to the cent (half a cent up): "$1.00" (EN-US), "1,00 $" and "1,00 €" (ES,
 // DE); a symbol of letters stands apart ("CHF 5.00"). An amount below zero or not a number is unknown:

@@ -135,7 +135,7 @@ TEST_F(AdScenes, TheCoinsOfTheTopBarOfferCoinsForAVideoThatPaysTheSheetsAmountOn
 
     Tap("CoinIcon");
     ASSERT_TRUE(offer->gameObject()->activeSelf());
-    EXPECT_NE(Text(offer->description).find("12,345 coins"), std::string::npos) << Text(offer->description);
+    EXPECT_NE(Text(offer->description).find("12\u00a0345 coins"), std::string::npos) << Text(offer->description);
     EXPECT_FALSE(offer->lowCoinsVisual->activeSelf());
 
     loop->RunFor(0.9); // the answer buttons wait for the entrance
@@ -149,7 +149,7 @@ TEST_F(AdScenes, TheCoinsOfTheTopBarOfferCoinsForAVideoThatPaysTheSheetsAmountOn
     ASSERT_TRUE(loop->RunUntil([sdk] { return sdk->overlay()->completed(); }, 3.0));
     AdRewardsCoinPopup* reward = factory->adRewardsCoinPopup;
     EXPECT_TRUE(reward->gameObject()->activeSelf());
-    EXPECT_EQ(Text(reward->description), "Coins : 5,000");
+    EXPECT_EQ(Text(reward->description), "Coins : 5\u00a0000");
     EXPECT_EQ(SlotPlayer::Instance()->Coins(), 12'345 + 5000);
     EXPECT_FALSE(offer->gameObject()->activeSelf());
     sdk->settings().rewardedFill = false; // the next video will not load

@@ -36,7 +36,7 @@ TEST_F(BalanceLabelTest, FollowThePlayersCoinsAndDollarsOnceAPlayerExists)
     player->SetCoinsCount(2500);
     player->AddDollars(3.5f);
     loop->RunFrames(1);
-    EXPECT_EQ(coins->_balanceText->text, "2,500");
+    EXPECT_EQ(coins->_balanceText->text, "2\u00a0500");
     EXPECT_EQ(cash->_balanceText->text, "3.5");
 
     player->AddDollars(-0.5f);

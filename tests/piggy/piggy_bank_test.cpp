@@ -90,7 +90,7 @@ TEST_F(PiggyBankTest, DuringOnboardingCoinsFillTheBarAndEverySecondAwardChecksIt
     EXPECT_TRUE(PiggyWorld::Shown(view->breakTheBankBTN));
     EXPECT_FALSE(PiggyWorld::Shown(view->getMoreGoldBTN));
     EXPECT_EQ(view->displayInfoText->text, "BREAK!");
-    EXPECT_EQ(view->coinsDetailText->text, "1,000/1,000");
+    EXPECT_EQ(view->coinsDetailText->text, "1\u00a0000/1\u00a0000");
     EXPECT_FALSE(view->vouchersRow->activeSelf());
 }
 

@@ -161,8 +161,8 @@ TEST_F(MoneyScreens, TheTopBarWritesAmountsInTheChosenLanguage)
     purse->SetDollarCount(0.14f);
     // The purse's label counts up to a new balance as it does with a win.
     const Engine::Label* coins = GameObject::Find("CoinsLabel")->GetComponent<Engine::Label>();
-    loop->RunUntil([coins] { return coins->text == "1.234.567"; }, 10.0);
-    EXPECT_EQ(coins->text, "1.234.567");
+    loop->RunUntil([coins] { return coins->text == "1\u00a0234\u00a0567"; }, 10.0);
+    EXPECT_EQ(coins->text, "1\u00a0234\u00a0567") << "coins group by spaces in every language";
     EXPECT_EQ(GameObject::Find("CashBalance")->GetComponentInChildren<Engine::Label>()->text, "0,14");
     EXPECT_TRUE(Capture("top-bar-de.png"));
 

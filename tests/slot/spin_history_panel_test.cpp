@@ -169,13 +169,13 @@ TEST(SpinHistoryPanelText, SaysWhatWasPlayedAndPaid)
         const char* paidText;
     };
     const Case cases[] = {
-        {{}, false, "BET 5,000 \u00b7 3 lines", "no win"},
+        {{}, false, "BET 5\u00a0000 \u00b7 3 lines", "no win"},
         {{12500, 0.05, 0, Vantor::JackPotType::None},
          false,
-         "BET 5,000 \u00b7 3 lines",
-         "WIN 12,500 + $0.05"},
+         "BET 5\u00a0000 \u00b7 3 lines",
+         "WIN 12\u00a0500 + $0.05"},
         {{300, 0, 1, Vantor::JackPotType::None}, true, "FREE SPIN \u00b7 3 lines", "WIN 300 + 1 FREE SPIN"},
-        {{0, 0, 6, Vantor::JackPotType::None}, false, "BET 5,000 \u00b7 3 lines", "6 FREE SPINS"},
+        {{0, 0, 6, Vantor::JackPotType::None}, false, "BET 5\u00a0000 \u00b7 3 lines", "6 FREE SPINS"},
     };
     for (const Case& c : cases) {
         record.paid = c.paid;

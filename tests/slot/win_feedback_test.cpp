@@ -149,7 +149,7 @@ TEST_F(WinFeedback, ABigWinShowsOneNumberAsItCountsAndHidesTheLineAmounts)
     VictoryEffectController* victory = VictoryEffectController::instance();
     ASSERT_TRUE(loop->RunUntil([victory] { return victory->isVictoryShown; }, 15.0));
     const Engine::Label* amount = victory->victoryEffects[0].effectValue;
-    for (int frame = 0; frame < 150 && victory->isVictoryShown; ++frame) {
+    for (int frame = 0; frame < 210 && victory->isVictoryShown; ++frame) { // the count takes up to 3 s of the 4
         if (amount->gameObject()->activeInHierarchy()) {
             EXPECT_EQ(amount->text, WinNumber());
         }

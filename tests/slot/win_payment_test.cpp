@@ -83,7 +83,7 @@ TEST_F(WinPayment, EachSpawnerPaysOnceAndShowsItsEffectForItsTimerAfterThePaymen
     EXPECT_EQ(player->WinCoins(), 1500);
     EXPECT_TRUE(coins->effectShowing());
     EXPECT_EQ(coins->_coinPS->aliveCount(), 10u);
-    EXPECT_EQ(amount->text, "1,500") << "the big-win amount follows the coin payment";
+    EXPECT_EQ(amount->text, "1\u00a0500") << "the big-win amount follows the coin payment";
 
     loop->RunFor(1.5);
     coins->SpawnCoins(20); // a second payment keeps the effect up for a whole timer again
@@ -156,9 +156,9 @@ TEST_F(WinPayment, TheWinLabelsCountUpToTheWinAndClearAtOnceForTheNextSpin)
     player->SetWinCoinsCount(1234);
     player->SetWinDollarsCount(0.5f);
     loop->RunFor(0.2);
-    EXPECT_NE(coinLabel->text, "WIN 1,234") << "it counts rather than jumps";
+    EXPECT_NE(coinLabel->text, "WIN 1\u00a0234") << "it counts rather than jumps";
     loop->RunFor(3.0);
-    EXPECT_EQ(coinLabel->text, "WIN 1,234");
+    EXPECT_EQ(coinLabel->text, "WIN 1\u00a0234");
     EXPECT_EQ(dollarLabel->text, "+0.5");
     player->SetWinDollarsCount(1.25f);
     loop->RunFor(3.0);

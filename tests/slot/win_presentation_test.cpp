@@ -392,7 +392,7 @@ TEST_F(WinShow, APlayingLineShowsItsWinAmountWhereItHidesNoSymbolOfTheWin)
         line.LineWinPlay("none", 1.0f, nullptr);
         ASSERT_TRUE(line.winText.exists());
         EXPECT_TRUE(line.winText->gameObject()->parent()->activeSelf());
-        EXPECT_EQ(line.winText->text, "1,250");
+        EXPECT_EQ(line.winText->text, "1\u00a0250");
         EXPECT_NEAR(plate().x + plate().w / 2, c.x, 0.5f) << c.cells << " cells";
         if (c.centreY >= 0) {
             EXPECT_NEAR(plate().y + plate().h / 2, c.centreY, 0.5f) << c.cells << " cells";

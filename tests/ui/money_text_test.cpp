@@ -17,19 +17,20 @@ struct WholeCase
     const char* vouchers;
 };
 
-TEST(MoneyText, WholeAmountsGroupThousandsInTheLanguagesStyle)
+// Coins read "# ### ### ### ###" in every language; vouchers group in the language's style.
+TEST(MoneyText, CoinsGroupBySpacesVouchersInTheLanguagesStyle)
 {
     const WholeCase cases[] = {
         {0, "EN-US", "0", "0"},
         {999, "EN-US", "999", "999"},
-        {1000, "EN-US", "1,000", "1,000"},
-        {1000, "DE", "1.000", "1.000"},
-        {1000, "ES", "1000", "1000"}, // Spanish groups from five digits on
-        {16000, "ES", "16.000", "16.000"},
-        {100000, "DE", "100.000", "100.000"},
-        {2147483647, "EN-US", "2,147,483,647", "2,147,483,647"},
-        {9223372036854775807, "DE", "9.223.372.036.854.775.807", "9.223.372.036.854.775.807"},
-        {1234, "FR", "1,234", "1,234"}, // a language without a style of its own writes as EN-US
+        {1000, "EN-US", "1\u00a0000", "1,000"},
+        {1000, "DE", "1\u00a0000", "1.000"},
+        {1000, "ES", "1\u00a0000", "1000"}, // Spanish groups vouchers from five digits on
+        {16000, "ES", "16\u00a0000", "16.000"},
+        {100000, "DE", "100\u00a0000", "100.000"},
+        {2147483647, "EN-US", "2\u00a0147\u00a0483\u00a0647", "2,147,483,647"},
+        {9223372036854775807, "DE", "9\u00a0223\u00a0372\u00a0036\u00a0854\u00a0775\u00a0807", "9.223.372.036.854.775.807"},
+        {1234, "FR", "1\u00a0234", "1,234"}, // a language without a style of its own writes as EN-US
         // The purse never holds less than nothing; a voucher balance below zero is one not known yet.
         {-1, "EN-US", "0", "--"},
         {-5000, "DE", "0", "--"},

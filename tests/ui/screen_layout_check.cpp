@@ -87,6 +87,8 @@ constexpr const char* kDeveloperPanels[] = {"/DebugArea/", "/CheatMenu/"};
 std::string UntranslatedPart(const std::string& i_text, const std::map<std::string, std::string>& i_language)
 {
     std::string rest = i_text;
+    // The space inside coin amounts ("1 234 567") parts words as a space does.
+    for (size_t at = rest.find("\u00a0"); at != std::string::npos; at = rest.find("\u00a0", at)) rest.replace(at, 2, " ");
     std::vector<std::string> pieces;
     // A text with places for amounts ("%1 lines", "{0} FREE SPINS") counts by its parts between them.
     static const std::regex place(R"(%[0-9]|\{[0-9]\})");

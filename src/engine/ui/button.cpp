@@ -22,7 +22,7 @@ void Button::OnPointerExit(const PointerEventData& i_data)
 
 void Button::OnPointerClick(const PointerEventData&)
 {
-    if (IsInteractable()) onClick.Invoke();
+    if (IsInteractable() && (!clickGate || clickGate(*this))) onClick.Invoke();
 }
 
 } // namespace Engine

@@ -3,6 +3,8 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 
+#include <functional>
+
 namespace Engine {
 
 // Clicks when pressed and released on it while interactable. onPress, onRelease and onExit follow
@@ -14,6 +16,9 @@ public:
     UiEvent<> onPress;
     UiEvent<> onRelease;
     UiEvent<> onExit;
+
+    // Asked before every click; a button it refuses does not click. None: every click goes through.
+    static inline std::function<bool(const Button&)> clickGate;
 
     void OnPointerDown(const PointerEventData& i_data) override;
     void OnPointerUp(const PointerEventData& i_data) override;

@@ -26,6 +26,13 @@ void SlotLabels::LateUpdate()
         autoSpinsLabel->text =
             controls.Auto() ? LocalizationManager::Text("machine.auto_spins", "AUTO SPINS") + " " + std::to_string(controls.AutoSpinsCounter()) : "";
     const SlotPlayer* player = SlotPlayer::Instance();
+    if (infoLabel) {
+        const bool winShown = player && (player->ShownWinCoins() > 0 || player->WinDollars() > 0);
+        infoLabel->text = controller->slotsRunned() || winShown ? ""
+                          : controls.AnyLineSelected()
+                              ? LocalizationManager::Text("machine.info_spin", "Click to SPIN to start!")
+                              : LocalizationManager::Text("machine.info_select_line", "Select any slot line!");
+    }
     if (!player) return;
     if (coinsLabel) coinsLabel->text = Grouped(player->ShownCoins());
     if (levelLabel)

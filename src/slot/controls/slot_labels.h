@@ -26,8 +26,11 @@ public:
     Engine::Label* levelLabel = nullptr;
     Engine::Label* linesLabel = nullptr;
     Engine::Label* autoSpinsLabel = nullptr;
+    // Where the win shows, while none does: how to start ("Click to SPIN to start!", or "Select any slot
+    // line!" without a line).
+    Engine::Label* infoLabel = nullptr;
 
-    // A coin amount as every label writes it: 1234567 -> "1,234,567" (EN-US), "1.234.567" (ES, DE).
+    // A coin amount as every label writes it: 1234567 -> "1 234 567", in every language.
     static std::string Grouped(int64_t i_value);
 
 protected:

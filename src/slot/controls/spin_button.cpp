@@ -85,7 +85,7 @@ void SpinButtonBehavior::Update()
     const bool gate = !settings || settings->isInteractEnabled;
     const bool autoOn = controller->controls.Auto();
     if (button)
-        button->interactable = gate && controller->ready() && (autoOn || controller->inputActive()) &&
+        button->interactable = gate && controller->ready() && (autoOn || controller->startButtonActive()) &&
                                !controller->WaitsForCoins();
     if (caption)
         caption->text = autoOn ? LocalizationManager::Text("machine.stop", "STOP")

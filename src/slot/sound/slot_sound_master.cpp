@@ -399,7 +399,8 @@ void SlotSoundController::SoundPlayRotation(float i_playDelay, std::function<voi
 
 void SlotSoundController::SoundPlayReelStop(float i_playDelay, std::function<void()> i_callBack)
 {
-    PlayLoopClip(i_playDelay, reelStop, std::move(i_callBack));
+    // A stop is heard once: on the looping player it went on until the next spin.
+    PlayClip(i_playDelay, reelStop, std::move(i_callBack));
 }
 
 void SlotSoundController::SoundPlaySpecialWheelSpin(float i_playDelay, std::function<void()> i_callBack)

@@ -114,8 +114,9 @@ public:
     void SoundPlaySpecialWheelIntro(float i_playDelay = 0, std::function<void()> i_callBack = nullptr);
     void SoundPlaySpecialWheelOutro(float i_playDelay = 0, std::function<void()> i_callBack = nullptr);
 
-    void SoundPlayRotation(float i_playDelay = 0, std::function<void()> i_callBack = nullptr);
+    // The reel stop plays once; the rotation and the wheel spin loop until stopped or replaced.
     void SoundPlayReelStop(float i_playDelay = 0, std::function<void()> i_callBack = nullptr);
+    void SoundPlayRotation(float i_playDelay = 0, std::function<void()> i_callBack = nullptr);
     void SoundPlaySpecialWheelSpin(float i_playDelay = 0, std::function<void()> i_callBack = nullptr);
     void PlayLoopClip(float i_playDelay, Clip i_clip, std::function<void()> i_callBack = nullptr);
     void StopLoopClip();

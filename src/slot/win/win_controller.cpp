@@ -137,6 +137,29 @@ void WinController::SearchWinSymbols(const SpinResult& i_result, int64_t i_bet, 
     if (i_result.jackPot != JackPotType::None) jackPotWinSymbols = CellsShowing(i_result.jackPotSymbol);
 }
 
+void WinController::StartLineEvents(const SpinResult& i_result)
+{
+    const MachineMath* math = slot ? slot->machineMath() : nullptr;
+    if (!math) return;
+    const std::vector<PayLine>& payTable = math->evaluator().payTable();
+    for (int k = 0; k < i_result.winLinesCount; ++k) {
+        const int payLine = i_result.winningLines[static_cast<size_t>(k)].payLine;
+        if (payLine < 0 || static_cast<size_t>(payLine) >= payTable.size()) continue;
+        if (const auto& own = payTable[static_cast<size_t>(payLine)].LineEvent) own();
+        if (auto event = lineEvents.find(payLine); event != lineEvents.end() && event->second) event->second();
+    }
+}
+
+void WinController::ScatterWinEvent(const SpinResult& i_result)
+{
+    if (!i_result.HasScatterWin() || !slot || !slot->machine) return;
+    const std::vector<ScatterPay>& pays = slot->machine->scatterPayTable;
+    if (static_cast<size_t>(i_result.scatterPay) < pays.size())
+        if (const auto& own = pays[static_cast<size_t>(i_result.scatterPay)].WinEvent) own();
+    if (auto event = scatterEvents.find(i_result.scatterPay); event != scatterEvents.end() && event->second)
+        event->second();
+}
+
 void WinController::ResetLineWinning()
 {
     if (linesController)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     std::vector<SlotSymbol*> scatterWinSymbols;
     std::vector<SlotSymbol*> jackPotWinSymbols;
     std::vector<SlotSymbol*> _selectedSymbolsOnMainLine;
+    // Scene-set events of pay lines (by their place in the pay table) and of scatter pays (by theirs),
+    // raised with those a pay line or scatter pay carries itself.
+    std::map<int, std::function<void()>> lineEvents;
+    std::map<int, std::function<void()>> scatterEvents;
 
     // The cell of a reel's window row, made on first use; none outside the window.
     SlotSymbol* Symbol(int i_reel, int i_row);
@@ -65,6 +70,9 @@ public:
                            std::function<void()> i_completeCallBack);
     void WinShowCancel();
     void TriggerWinningAnimation();
+    // The events of the pay lines a spin won on, line by line; the event of its scatter pay.
+    void StartLineEvents(const SpinResult& i_result);
+    void ScatterWinEvent(const SpinResult& i_result);
 
     // Passes started since the scene began (the first and every repeat).
     int passesStarted() const { return passes; }
