@@ -13,6 +13,7 @@
 #include "engine/player_prefs.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_input.h"
 #include "platform/sdk/desktop_ad_mediation_sdk.h"
 #include "platform/sdk/desktop_ad_views.h"
 #include "slot/controls/bonus_spin_offer.h"
@@ -209,15 +210,16 @@ TEST_F(SlotScreen, EveryWatchAVideoButtonOpensTheOneNoAdPanelWhenNoVideoCanPlayA
         std::function<void()> open;
         std::function<bool()> offerOpen;
         std::function<void()> close;
+        bool byBackKey; // the panel is closed by the back key instead of its OK
     } cases[] = {
         {"ExtraSpinButton", [window] { window->ShowWindow(); }, [window] { return window->IsOpen(); },
-         [window] { window->CloseWindow(); }},
+         [window] { window->CloseWindow(); }, false},
         {"TimedBonusGetButton",
          [bonus] {
              bonus->ChangeState(ETimedBonusState::Waiting);
              bonus->OpenPanel();
          },
-         [] { return TimedBonusPanel::isOpen; }, [bonus] { bonus->timedBonusPanel->ClosePanel(); }},
+         [] { return TimedBonusPanel::isOpen; }, [bonus] { bonus->timedBonusPanel->ClosePanel(); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -231,9 +233,15 @@ TEST_F(SlotScreen, EveryWatchAVideoButtonOpensTheOneNoAdPanelWhenNoVideoCanPlayA
         EXPECT_FALSE(PopupFactory::instance()->adDenialPopup->gameObject()->activeSelf()) << "one panel says it";
         EXPECT_TRUE(c.offerOpen()) << "the offer stays";
         loop->RunFor(0.6);
-        Tap("NoAdOkButton");
+        if (c.byBackKey) {
+            Engine::UiInput::PushKey(Engine::UiKey::Escape);
+            loop->RunFrames(1);
+        } else {
+            Tap("NoAdOkButton");
+        }
         loop->RunFor(0.6);
         EXPECT_FALSE(NoAdPanel()->isOpen);
+        EXPECT_TRUE(c.offerOpen()) << "only the panel on top closes";
         EXPECT_TRUE(BotTouch::Interactable(c.button)) << "usable again";
         EXPECT_FALSE(SlotController::CurrentSlot()->controls.Auto());
         c.close();
