@@ -354,6 +354,7 @@ Engine::Routine BotPlayer::WaitUntilIdle()
         }
         // The offer of automatic spins for a video after a big win: declined.
         if (BotTouch::Interactable(kExtraSpinCloseButton)) {
+            Capture("extra-spins");
             Say("bot: closed the extra-spin offer");
             co_await Tap(kExtraSpinCloseButton);
             continue;
