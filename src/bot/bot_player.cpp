@@ -9,6 +9,7 @@
 #include "slot/history/spin_history_panel.h"
 #include "slot/history/spin_history_store.h"
 #include "slot/math/machine_definition.h"
+#include "slot/screen/extra_spin_window.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_player.h"
 
@@ -27,6 +28,13 @@ constexpr const char* kPopupYesButton = "YesButton";
 constexpr const char* kBetMinusButton = "BetMinusButton";
 constexpr const char* kAdOverlay = Platform::DesktopAdOverlay::objectName;
 constexpr const char* kAdCloseButton = Platform::DesktopAdOverlay::closeButtonName;
+constexpr const char* kExtraSpinCloseButton = Vantor::ExtraSpinWindow::closeButtonName;
+
+bool ExtraSpinsOffered()
+{
+    const Vantor::ExtraSpinWindow* window = Vantor::ExtraSpinWindow::instance();
+    return window && window->IsOffered();
+}
 
 // The bet and line buttons the bot may press, and how often it picks each one.
 struct BetChange
@@ -351,6 +359,13 @@ Engine::Routine BotPlayer::WaitUntilIdle()
             co_await Tap(kAdCloseButton);
             continue;
         }
+        // The offer of automatic spins for a video after a big win: declined.
+        if (BotTouch::Interactable(kExtraSpinCloseButton)) {
+            Capture("extra-spins");
+            Say("bot: closed the extra-spin offer");
+            co_await Tap(kExtraSpinCloseButton);
+            continue;
+        }
         // A popup over the machine (a level-up) takes the taps until the player answers it.
         Say("bot: pressed YesButton on a popup");
         co_await Tap(kPopupYesButton);
@@ -389,7 +404,7 @@ bool BotPlayer::Idle() const
     const Vantor::SlotController* slot = machine.get();
     return slot && slot->ready() && !slot->slotsRunned() && !slot->controls.Auto() &&
            !(slot->controls.HasFreeSpin() && slot->controls.autoPlayFreeSpins) &&
-           Vantor::SlotGuiController::NoPopUp() && !BotTouch::Find(kAdOverlay) &&
+           Vantor::SlotGuiController::NoPopUp() && !BotTouch::Find(kAdOverlay) && !ExtraSpinsOffered() &&
            BotTouch::Interactable(kSpinButton);
 }
 
@@ -402,7 +417,7 @@ bool BotPlayer::AutoAfterAd() const
 bool BotPlayer::PopupAsks() const
 {
     // An interstitial's close button comes once the ad has played.
-    if (BotTouch::Interactable(kAdCloseButton)) return true;
+    if (BotTouch::Interactable(kAdCloseButton) || BotTouch::Interactable(kExtraSpinCloseButton)) return true;
     return !Vantor::SlotGuiController::NoPopUp() && BotTouch::Interactable(kPopupYesButton);
 }
 

@@ -232,4 +232,5 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     gui->popupParent = popups;
     AddSettingsMenu(screen, popups);
     BuildTimedBonus(screen, popups);
+    BuildMachineToggle(screen, popups);
 }

@@ -57,6 +57,8 @@ void BuildWinPresentation(const MachineScreen& i_screen);
 void BuildTimedBonus(const MachineScreen& i_screen, Engine::GameObject* i_popups);
 // The spin cycle's screen parts (machine_scene_cycle.cpp): the big win's lock on every opener, the info text.
 void BuildSpinCycle(const MachineScreen& i_screen);
+// The main/bonus machine toggle, the screen's no-ad panel and the extra-spin offer (machine_scene_toggle.cpp).
+void BuildMachineToggle(const MachineScreen& i_screen, Engine::GameObject* i_popups);
 // The debug panels in the settings menu and on the popup canvas (debug_panels_scene.cpp).
 class SettingsSubMenu;
 void AddDebugPanels(SettingsSubMenu* i_settings, Engine::GameObject* i_popups);

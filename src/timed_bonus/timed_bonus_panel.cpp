@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "slot/screen/slot_ui_controller.h"
 #include "timed_bonus/timed_bonus_controller.h"
 #include "engine/ui/label.h"
 #include "ui/localized_text.h"
@@ -83,7 +84,9 @@ void TimedBonusPanel::OnGetButtonPressed()
             tracking->TrackAdRewardedShowEvent(adPlacement);
         return;
     }
-    if (PopupFactory* factory = PopupFactory::instance()) factory->LaunchAdDenialPopup();
+    // The slot screen's one no-ad panel; a screen without one says it with the factory's popup.
+    if (!Vantor::SlotUIController::OpenNoAdPanel())
+        if (PopupFactory* factory = PopupFactory::instance()) factory->LaunchAdDenialPopup();
     if (getButton) getButton->interactable = true;
 }
 

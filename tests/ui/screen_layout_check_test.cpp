@@ -19,6 +19,10 @@
 #include "platform/sdk/desktop_offerwall_sdk.h"
 #include "platform/sdk/desktop_offerwall_sdk_overlay.h"
 #include "slot/history/spin_history_panel.h"
+#include "slot/screen/extra_spin_window.h"
+#include "slot/screen/slot_machine_toggle.h"
+#include "slot/screen/slot_ui_controller.h"
+#include "slot/win/victory_effect.h"
 #include "slot/settings_sub_menu_pay_table.h"
 #include "timed_bonus/timed_bonus_controller.h"
 #include "timed_bonus/timed_bonus_panel.h"
@@ -29,6 +33,7 @@
 #include "ui/popup_factory.h"
 #include "ui/popup_kinds.h"
 #include "ui/settings_sub_menu.h"
+#include "ui/simple_popup.h"
 
 #include <functional>
 
@@ -395,6 +400,32 @@ TEST_F(ScreenLayoutCheck, AdLayers)
                    bonus->OpenPanel();
                },
                [bonus] { bonus->timedBonusPanel->ClosePanel(); }},
+          },
+          true);
+}
+
+} // namespace LayoutCheck
+
+namespace LayoutCheck {
+
+// The extra-spin offer, the no-ad panel and machine 1 with its bonus reel holding the controls.
+TEST_F(ScreenLayoutCheck, SlotScreenPanels)
+{
+    Boot();
+    Vantor::ExtraSpinWindow* window = Vantor::ExtraSpinWindow::instance();
+    Vantor::SlotMachineToggle* toggle = Vantor::SlotMachineToggle::instance();
+    SimplePopup* noAd = Vantor::SlotUIController::instance()->noAdPanel;
+    Check({
+              {"extra spin window",
+               [this, window] {
+                   window->ShowWindow();
+                   loop->RunFor(Vantor::VictoryEffectController::instance()->displayEffectDuration + 0.2);
+                   EXPECT_TRUE(window->IsOpen());
+               },
+               [window] { window->CloseWindow(); }},
+              {"no-ad panel", [noAd] { noAd->OpenPanel(); }, [noAd] { noAd->ClosePanel(); }},
+              {"bonus reel active", [toggle] { toggle->ToggleBonusSlotMachine(); },
+               [toggle] { toggle->ToggleMainSlotMachine(); }},
           },
           true);
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "slot/controls/gui_controller.h"
 #include "slot/controls/slot_labels.h"
+#include "slot/screen/slot_machine_toggle.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_player.h"
 #include "slot/sound/slot_sound_master.h"
@@ -102,7 +103,12 @@ bool BonusSpinOffer::SpinBonusSlot()
         mainSlot->SetInputActivity(false);
         mainSlot->ClearWinShow();
     }
-    bonusSlot->SpinPress();
+    if (SlotMachineToggle* toggle = SlotMachineToggle::instance(); toggle && toggle->HasBonusMachine()) {
+        toggle->ToggleBonusSlotMachine();
+        toggle->SpinBonusSlot();
+    } else {
+        bonusSlot->SpinPress();
+    }
     if (bonusSlot->slotsRunned()) return true;
     // The reel refused the spin (no line to play): the earned spin is kept.
     SetEarned(earned + 1);
