@@ -55,6 +55,11 @@ void BuildPiggyBank(const MachineScreen& i_screen);
 void BuildWinPresentation(const MachineScreen& i_screen);
 // The timed boost's icon beside the spin button and its offer on the popup canvas (machine_scene_boost.cpp).
 void BuildTimedBonus(const MachineScreen& i_screen, Engine::GameObject* i_popups);
+// The pay table on the popup canvas and the buttons that open it (machine_scene_paytable.cpp).
+namespace Vantor {
+class PayTable_System;
+}
+Vantor::PayTable_System* BuildPayTableScreen(const MachineScreen& i_screen, Engine::GameObject* i_popups);
 // The debug panels in the settings menu and on the popup canvas (debug_panels_scene.cpp).
 class SettingsSubMenu;
 void AddDebugPanels(SettingsSubMenu* i_settings, Engine::GameObject* i_popups);
