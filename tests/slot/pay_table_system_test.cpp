@@ -1,6 +1,7 @@
 // The pay table: one page at a time with wrapping both ways, the buttons that open it on both machines,
 // the pays at the player's bet, and the return to player as slotmath gives it.
 #include "../core/capture_fixture.h"
+#include "slot_fixture.h"
 
 #include "core/scene_index.h"
 #include "engine/game_object.h"
@@ -17,7 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sys/wait.h>
 
 using Vantor::PayTable_System;
@@ -104,6 +107,46 @@ TEST_F(PayTablePaging, ShowAndHideTheFirstChild)
     EXPECT_FALSE(window->activeSelf());
 }
 
+TEST(MachineReturn, IsCountedAgainForEditedSheetsAndRefusedWithoutThem)
+{
+    // The bonus reel: 24 stops, so its count is instant. Shipped, a spin pays 250 coins on average.
+    const Vantor::MachineDefinition& bonus = Vantor::MachineDefinition::BonusMachine();
+    std::optional<Vantor::ReturnFigures> figures =
+        Vantor::ExactMachineReturn(bonus, SlotTest::ShippedSheet, Vantor::SheetSet::Regular);
+    ASSERT_TRUE(figures);
+    EXPECT_DOUBLE_EQ(figures->coinsPerSpin, 250.0);
+    // Star (2 of the 24 stops) paying 2,000 instead of 1,000 adds 1,000 x 2 / 24 a spin.
+    const Vantor::SheetSource edited = [](const std::string& i_name) {
+        std::optional<std::vector<CSVData>> rows = SlotTest::ShippedSheet(i_name);
+        if (rows && i_name == "Bonus")
+            for (CSVData& row : *rows)
+                if (row.GetData("Symbol 1") == std::optional<std::string>("Star")) row.Set("Pay Coins", "2000");
+        return rows;
+    };
+    figures = Vantor::ExactMachineReturn(bonus, edited, Vantor::SheetSet::Regular);
+    ASSERT_TRUE(figures);
+    EXPECT_NEAR(figures->coinsPerSpin, 250.0 + 2000.0 / 24, 1e-9);
+
+    std::string error;
+    const Vantor::SheetSource none = [](const std::string&) { return std::optional<std::vector<CSVData>>(); };
+    EXPECT_FALSE(Vantor::ExactMachineReturn(bonus, none, Vantor::SheetSet::Regular, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(MachineReturn, ShowsTwoDecimalsInTheLanguagesMark)
+{
+    const struct
+    {
+        double rtp;
+        const char* language;
+        const char* shown;
+    } cases[] = {
+        {0.952424, "EN-US", "95.24%"}, {0.952424, "DE", "95,24%"}, {1.079085, "ES", "107,91%"},
+        {0.95, "EN-US", "95.00%"},     {std::numeric_limits<double>::infinity(), "EN-US", "--"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Vantor::ReturnText(c.rtp, c.language), c.shown) << c.rtp << " " << c.language;
+}
+
 std::string RunCommand(const std::string& i_command, int& o_status)
 {
     std::string output;
@@ -158,8 +201,8 @@ protected:
         const Engine::Label* label = at ? at->GetComponent<Engine::Label>() : nullptr;
         return label ? label->text : "(none)";
     }
-    // slotmath's exact return of the shipped sheets, as a designer asks for it.
-    static double SlotmathReturn(const char* i_machine, bool i_ftue)
+    // A figure of slotmath's exact count of the shipped sheets, as a designer asks for it.
+    static double SlotmathFigure(const char* i_machine, bool i_ftue, const char* i_figure)
     {
         const std::string command = std::string(REELVAULT_BINARY_DIR) + "/slotmath --sheets '" + REELVAULT_SOURCE_DIR +
                                     "/assets/sheets' --machine " + i_machine + (i_ftue ? " --ftue" : "") +
@@ -172,7 +215,7 @@ protected:
             ADD_FAILURE() << output;
             return -1;
         }
-        return figures["exactFigures"]["rtp"].get<double>();
+        return figures["exactFigures"][i_figure].get<double>();
     }
 
     // Opens the pay table with i_button, captures every page, turns past the last back to the first, and
@@ -195,8 +238,13 @@ protected:
         loop->RunFrames(1);
         EXPECT_EQ(system->currentPage, 0) << "past the last page comes the first";
         for (Vantor::SheetSet set : {Vantor::SheetSet::Regular, Vantor::SheetSet::Ftue}) {
-            const double rtp = SlotmathReturn(i_key, set == Vantor::SheetSet::Ftue);
+            const double rtp = SlotmathFigure(i_key, set == Vantor::SheetSet::Ftue, "rtp");
             EXPECT_EQ(Pages()->ShownReturn(set), Vantor::ReturnText(rtp, "EN-US")) << Vantor::SheetSetName(set);
+        }
+        if (Vantor::PayTablePages* pages = Pages(); pages->bonusPage) {
+            const double coins = SlotmathFigure("bonus", false, "coinsPerSpin");
+            EXPECT_EQ(TextOf(pages->bonusPage, {"Average"}),
+                      "A spin of the bonus reel pays " + MoneyText::Coins(std::llround(coins)) + " coins on average");
         }
         Press("CloseButton");
         loop->RunFor(0.6);
