@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <map>
 
-namespace {
-
-// The count of leading cells naming i_symbol when every later cell is free; 0 otherwise.
-int OfAKind(const Vantor::PayLine& i_line, int i_symbol)
+int PayTablePage::OfAKind(const Vantor::PayLine& i_line, int i_symbol)
 {
     int count = 0;
     while (count < Vantor::PayLine::maxLength && i_line.line[static_cast<size_t>(count)] == i_symbol)
@@ -17,8 +14,6 @@ int OfAKind(const Vantor::PayLine& i_line, int i_symbol)
         if (i_line.line[static_cast<size_t>(cell)] != -1) return 0;
     return count;
 }
-
-} // namespace
 
 std::vector<PayTablePage::Row> PayTablePage::RowsOf(const std::vector<Vantor::PayLine>& i_payTable,
                                                     int i_skipSymbol)

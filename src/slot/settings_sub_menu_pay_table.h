@@ -19,4 +19,6 @@ struct PayTablePage
     // The rows of a pay table: every symbol with a line of three or more of it and nothing else,
     // in symbol order; i_skipSymbol (the scatter, which pays anywhere) is left out.
     static std::vector<Row> RowsOf(const std::vector<Vantor::PayLine>& i_payTable, int i_skipSymbol);
+    // The count of leading cells naming i_symbol when every later cell is free; 0 otherwise.
+    static int OfAKind(const Vantor::PayLine& i_line, int i_symbol);
 };

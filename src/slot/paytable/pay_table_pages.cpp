@@ -57,19 +57,6 @@ std::string SymbolArt(const std::string& i_folder, const MachineDefinition& i_ma
     return i_folder + "/" + i_machine.iconNames[static_cast<size_t>(i_symbol)];
 }
 
-// The count of leading cells naming the line's first symbol when every later cell is free; 0 otherwise.
-int RunLength(const PayLine& i_line)
-{
-    const int symbol = i_line.line[0];
-    if (symbol < 0) return 0;
-    int count = 0;
-    while (count < PayLine::maxLength && i_line.line[static_cast<size_t>(count)] == symbol)
-        ++count;
-    for (int cell = count; cell < PayLine::maxLength; ++cell)
-        if (i_line.line[static_cast<size_t>(cell)] != -1) return 0;
-    return count;
-}
-
 // What a run of one symbol wins beside its coins: free spins and the spin's multiplier.
 std::pair<std::string, std::string> ExtraOfRun(const PayLine& i_line)
 {
@@ -257,7 +244,7 @@ void PayTablePages::BuildFeatures(const MachineMath& i_math)
     // Runs of a symbol that win more than coins (the shipped machines: the wild's), in symbol order.
     std::map<int, std::vector<std::pair<int, const PayLine*>>> extras;
     for (const PayLine& line : i_math.payTableFull()) {
-        const int count = RunLength(line);
+        const int count = line.line[0] >= 0 ? PayTablePage::OfAKind(line, line.line[0]) : 0;
         if (count > 0 && (line.freeSpins > 0 || line.payMult > 1)) extras[line.line[0]].push_back({count, &line});
     }
     if (machine.useWild && machine.wild_id >= 0 && !extras.count(machine.wild_id)) extras[machine.wild_id];
