@@ -18,7 +18,7 @@
 #include "slot/history/spin_history_panel.h"
 #include "slot/reels/reel_cylinder_view.h"
 #include "slot/reels/slot_group_behavior.h"
-#include "slot/settings_sub_menu_pay_table.h"
+#include "slot/paytable/pay_table_system.h"
 #include "slot/slot_controller.h"
 #include "slot/slot_events.h"
 #include "slot/slot_player.h"
@@ -100,51 +100,15 @@ void WireInterstitials(Vantor::SlotController* i_controller)
     };
 }
 
-// Where machine 1 has its bonus reel, a machine without one shows its best symbol and the way to its pay
-// table, laid out as the bonus reel is, so the corner beside SPIN is not left bare.
-void BuildPayTableCorner(const MachineScreen& i_screen, PayTablePage* i_payTable, Canvas* i_canvas)
-{
-    Scene& scene = *i_screen.scene;
-    GameObject* root = i_screen.root;
-    const Color gold = Color::FromBytes(255, 214, 80);
-    Label* title = AddLabel(scene, "PayTableTitle", root, {0.0f, 0.0f}, {20, 1372}, {320, 50}, 34, gold);
-    title->text = "PAY TABLE";
-    Localize(title, "settings.pay_table");
-    const auto open = [i_payTable, i_canvas] { i_payTable->Open(i_canvas); };
-
-    RectTransform* rect = nullptr;
-    GameObject* box = UiObject(scene, "PayTableSymbol", root, &rect);
-    rect->Place({0.0f, 0.0f}, {80, 1430}, {200, 200});
-    Image* plate = AddImage(box, "art/ui/panel_dark");
-    plate->type = Image::Type::Sliced;
-    plate->border = {64, 64, 64, 64};
-    plate->borderScale = 0.4f;
-    box->AddComponent<Button>()->onClick.AddListener(open);
-    UiObject(scene, "Icon", box, &rect);
-    rect->Stretch(22, 22, 22, 22);
-    Image* icon = AddImage(rect->gameObject(),
-                           (std::string(i_screen.layout->symbolArt) + "/" + i_screen.layout->payTableSymbol).c_str());
-    icon->preserveAspect = true;
-    icon->raycastTarget = false;
-
-    Button* button = AddButton(scene, "PayTableButton", root, {0.0f, 0.0f}, {50, 1650}, {260, 100},
-                               "art/ui/button_green", "art/ui/button_green_pressed", "OPEN", 40);
-    Localize(button->gameObject()->GetComponentInChildren<Label>(), "machine.pay_table_open");
-    button->onClick.AddListener(open);
-    button->gameObject()->AddComponent<ButtonSound>()->soundType = SoundType::TransitionClick;
-}
-
 // The menu waits, hidden, on the popup canvas until the top bar's settings button opens it.
 void AddSettingsMenu(const MachineScreen& i_screen, GameObject* i_popups)
 {
     SettingsLinks links;
     links.packageIdentifier = Online::ApiKeys::Default().packageName;
     auto* canvas = i_popups->GetComponent<Canvas>();
-    // The pay table fills itself from the machine's math when first opened, and opens over the menu.
-    PayTablePage* payTable = BuildPayTablePage(i_popups, i_screen.controller, i_screen.layout->symbolArt);
-    SettingsSubMenu* menu =
-        BuildSettingsSubMenu(i_popups, links, [payTable, canvas] { payTable->Open(canvas); });
-    if (!i_screen.bonus) BuildPayTableCorner(i_screen, payTable, canvas);
+    // The pay table fills itself from the machine's math when opened, and opens over the menu.
+    Vantor::PayTable_System* payTable = BuildPayTableScreen(i_screen, i_popups);
+    SettingsSubMenu* menu = BuildSettingsSubMenu(i_popups, links, [payTable] { payTable->ShowPayTable(); });
     AddDebugPanels(menu, i_popups);
     if (GameObject* button = i_screen.root->FindChild("SettingsButton"))
         if (auto* settingsButton = button->GetComponent<Button>()) {

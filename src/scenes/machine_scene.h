@@ -59,6 +59,11 @@ void BuildTimedBonus(const MachineScreen& i_screen, Engine::GameObject* i_popups
 void BuildSpinCycle(const MachineScreen& i_screen);
 // The main/bonus machine toggle, the screen's no-ad panel and the extra-spin offer (machine_scene_toggle.cpp).
 void BuildMachineToggle(const MachineScreen& i_screen, Engine::GameObject* i_popups);
+// The pay table on the popup canvas and the buttons that open it (machine_scene_paytable.cpp).
+namespace Vantor {
+class PayTable_System;
+}
+Vantor::PayTable_System* BuildPayTableScreen(const MachineScreen& i_screen, Engine::GameObject* i_popups);
 // The debug panels in the settings menu and on the popup canvas (debug_panels_scene.cpp).
 class SettingsSubMenu;
 void AddDebugPanels(SettingsSubMenu* i_settings, Engine::GameObject* i_popups);

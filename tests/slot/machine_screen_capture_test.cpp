@@ -59,7 +59,9 @@ TEST_F(MachineScreenCapture, Machine2StandingReady)
     EXPECT_EQ(Engine::GameObject::Find("BonusReelArea"), nullptr);
     for (const char* name : {"PayTableButton", "PayTableSymbol"}) {
         Engine::GameObject* popups = Engine::GameObject::Find("PopupCanvas");
-        Engine::GameObject* page = popups ? popups->FindChild("PayTablePage") : nullptr;
+        Engine::GameObject* payTable = popups ? popups->FindChild("PayTable") : nullptr;
+        ASSERT_NE(payTable, nullptr);
+        Engine::GameObject* page = payTable->GetChild(0); // the window the pay table shows
         ASSERT_NE(page, nullptr);
         ASSERT_FALSE(page->activeInHierarchy()) << name;
         Engine::GameObject* corner = Engine::GameObject::Find(name);

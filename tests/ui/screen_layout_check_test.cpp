@@ -24,6 +24,7 @@
 #include "slot/screen/slot_ui_controller.h"
 #include "slot/win/victory_effect.h"
 #include "slot/settings_sub_menu_pay_table.h"
+#include "slot/paytable/pay_table_system.h"
 #include "timed_bonus/timed_bonus_controller.h"
 #include "timed_bonus/timed_bonus_panel.h"
 #include "ui/localization_manager.h"
@@ -343,13 +344,45 @@ TEST_F(ScreenLayoutCheck, SettingsMenuAndLists)
             [] {
                 Press("SettingsButton");
                 Open<SettingsSubMenu>()->payTableButton->GetComponent<Engine::Button>()->onClick.Invoke();
-                EXPECT_NE(Open<PayTablePage>(), nullptr);
+                EXPECT_TRUE(Vantor::PayTable_System::instance()->IsShown());
             },
             [=] {
-                if (auto* page = Open<PayTablePage>()) page->DisableObject();
+                Vantor::PayTable_System::instance()->HidePayTable();
                 closeMenu();
             }}},
           true);
+}
+
+// Every page of both machines' pay tables, opened by the info button beside the machine's title.
+TEST_F(ScreenLayoutCheck, PayTablePages)
+{
+    Boot();
+    const auto pages = [] {
+        std::vector<Case> cases;
+        const auto* system = Vantor::PayTable_System::instance();
+        const std::string machine = Vantor::SlotController::CurrentSlot()->machine->key;
+        for (size_t page = 0; page < system->pages.size(); ++page) {
+            cases.push_back({nullptr,
+                             [page] {
+                                 Press("PayTableInfoButton");
+                                 Vantor::PayTable_System::instance()->currentPage = static_cast<int>(page);
+                             },
+                             [] { Vantor::PayTable_System::instance()->HidePayTable(); }});
+        }
+        return cases;
+    };
+    std::vector<std::string> names;
+    const auto named = [&names](std::vector<Case> i_cases, const char* i_machine) {
+        for (size_t page = 0; page < i_cases.size(); ++page) {
+            names.push_back(std::string("pay table ") + i_machine + " page " + std::to_string(page + 1));
+            i_cases[page].screen = names.back().c_str();
+        }
+        return i_cases;
+    };
+    names.reserve(16);
+    Check(named(pages(), "1"), true);
+    EnterMachine2();
+    Check(named(pages(), "2"), true);
 }
 
 TEST_F(ScreenLayoutCheck, AdLayers)

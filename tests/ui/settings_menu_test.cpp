@@ -16,6 +16,8 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "slot/math/pay_line.h"
+#include "slot/paytable/pay_table_pages.h"
+#include "slot/paytable/pay_table_system.h"
 #include "slot/settings_sub_menu_pay_table.h"
 #include "slot/slot_controller.h"
 #include "slot/sound/slot_sound_master.h"
@@ -249,12 +251,15 @@ TEST_F(SettingsMenuTest, Machine2OpensItsPayTableFromTheMenu)
     ASSERT_TRUE(menu->payTableButton->activeSelf()) << "shown beside machine 2";
     menu->payTableButton->GetComponent<Engine::Button>()->onClick.Invoke();
     loop->RunFor(0.6);
-    PayTablePage* page = nullptr;
-    for (Engine::GameObject* root : runtime().RootObjects())
-        if (auto* found = root->GetComponentInChildren<PayTablePage>()) page = found;
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->phase(), Phase::Shown);
-    EXPECT_EQ(page->rows->childCount(), 11u) << "every symbol but the scatter pays on a line";
+    ASSERT_TRUE(Vantor::PayTable_System::exists());
+    Vantor::PayTable_System* payTable = Vantor::PayTable_System::instance();
+    ASSERT_TRUE(payTable->IsShown());
+    EXPECT_EQ(payTable->gameObject()->GetChild(0)->GetComponent<Vantor::PayTableWindow>()->phase(), Phase::Shown);
+    auto* pages = payTable->gameObject()->GetComponent<Vantor::PayTablePages>();
+    size_t rows = 0;
+    for (size_t child = 0; child < pages->symbolsPage->childCount(); ++child)
+        rows += pages->symbolsPage->GetChild(child)->name().rfind("Row", 0) == 0;
+    EXPECT_EQ(rows, 11u) << "every symbol but the scatter pays on a line";
     screen->DrawIfNotDrawn();
     EXPECT_TRUE(display->renderDevice()->CapturePng(std::filesystem::path(REELVAULT_SOURCE_DIR) / "docs" /
                                                     "screens" / "pay-table.png"));
