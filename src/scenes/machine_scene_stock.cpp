@@ -84,7 +84,10 @@ void BuildDealSale(const MachineScreen& i_screen)
     Scene& scene = *i_screen.scene;
     GameObject* holder = i_screen.root;
     auto* sale = scene.CreateObject("DealSale")->AddComponent<Vantor::DealSale>();
+    // A quarter of an hour, then the next three quarters of an hour later; it runs on across machines.
     sale->duration = 15 * 60;
+    sale->pauseBetweenSales = 45 * 60;
+    sale->endsKey = "vt_deal_ends";
 
     // Its name over the time left, the whole width for the time.
     Button* button = IconButton(scene, "DealSaleButton", holder, {866, 250}, {196, 80}, nullptr);
@@ -101,7 +104,7 @@ void BuildDealSale(const MachineScreen& i_screen)
         if (!ScreenTakesInput()) return;
         if (PopupFactory* factory = PopupFactory::instance()) factory->LaunchAdsForCashPopup();
     });
-    sale->StartSale();
+    sale->Schedule();
 }
 
 void BuildDailyRewards(const MachineScreen& i_screen)

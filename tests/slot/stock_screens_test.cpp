@@ -304,6 +304,87 @@ TEST_F(DealSaleTimer, ASaleRunningBeforeTheLabelListensShowsAtOnceAndTheLabelLet
     loop->RunFor(2);
 }
 
+// A kept sale on a clock the test turns.
+class KeptDealSale : public EngineTest
+{
+protected:
+    KeptDealSale()
+    {
+        Engine::PlayerPrefs::DeleteAll();
+        TimerUtility::SetUtcSource([this] { return deviceNow; });
+    }
+    ~KeptDealSale() override
+    {
+        TimerUtility::Reset();
+        Engine::PlayerPrefs::DeleteAll();
+    }
+
+    Vantor::DealSale* NewSale()
+    {
+        auto* sale = Engine::GameObject::Create("Deal")->AddComponent<Vantor::DealSale>();
+        sale->duration = 600;
+        sale->pauseBetweenSales = 1800;
+        sale->endsKey = "test_deal_ends";
+        return sale;
+    }
+    void Turn(std::chrono::seconds i_seconds) { deviceNow += i_seconds; }
+
+    TimerUtility::DateTime deviceNow = TimerUtility::ConvertToDateTime(1'900'000'000);
+};
+
+TEST_F(KeptDealSale, EndsAtItsInstantAcrossScenesAndTheBackgroundAndTheNextFollowsItsPause)
+{
+    using namespace std::chrono_literals;
+    Vantor::DealSale* sale = NewSale();
+    sale->Schedule();
+    ASSERT_TRUE(sale->isRunning());
+    EXPECT_EQ(sale->secondsLeft(), 600);
+
+    // Another scene 100 s later goes on with what is left.
+    Engine::Destroy(sale->gameObject());
+    loop->RunFrames(1);
+    Turn(100s);
+    sale = NewSale();
+    sale->Schedule();
+    EXPECT_EQ(sale->secondsLeft(), 500);
+
+    // Five minutes in the background count.
+    runtime().SetApplicationPaused(true);
+    loop->RunFrames(1);
+    EXPECT_TRUE(sale->isPaused());
+    Turn(300s);
+    runtime().SetApplicationPaused(false);
+    loop->RunFrames(1);
+    EXPECT_FALSE(sale->isPaused());
+    EXPECT_NEAR(static_cast<double>(sale->secondsLeft()), 200, 1);
+
+    // A game pause does not: its end moves on by the time it stood still.
+    sale->PauseSale();
+    Turn(1000s);
+    sale->ResumeSale();
+    EXPECT_NEAR(static_cast<double>(sale->secondsLeft()), 200, 1);
+
+    // Past its end in the background: it ends on the resume, and no scene brings it back before the pause.
+    runtime().SetApplicationPaused(true);
+    loop->RunFrames(1);
+    Turn(250s);
+    runtime().SetApplicationPaused(false);
+    loop->RunFrames(1);
+    EXPECT_FALSE(sale->isRunning());
+    const int64_t next = sale->nextSaleTs();
+    EXPECT_NEAR(static_cast<double>(next - TimerUtility::CurrentTs()), 1800, 60);
+    Engine::Destroy(sale->gameObject());
+    loop->RunFrames(1);
+    sale = NewSale();
+    sale->Schedule();
+    EXPECT_FALSE(sale->isRunning());
+    EXPECT_EQ(sale->nextSaleTs(), next);
+    Turn(std::chrono::seconds(next - TimerUtility::CurrentTs()));
+    loop->RunFrames(1);
+    EXPECT_TRUE(sale->isRunning());
+    EXPECT_EQ(sale->secondsLeft(), 600);
+}
+
 TEST(DailyRewardDays, RepeatingRewardsTakeTheDayModuloTheListOthersClampIt)
 {
     struct Case

@@ -1,10 +1,14 @@
 #include "slot/stock/deal_sale.h"
 
+#include "core/timer_utility.h"
 #include "engine/game_object.h"
+#include "engine/player_prefs.h"
 #include "engine/time.h"
 #include "engine/ui/label.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 namespace Vantor {
@@ -14,15 +18,50 @@ int64_t DealSale::secondsLeft() const
     return running ? static_cast<int64_t>(std::ceil(left)) : 0;
 }
 
-void DealSale::StartSale()
+void DealSale::KeepEnd(int64_t i_endTs) const
 {
-    left = duration;
-    running = duration > 0;
+    if (!endsKey.empty()) Engine::PlayerPrefs::SetString(endsKey, std::to_string(i_endTs));
+}
+
+int64_t DealSale::KeptEnd() const
+{
+    if (endsKey.empty() || !Engine::PlayerPrefs::HasKey(endsKey)) return -1;
+    return std::atoll(Engine::PlayerPrefs::GetString(endsKey).c_str());
+}
+
+void DealSale::Begin(double i_seconds)
+{
+    left = i_seconds;
+    running = i_seconds > 0;
     paused = false;
+    pausedByApp = false;
+    nextStartTs = -1;
     lastTold = secondsLeft();
     if (!running) return;
     OnSaleStarted.Invoke();
     OnSaleTick.Invoke(lastTold);
+}
+
+void DealSale::StartSale()
+{
+    if (duration <= 0) return;
+    KeepEnd(TimerUtility::CurrentTs() + static_cast<int64_t>(std::ceil(duration)));
+    Begin(duration);
+}
+
+void DealSale::Schedule()
+{
+    const int64_t now = TimerUtility::CurrentTs();
+    const int64_t end = KeptEnd();
+    if (end > now) {
+        Begin(static_cast<double>(std::min<int64_t>(end - now, static_cast<int64_t>(std::ceil(duration)))));
+        return;
+    }
+    const int64_t next = end < 0 ? now : end + static_cast<int64_t>(pauseBetweenSales);
+    if (next <= now)
+        StartSale();
+    else
+        nextStartTs = next;
 }
 
 void DealSale::PauseSale()
@@ -37,6 +76,8 @@ void DealSale::ResumeSale()
     if (!running || !paused) return;
     paused = false;
     pausedByApp = false;
+    // The time it stood still is not taken off.
+    KeepEnd(TimerUtility::CurrentTs() + secondsLeft());
     lastTold = secondsLeft();
     OnSaleTick.Invoke(lastTold);
 }
@@ -47,11 +88,19 @@ void DealSale::EndSale()
     running = false;
     paused = false;
     left = 0;
+    if (!endsKey.empty()) {
+        // Ended before its time (or on it): the kept end moves to now, and the pause counts from there.
+        const int64_t now = TimerUtility::CurrentTs();
+        const int64_t end = std::min(KeptEnd() < 0 ? now : KeptEnd(), now);
+        KeepEnd(end);
+        nextStartTs = end + static_cast<int64_t>(pauseBetweenSales);
+    }
     OnSaleEnded.Invoke();
 }
 
 void DealSale::Update()
 {
+    if (!running && nextStartTs >= 0 && TimerUtility::CurrentTs() >= nextStartTs) StartSale();
     if (!running || paused) return;
     left -= Engine::Time::deltaTime();
     if (left <= 0) {
@@ -71,9 +120,19 @@ void DealSale::OnApplicationPause(bool i_paused)
     if (i_paused && running && !paused) {
         pausedByApp = true;
         PauseSale();
-    } else if (!i_paused && pausedByApp) {
-        ResumeSale();
+        return;
     }
+    if (i_paused || !pausedByApp) return;
+    // A kept sale ran on in the background: what is left is what its end says.
+    if (const int64_t end = KeptEnd(); end >= 0) {
+        left = static_cast<double>(end - TimerUtility::CurrentTs());
+        if (left <= 0) {
+            pausedByApp = false;
+            EndSale();
+            return;
+        }
+    }
+    ResumeSale();
 }
 
 std::string DealSaleGUIController::FormatTimeLeft(int64_t i_seconds)

@@ -15,14 +15,18 @@ class Label;
 
 namespace Vantor {
 
-// A timed sale: it runs for its duration of game time once started, stands still while paused (and while
-// the app is in the background), and tells of its start, every whole second left, its pause and its end.
+// A timed sale: it runs for its duration once started, stands still while paused, and tells of its start,
+// every whole second left, its pause and its end. A kept sale (endsKey set) ends at an instant of the game
+// clock, so it runs on across scenes, runs and the app's time in the background, and the next one starts
+// pauseBetweenSales after it ended; a sale not kept counts game time only.
 class DealSale : public Engine::Component
 {
 public:
     static DealSale* Instance() { return instance.get(); }
 
     float duration = 900; // seconds
+    std::string endsKey;  // where a kept sale's end instant (Unix seconds) is stored; empty: not kept
+    float pauseBetweenSales = 45 * 60;
 
     Engine::UiEvent<> OnSaleStarted;
     Engine::UiEvent<int64_t> OnSaleTick; // whole seconds left
@@ -31,6 +35,11 @@ public:
 
     // Starts the sale afresh for its whole duration (a running one starts over).
     void StartSale();
+    // A kept sale: goes on with the stored one while it lasts; else starts one unless the last ended less
+    // than pauseBetweenSales ago, in which case the next starts by itself when that pause is over.
+    void Schedule();
+    // Unix seconds when the next kept sale starts; -1 when none waits.
+    int64_t nextSaleTs() const { return nextStartTs; }
     void PauseSale();
     void ResumeSale();
     void EndSale();
@@ -50,8 +59,13 @@ protected:
     void OnApplicationPause(bool i_paused) override;
 
 private:
+    void Begin(double i_seconds);
+    void KeepEnd(int64_t i_endTs) const;
+    int64_t KeptEnd() const;
+
     double left = 0;
     int64_t lastTold = -1;
+    int64_t nextStartTs = -1;
     bool running = false;
     bool paused = false;
     bool pausedByApp = false;
