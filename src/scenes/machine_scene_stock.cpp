@@ -27,20 +27,20 @@ using SceneUi::AddImage;
 using SceneUi::AddLabel;
 using SceneUi::UiObject;
 
-const Color kGold = Color::FromBytes(255, 214, 80);
+const Color kStockGold = Color::FromBytes(255, 214, 80);
 
 // The openers honour the screen's interaction switch and wait out a spin, as the other openers do.
-bool ScreenTakesInput()
+bool StockOpenersTakeInput()
 {
     const GameSettings* settings = GameSettings::instance();
     return !settings || (settings->isInteractEnabled && !settings->isSpinning);
 }
 
-Button* IconButton(Scene& i_scene, const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size,
-                   const char* i_icon)
+Button* StockButton(Scene& i_scene, const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size,
+                    const char* i_icon)
 {
-    Button* button = AddButton(i_scene, i_name, i_parent, {0.0f, 0.0f}, i_position, i_size, "art/ui/panel_dark",
-                               nullptr, nullptr, 0);
+    Button* button = AddButton(i_scene, i_name, i_parent, {0.0f, 0.0f}, i_position, i_size,
+                               "art/ui/panel_dark", nullptr, nullptr, 0);
     Image* plate = button->gameObject()->GetComponent<Image>();
     plate->type = Image::Type::Sliced;
     plate->border = {64, 64, 64, 64};
@@ -60,13 +60,15 @@ void BuildChest(const MachineScreen& i_screen, Vantor::SlotEvents* i_events)
 {
     Scene& scene = *i_screen.scene;
     // Under the bonus reel (or the pay-table corner), clear of the spin hint.
-    Button* button = IconButton(scene, "ChestButton", i_screen.root, {20, 1812}, {262, 90}, "art/icons/chest_closed");
+    Button* button =
+        StockButton(scene, "ChestButton", i_screen.root, {20, 1812}, {262, 90}, "art/icons/chest_closed");
     auto* offer = button->gameObject()->AddComponent<Vantor::ChestOffer>();
     offer->controller = i_screen.controller;
     offer->button = button;
     offer->progressLabel = AddLabel(scene, "ChestProgress", button->gameObject(), {0.0f, 0.5f}, {96, 0},
                                     {150, 60}, 40, Color::White());
-    Label* ready = AddLabel(scene, "ChestReady", button->gameObject(), {0.0f, 0.5f}, {96, 0}, {150, 60}, 40, kGold);
+    Label* ready =
+        AddLabel(scene, "ChestReady", button->gameObject(), {0.0f, 0.5f}, {96, 0}, {150, 60}, 40, kStockGold);
     ready->text = "OPEN!";
     Localize(ready, "chest.open");
     offer->readyMark = ready->gameObject();
@@ -90,8 +92,9 @@ void BuildDealSale(const MachineScreen& i_screen)
     sale->endsKey = "vt_deal_ends";
 
     // Its name over the time left, the whole width for the time.
-    Button* button = IconButton(scene, "DealSaleButton", holder, {866, 250}, {196, 80}, nullptr);
-    Label* caption = AddLabel(scene, "Caption", button->gameObject(), {0.5f, 0.0f}, {0, 2}, {176, 36}, 30, kGold);
+    Button* button = StockButton(scene, "DealSaleButton", holder, {866, 250}, {196, 80}, nullptr);
+    Label* caption =
+        AddLabel(scene, "Caption", button->gameObject(), {0.5f, 0.0f}, {0, 2}, {176, 36}, 30, kStockGold);
     caption->text = "DEAL";
     Localize(caption, "deal.title");
     Label* time = AddLabel(scene, "DealSaleTime", button->gameObject(), {0.5f, 0.0f}, {0, 38}, {176, 38}, 34,
@@ -101,7 +104,7 @@ void BuildDealSale(const MachineScreen& i_screen)
     gui->timeLabel = time;
     // While the deal runs its button opens the coins-for-a-video offer.
     button->onClick.AddListener([] {
-        if (!ScreenTakesInput()) return;
+        if (!StockOpenersTakeInput()) return;
         if (PopupFactory* factory = PopupFactory::instance()) factory->LaunchAdsForCashPopup();
     });
     sale->Schedule();
@@ -114,13 +117,14 @@ void BuildDailyRewards(const MachineScreen& i_screen)
     list->rewards = {500, 1000, 1500, 2500, 4000, 6000, 10000};
     list->repeatRewards = true;
 
-    Button* button = IconButton(scene, "DailyRewardButton", i_screen.root, {18, 250}, {196, 80}, nullptr);
-    Label* caption = AddLabel(scene, "Caption", button->gameObject(), {0.5f, 0.5f}, {0, -2}, {176, 60}, 36, kGold);
+    Button* button = StockButton(scene, "DailyRewardButton", i_screen.root, {18, 250}, {196, 80}, nullptr);
+    Label* caption =
+        AddLabel(scene, "Caption", button->gameObject(), {0.5f, 0.5f}, {0, -2}, {176, 60}, 36, kStockGold);
     caption->text = "DAILY";
     Localize(caption, "daily.button");
     const Handle<Vantor::DailyRewardList> ladder(list);
     button->onClick.AddListener([ladder] {
-        if (!ScreenTakesInput() || !ladder.exists()) return;
+        if (!StockOpenersTakeInput() || !ladder.exists()) return;
         if (Vantor::SlotGuiController* gui = Vantor::SlotGuiController::Instance())
             gui->ShowPopUp([ladder](GameObject* i_parent) -> Vantor::PopUpsController* {
                 return ladder.exists() ? Vantor::BuildDailyRewardPopUp(i_parent, ladder.get()) : nullptr;

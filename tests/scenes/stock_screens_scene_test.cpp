@@ -69,7 +69,8 @@ protected:
         Vantor::SpinResult result;
         do {
             for (size_t reel = 0; reel < stops.size(); ++reel)
-                stops[reel] = static_cast<int>(pick.Below(static_cast<uint64_t>(math.strips()[reel].Length())));
+                stops[reel] =
+                    static_cast<int>(pick.Below(static_cast<uint64_t>(math.strips()[reel].Length())));
             math.Spin(stops, i_slot->controls.selectedLines, true, result);
         } while (result.HasAnyWin() || result.freeSpins > 0);
         for (size_t reel = 0; reel < stops.size(); ++reel) {

@@ -160,7 +160,8 @@ protected:
         gui = Engine::GameObject::Create("SlotGui")->AddComponent<Vantor::SlotGuiController>();
         events = Engine::GameObject::Create("SlotEvents")->AddComponent<Vantor::SlotEvents>();
         events->chestsTemplate = [this](GameObject* i_parent) -> Vantor::PopUpsController* {
-            return Vantor::BuildChestMiniGame(i_parent, 2500, [this](int64_t i_coins) { paid.push_back(i_coins); });
+            return Vantor::BuildChestMiniGame(i_parent, 2500,
+                                              [this](int64_t i_coins) { paid.push_back(i_coins); });
         };
         loop->RunFrames(1);
     }
@@ -236,8 +237,9 @@ TEST(DealSaleTime, HoursMinutesAndSecondsInTwoDigitsAtLeast)
         int64_t seconds;
         const char* text;
     };
-    for (const Case& c : {Case{0, "00:00:00"}, Case{59, "00:00:59"}, Case{60, "00:01:00"}, Case{3661, "01:01:01"},
-                          Case{86399, "23:59:59"}, Case{360000, "100:00:00"}, Case{-5, "00:00:00"}})
+    for (const Case& c :
+         {Case{0, "00:00:00"}, Case{59, "00:00:59"}, Case{60, "00:01:00"}, Case{3661, "01:01:01"},
+          Case{86399, "23:59:59"}, Case{360000, "100:00:00"}, Case{-5, "00:00:00"}})
         EXPECT_EQ(Vantor::DealSaleGUIController::FormatTimeLeft(c.seconds), c.text) << c.seconds;
 }
 
@@ -395,9 +397,9 @@ TEST(DailyRewardDays, RepeatingRewardsTakeTheDayModuloTheListOthersClampIt)
         int index;
     };
     for (const Case& c : {Case{0, 7, true, 0}, Case{6, 7, true, 6}, Case{7, 7, true, 0}, Case{15, 7, true, 1},
-                          Case{0, 7, false, 0}, Case{6, 7, false, 6}, Case{7, 7, false, 6}, Case{40, 7, false, 6},
-                          Case{-1, 7, false, 0}, Case{-1, 7, true, 6}, Case{3, 1, true, 0}, Case{3, 0, true, -1},
-                          Case{3, 0, false, -1}})
+                          Case{0, 7, false, 0}, Case{6, 7, false, 6}, Case{7, 7, false, 6},
+                          Case{40, 7, false, 6}, Case{-1, 7, false, 0}, Case{-1, 7, true, 6},
+                          Case{3, 1, true, 0}, Case{3, 0, true, -1}, Case{3, 0, false, -1}})
         EXPECT_EQ(Vantor::DailyRewardList::RewardIndex(c.day, c.count, c.repeat), c.index)
             << "day " << c.day << " of " << c.count << (c.repeat ? " repeating" : " clamped");
 }
@@ -457,7 +459,8 @@ TEST_F(DailyRewardWindow, ShowsSevenDaysFromTwoBeforeTheRewardDayWithTheirReward
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->days[0].day->text, c.firstDay) << "reward day " << c.rewardDay;
         for (size_t i = 0; i < c.rewards.size(); ++i) {
-            EXPECT_EQ(popup->days[i].reward->text, c.rewards[i]) << "reward day " << c.rewardDay << ", plate " << i;
+            EXPECT_EQ(popup->days[i].reward->text, c.rewards[i])
+                << "reward day " << c.rewardDay << ", plate " << i;
             EXPECT_EQ(popup->days[i].taken->activeSelf(), i < c.current) << "plate " << i;
         }
         popup->CloseWindow(false);

@@ -15,7 +15,7 @@
 namespace Vantor {
 
 namespace {
-constexpr float kQuarterPi = static_cast<float>(std::numbers::pi / 4);
+constexpr float kChestLightSwing = static_cast<float>(std::numbers::pi / 4);
 }
 
 void ChestBehavior::Start()
@@ -67,7 +67,7 @@ void ChestBehavior::ShowOpened()
     if (light) {
         light->gameObject()->SetActive(true);
         Engine::Image* glow = light;
-        SimpleTween::Value(gameObject(), -kQuarterPi, kQuarterPi, 1.0f)
+        SimpleTween::Value(gameObject(), -kChestLightSwing, kChestLightSwing, 1.0f)
             ->SetOnUpdate([glow](float i_v) { glow->color.a = std::cos(i_v); })
             ->SetCycled();
     }

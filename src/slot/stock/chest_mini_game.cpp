@@ -24,10 +24,10 @@ namespace {
 
 using namespace Engine;
 
-const Color kGold = Color::FromBytes(255, 214, 80);
+const Color kChestGold = Color::FromBytes(255, 214, 80);
 
-Label* Text(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size, float i_fontSize, Color i_color,
-            const char* i_text, const char* i_textId)
+Label* ChestText(const char* i_name, GameObject* i_parent, Vec2 i_position, Vec2 i_size, float i_fontSize,
+                 Color i_color, const char* i_text, const char* i_textId)
 {
     Label* label = Layout::Text(i_name, i_parent, {0.5f, 0.5f}, i_position, i_size,
                                 {.fontSize = i_fontSize, .color = i_color}, i_text);
@@ -60,7 +60,8 @@ void ChestMiniGame::Pay()
     if (collectButton) collectButton->gameObject()->SetActive(true);
 }
 
-ChestMiniGame* BuildChestMiniGame(GameObject* i_parent, int64_t i_coins, std::function<void(int64_t)> i_onPaid)
+ChestMiniGame* BuildChestMiniGame(GameObject* i_parent, int64_t i_coins,
+                                  std::function<void(int64_t)> i_onPaid)
 {
     RectTransform* root = Layout::Element("ChestMiniGame", i_parent);
     root->Stretch();
@@ -75,39 +76,39 @@ ChestMiniGame* BuildChestMiniGame(GameObject* i_parent, int64_t i_coins, std::fu
     auto* game = window->AddComponent<ChestMiniGame>();
     game->coins = i_coins;
     game->onPaid = std::move(i_onPaid);
-    Text("Title", panel, {0, -400}, {760, 96}, 70, kGold, "TREASURE CHEST", "chest.title");
-    game->hint = Text("Hint", panel, {0, -300}, {760, 70}, 42, Color::FromBytes(245, 238, 255),
-                      "Tap the chest to open it!", "chest.hint");
+    ChestText("Title", panel, {0, -400}, {760, 96}, 70, kChestGold, "TREASURE CHEST", "chest.title");
+    game->hint = ChestText("Hint", panel, {0, -300}, {760, 70}, 42, Color::FromBytes(245, 238, 255),
+                           "Tap the chest to open it!", "chest.hint");
 
     // The light behind the chest, the chest, and the coins that jump out of it, in drawing order.
     Image* light = Layout::Picture("Light", panel, {0.5f, 0.5f}, {0, -40}, {620, 620}, "art/ui/glow");
     light->color = Color::FromBytes(255, 214, 80);
     light->raycastTarget = false;
     RectTransform* chestRect = Layout::Element("Chest", panel, {0.5f, 0.5f}, {0, -20}, {380, 380});
-    Button* chestButton = Layout::AddButton(chestRect->gameObject(), {});
     // The button's own picture is a clear hit area: the pictures of the chest are its children.
+    Layout::AddButton(chestRect->gameObject(), {});
     if (auto* hitArea = chestRect->gameObject()->GetComponent<Image>()) hitArea->color = Color(1, 1, 1, 0);
-    (void)chestButton;
     auto* chest = chestRect->gameObject()->AddComponent<ChestBehavior>();
-    chest->closedPicture =
-        Layout::Picture("Closed", chestRect->gameObject(), {0.5f, 0.5f}, {0, 0}, {380, 380}, "art/icons/chest_closed")
-            ->gameObject();
-    chest->openedPicture =
-        Layout::Picture("Opened", chestRect->gameObject(), {0.5f, 0.5f}, {0, 0}, {380, 380}, "art/icons/chest_open")
-            ->gameObject();
+    chest->closedPicture = Layout::Picture("Closed", chestRect->gameObject(), {0.5f, 0.5f}, {0, 0},
+                                           {380, 380}, "art/icons/chest_closed")
+                               ->gameObject();
+    chest->openedPicture = Layout::Picture("Opened", chestRect->gameObject(), {0.5f, 0.5f}, {0, 0},
+                                           {380, 380}, "art/icons/chest_open")
+                               ->gameObject();
     for (GameObject* picture : {chest->closedPicture, chest->openedPicture})
         picture->GetComponent<Image>()->raycastTarget = false;
     chest->light = light;
     chest->move = true;
     RectTransform* fountain = Layout::Element("CoinFountain", panel, {0.5f, 0.5f}, {0, -40}, {10, 10});
     chest->coinFountain = fountain->gameObject()->AddComponent<CoinFountain>();
-    chest->coinsLabel = Text("Coins", panel, {0, 250}, {760, 100}, 80, kGold, "", nullptr);
+    chest->coinsLabel = ChestText("Coins", panel, {0, 250}, {760, 100}, 80, kChestGold, "", nullptr);
     game->chest = chest;
 
-    game->collectButton = Layout::ButtonAt("ChestCollectButton", panel, {0.5f, 0.5f}, {0, 390}, {420, 130},
-                                           {.sprite = "art/ui/button_green", .pressedSprite = "art/ui/button_green_pressed"});
-    Text("Caption", game->collectButton->gameObject(), {0, -4}, {360, 90}, 50, Color::White(), "COLLECT",
-         "chest.collect");
+    game->collectButton =
+        Layout::ButtonAt("ChestCollectButton", panel, {0.5f, 0.5f}, {0, 390}, {420, 130},
+                         {.sprite = "art/ui/button_green", .pressedSprite = "art/ui/button_green_pressed"});
+    ChestText("Caption", game->collectButton->gameObject(), {0, -4}, {360, 90}, 50, Color::White(), "COLLECT",
+              "chest.collect");
     return game;
 }
 
@@ -175,7 +176,8 @@ void ChestOffer::Refresh()
     if (button) button->interactable = ready();
     if (readyMark) readyMark->SetActive(ready());
     if (progressLabel) {
-        progressLabel->text = ready() ? std::string() : std::to_string(spinCount) + "/" + std::to_string(spinsPerChest);
+        progressLabel->text =
+            ready() ? std::string() : std::to_string(spinCount) + "/" + std::to_string(spinsPerChest);
         progressLabel->gameObject()->SetActive(!ready());
     }
 }

@@ -29,7 +29,8 @@ void CoinFountain::Play()
     for (Coin& coin : coins) {
         const double angle = (generator.NextDouble() * 2 - 1) * spread * std::numbers::pi / 180.0;
         const double speed = speedMin + generator.NextDouble() * (speedMax - speedMin);
-        coin.velocity = {static_cast<float>(std::sin(angle) * speed), static_cast<float>(-std::cos(angle) * speed)};
+        coin.velocity = {static_cast<float>(std::sin(angle) * speed),
+                         static_cast<float>(-std::cos(angle) * speed)};
         // Not all at once: the later ones leave a little after the first.
         coin.age = -static_cast<float>(generator.NextDouble() * 0.3);
         coin.rect->anchoredPosition = {0, 0};

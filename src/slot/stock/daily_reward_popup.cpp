@@ -22,8 +22,8 @@ namespace {
 
 using namespace Engine;
 
-const Color kGold = Color::FromBytes(255, 214, 80);
-const Color kLight = Color::FromBytes(245, 238, 255);
+const Color kDailyGold = Color::FromBytes(255, 214, 80);
+const Color kDailyPale = Color::FromBytes(245, 238, 255);
 
 } // namespace
 
@@ -93,7 +93,8 @@ void DailyRewardPopUp::RefreshWindow()
                 text.replace(at, 3, std::to_string(day + 1));
             view.day->text = text;
         }
-        if (view.reward) view.reward->text = FormatDigitPatternTrimmed(controller->RewardOf(day), "# ### ### ### ###");
+        if (view.reward)
+            view.reward->text = FormatDigitPatternTrimmed(controller->RewardOf(day), "# ### ### ### ###");
         const bool current = day == controller->rewardDay;
         // Today's plate is the gold-rimmed one; the days already taken are dimmed.
         if (view.plate) {
@@ -127,42 +128,45 @@ DailyRewardPopUp* BuildDailyRewardPopUp(GameObject* i_parent, DailyRewardList* i
         Layout::Panel("Panel", window, {0.5f, 0.5f}, {0, 0}, {960, 1080}, "art/ui/panel", 64)->gameObject();
     auto* popup = window->AddComponent<DailyRewardPopUp>();
     popup->controller = i_controller;
-    Label* title = Layout::Text("Title", panel, {0.5f, 0.0f}, {0, 110}, {640, 96}, {.fontSize = 68, .color = kGold},
-                                "DAILY REWARDS");
+    Label* title = Layout::Text("Title", panel, {0.5f, 0.0f}, {0, 110}, {640, 96},
+                                {.fontSize = 68, .color = kDailyGold}, "DAILY REWARDS");
     Localize(title, "daily.title");
     popup->closeButton = Layout::ButtonAt("DailyRewardCloseButton", panel, {1.0f, 0.0f}, {-60, 60}, {96, 108},
                                           {.sprite = "art/ui/close"});
 
     // Four days in the first row, three in the second, each a plate with its day over its reward.
-    constexpr float kCell = 200, kGap = 16;
+    constexpr float kDayCell = 200, kDayGap = 16;
     for (int i = 0; i < DailyRewardPopUp::shownDays; ++i) {
         const int row = i < 4 ? 0 : 1;
         const int inRow = row == 0 ? 4 : 3;
         const int col = row == 0 ? i : i - 4;
-        const float x = (static_cast<float>(col) - (static_cast<float>(inRow) - 1) / 2) * (kCell + kGap);
-        const float y = 250 + static_cast<float>(row) * (kCell + 60 + kGap);
+        const float x =
+            (static_cast<float>(col) - (static_cast<float>(inRow) - 1) / 2) * (kDayCell + kDayGap);
+        const float y = 250 + static_cast<float>(row) * (kDayCell + 60 + kDayGap);
         DailyRewardPopUp::DayView& view = popup->days[static_cast<size_t>(i)];
         RectTransform* cell = Layout::Panel("Day" + std::to_string(i + 1), panel, {0.5f, 0.0f}, {x, y},
-                                            {kCell, kCell + 60}, "art/ui/panel_dark", 64);
+                                            {kDayCell, kDayCell + 60}, "art/ui/panel_dark", 64);
         view.root = cell->gameObject();
         view.plate = view.root->GetComponent<Image>();
-        view.day = Layout::Text("Day", view.root, {0.5f, 0.0f}, {0, 22}, {kCell - 30, 48},
-                                {.fontSize = 34, .color = kLight});
+        view.day = Layout::Text("Day", view.root, {0.5f, 0.0f}, {0, 22}, {kDayCell - 30, 48},
+                                {.fontSize = 34, .color = kDailyPale});
         Image* coin = Layout::Picture("Coin", view.root, {0.5f, 0.0f}, {0, 78}, {92, 92}, "art/icons/coin");
         coin->raycastTarget = false;
-        view.reward = Layout::Text("Reward", view.root, {0.5f, 0.0f}, {0, 184}, {kCell - 24, 48},
-                                   {.fontSize = 36, .color = kGold});
-        Label* taken = Layout::Text("Taken", view.root, {0.5f, 0.0f}, {0, 96}, {kCell - 30, 56},
+        view.reward = Layout::Text("Reward", view.root, {0.5f, 0.0f}, {0, 184}, {kDayCell - 24, 48},
+                                   {.fontSize = 36, .color = kDailyGold});
+        Label* taken = Layout::Text("Taken", view.root, {0.5f, 0.0f}, {0, 96}, {kDayCell - 30, 56},
                                     {.fontSize = 40, .color = Color::FromBytes(120, 255, 140)}, "\u2713");
         view.taken = taken->gameObject();
     }
-    popup->applyButton = Layout::ButtonAt("DailyRewardApplyButton", panel, {0.5f, 0.0f}, {0, 860}, {440, 130},
-                                          {.sprite = "art/ui/button_green", .pressedSprite = "art/ui/button_green_pressed"});
-    Label* caption = Layout::Text("Caption", popup->applyButton->gameObject(), {0.5f, 0.5f}, {0, -4}, {380, 90},
-                                  {.fontSize = 50}, "CLAIM");
+    popup->applyButton =
+        Layout::ButtonAt("DailyRewardApplyButton", panel, {0.5f, 0.0f}, {0, 860}, {440, 130},
+                         {.sprite = "art/ui/button_green", .pressedSprite = "art/ui/button_green_pressed"});
+    Label* caption = Layout::Text("Caption", popup->applyButton->gameObject(), {0.5f, 0.5f}, {0, -4},
+                                  {380, 90}, {.fontSize = 50}, "CLAIM");
     Localize(caption, "daily.claim");
-    popup->hint = Layout::Text("Hint", panel, {0.5f, 0.0f}, {0, 880}, {760, 90}, {.fontSize = 42, .color = kLight},
-                               "Come back tomorrow for the next reward!");
+    popup->hint =
+        Layout::Text("Hint", panel, {0.5f, 0.0f}, {0, 880}, {760, 90}, {.fontSize = 42, .color = kDailyPale},
+                     "Come back tomorrow for the next reward!");
     Localize(popup->hint, "daily.come_back");
     return popup;
 }

@@ -7,10 +7,11 @@ namespace Vantor {
 std::string FormatDigitPattern(int64_t i_value, const std::string& i_pattern)
 {
     // The magnitude as digits; INT64_MIN has no positive counterpart, so go through the unsigned type.
-    const uint64_t magnitude = i_value < 0 ? 0 - static_cast<uint64_t>(i_value) : static_cast<uint64_t>(i_value);
+    const uint64_t magnitude =
+        i_value < 0 ? 0 - static_cast<uint64_t>(i_value) : static_cast<uint64_t>(i_value);
     const std::string digits = magnitude == 0 ? std::string() : std::to_string(magnitude);
-    const auto places = static_cast<size_t>(std::count_if(i_pattern.begin(), i_pattern.end(),
-                                                          [](char c) { return c == '#' || c == '0'; }));
+    const auto places = static_cast<size_t>(
+        std::count_if(i_pattern.begin(), i_pattern.end(), [](char c) { return c == '#' || c == '0'; }));
     std::string out;
     // Digits the pattern has no place for come before its first place.
     size_t next = 0;
