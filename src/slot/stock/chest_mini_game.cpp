@@ -16,6 +16,7 @@
 #include "ui/localized_text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace Vantor {
@@ -116,7 +117,7 @@ void ChestOffer::Start()
 {
     spinCount = std::clamp(PlayerPrefs::GetInt(spinsKey, 0), 0, spinsPerChest);
     // Kept as text: a chest's coins may pass what an int holds.
-    reward = std::max<int64_t>(0, std::atoll(PlayerPrefs::GetString(coinsKey, "0").c_str()));
+    reward = std::max<int64_t>(0, std::strtoll(PlayerPrefs::GetString(coinsKey, "0").c_str(), nullptr, 10));
     if (controller) listener = controller->EndSpinEvent.AddListener([this] { SpinEnded(); });
     if (button) button->onClick.AddListener([this] { OpenChest(); });
     Refresh();

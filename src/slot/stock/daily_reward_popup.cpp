@@ -14,6 +14,7 @@
 #include "ui/localized_text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace Vantor {
@@ -49,7 +50,7 @@ int64_t DailyRewardList::Today()
 void DailyRewardList::Load()
 {
     rewardDay = std::max(0, PlayerPrefs::GetInt(dayKey, 0));
-    lastClaimDay = std::atoll(PlayerPrefs::GetString(claimedKey, "-1").c_str());
+    lastClaimDay = std::strtoll(PlayerPrefs::GetString(claimedKey, "-1").c_str(), nullptr, 10);
 }
 
 bool DailyRewardList::CanClaim() const

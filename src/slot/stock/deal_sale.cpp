@@ -26,7 +26,7 @@ void DealSale::KeepEnd(int64_t i_endTs) const
 int64_t DealSale::KeptEnd() const
 {
     if (endsKey.empty() || !Engine::PlayerPrefs::HasKey(endsKey)) return -1;
-    return std::atoll(Engine::PlayerPrefs::GetString(endsKey).c_str());
+    return std::strtoll(Engine::PlayerPrefs::GetString(endsKey).c_str(), nullptr, 10);
 }
 
 void DealSale::Begin(double i_seconds)
