@@ -150,10 +150,10 @@ TEST_F(ChestAnimation, ScaleOutGrowsItFromNothingAfterTheDelayThenCallsBack)
     EXPECT_EQ(called, 1);
 }
 
-class ChestMiniGameOnTheSlotScreen : public EngineTest
+class SlotScreenEvents : public EngineTest
 {
 protected:
-    ChestMiniGameOnTheSlotScreen()
+    SlotScreenEvents()
     {
         Engine::PlayerPrefs::DeleteAll();
         player = Engine::GameObject::Create("SlotPlayer")->AddComponent<Vantor::SlotPlayer>();
@@ -165,7 +165,7 @@ protected:
         };
         loop->RunFrames(1);
     }
-    ~ChestMiniGameOnTheSlotScreen() override { Engine::PlayerPrefs::DeleteAll(); }
+    ~SlotScreenEvents() override { Engine::PlayerPrefs::DeleteAll(); }
 
     static Engine::Button* ButtonOf(const char* i_name)
     {
@@ -179,7 +179,7 @@ protected:
     std::vector<int64_t> paid;
 };
 
-TEST_F(ChestMiniGameOnTheSlotScreen, RunsAsAMiniGameFromOpeningToItsCloseAndPaysOnce)
+TEST_F(SlotScreenEvents, RunsAsAMiniGameFromOpeningToItsCloseAndPaysOnce)
 {
     const int coins = player->Coins();
     EXPECT_FALSE(events->MiniGameStarted());
@@ -207,6 +207,26 @@ TEST_F(ChestMiniGameOnTheSlotScreen, RunsAsAMiniGameFromOpeningToItsCloseAndPays
     EXPECT_EQ(player->Coins(), coins + 2500);
 }
 
+TEST_F(SlotScreenEvents, TheLevelHandlersAddTheirProgressAndAHundredIsALevel)
+{
+    struct Case
+    {
+        float start;
+        void (Vantor::SlotEvents::*handler)();
+        int levels;
+        float progress;
+    };
+    for (const Case& c : {Case{30, &Vantor::SlotEvents::AddLevelProgress_50, 0, 80},
+                          Case{30, &Vantor::SlotEvents::AddLevelProgress_100, 1, 0},
+                          Case{60, &Vantor::SlotEvents::AddLevelProgress_50, 1, 0}}) {
+        player->SetLevelProgress(c.start, false);
+        const int level = player->Level();
+        (events->*c.handler)();
+        EXPECT_EQ(player->Level(), level + c.levels) << "from " << c.start;
+        EXPECT_FLOAT_EQ(player->LevelProgress(), c.progress) << "from " << c.start;
+    }
+}
+
 // A wheel the test opens and closes, through the hook the bonus wheel fills.
 class OpenableWheel : public Vantor::FortuneWheelCreator
 {
@@ -216,7 +236,7 @@ public:
     bool open = false;
 };
 
-TEST_F(ChestMiniGameOnTheSlotScreen, AnOpenWheelIsAMiniGameAndNoCreatorIsNone)
+TEST_F(SlotScreenEvents, AnOpenWheelIsAMiniGameAndNoCreatorIsNone)
 {
     EXPECT_FALSE(events->MiniGameStarted());
     OpenableWheel wheel;
