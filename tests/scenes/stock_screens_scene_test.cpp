@@ -2,6 +2,8 @@
 // fills, the deal beside the title and the seven-day list from its button; captured to docs/screens/.
 #include "../core/capture_fixture.h"
 
+#include "ads/ad_popups.h"
+#include "core/game_settings.h"
 #include "engine/game_object.h"
 #include "engine/player_prefs.h"
 #include "engine/random.h"
@@ -18,6 +20,10 @@
 #include "slot/stock/coin_fountain.h"
 #include "slot/stock/daily_reward_popup.h"
 #include "slot/stock/deal_sale.h"
+#include "ui/popup_factory.h"
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -154,6 +160,37 @@ TEST_F(StockScreens, PaidSpinsFillTheChestWhichOpensFromItsButtonAndPaysItsCoins
     EXPECT_EQ(Find<Engine::Label>("ChestProgress")->text, "0/3");
     Tap("ChestButton");
     EXPECT_FALSE(Vantor::SlotEvents::Instance()->MiniGameStarted()) << "an empty chest does not open";
+}
+
+TEST_F(StockScreens, TheOpenersAnswerOnlyWhileTheScreenTakesInput)
+{
+    ASSERT_TRUE(Machine1());
+    Find<Vantor::ChestOffer>("ChestButton")->Fill(1000);
+    struct Case
+    {
+        const char* button;
+        std::function<bool()> opened;
+    };
+    // Each opened window stays open: each case looks for its own.
+    const std::vector<Case> openers{
+        {"DailyRewardButton", [] { return Engine::GameObject::Find("DailyRewardPopUp") != nullptr; }},
+        {"ChestButton", [] { return Vantor::SlotEvents::Instance()->MiniGameStarted(); }},
+        {"DealSaleButton",
+         [] { return PopupFactory::instance()->cashAdsPopup->gameObject()->activeInHierarchy(); }},
+    };
+    GameSettings* settings = GameSettings::instance();
+    ASSERT_NE(settings, nullptr);
+    for (const Case& c : openers) {
+        ASSERT_FALSE(c.opened()) << c.button;
+        settings->isInteractEnabled = false;
+        Find<Engine::Button>(c.button)->onClick.Invoke();
+        loop->RunFor(0.5);
+        EXPECT_FALSE(c.opened()) << c.button << " with interaction off";
+        settings->isInteractEnabled = true;
+        Find<Engine::Button>(c.button)->onClick.Invoke();
+        loop->RunFor(0.5);
+        EXPECT_TRUE(c.opened()) << c.button;
+    }
 }
 
 TEST_F(StockScreens, TheChestOpenedWithItsCoins)
