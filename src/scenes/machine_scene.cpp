@@ -145,7 +145,7 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     screen.controller->gameObject()->AddComponent<IdleManager>()->sc = screen.controller;
     WireInterstitials(screen.controller);
     settings->scControls = &screen.controller->controls;
-    i_scene.CreateObject("SlotEvents")->AddComponent<Vantor::SlotEvents>();
+    auto* slotEvents = i_scene.CreateObject("SlotEvents")->AddComponent<Vantor::SlotEvents>();
 
     RectTransform* rect = nullptr;
     // The art fills the whole canvas, the band kept for a banner included; the screen above it keeps to
@@ -165,8 +165,8 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     screen.root->AddComponent<Canvas>()->drawBehindWorld = true;
     screen.root->AddComponent<SafeAreaFitter>();
 
-    // Below the wallet row of the top bar.
-    AddLabel(i_scene, "MachineTitle", screen.root, {0.5f, 0.0f}, {0, 248}, {900, 82}, 66,
+    // Below the wallet row of the top bar, between the daily rewards and the deal.
+    AddLabel(i_scene, "MachineTitle", screen.root, {0.5f, 0.0f}, {0, 248}, {620, 82}, 66,
              Color::FromBytes(255, 214, 80))
         ->text = i_layout.machine->title;
     BuildReelArea(screen);
@@ -197,4 +197,5 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     AddSettingsMenu(screen, popups);
     BuildTimedBonus(screen, popups);
     BuildMachineToggle(screen, popups);
+    BuildStockScreens(screen, slotEvents);
 }

@@ -13,6 +13,7 @@ struct MachineDefinition;
 class PayLineView;
 class ReelCylinderView;
 class SlotController;
+class SlotEvents;
 } // namespace Vantor
 
 // What differs between the machine scenes; the builder lays out the rest the same way.
@@ -64,6 +65,8 @@ namespace Vantor {
 class PayTable_System;
 }
 Vantor::PayTable_System* BuildPayTableScreen(const MachineScreen& i_screen, Engine::GameObject* i_popups);
+// The chest, the deal and the daily rewards (machine_scene_stock.cpp); the chest opens through i_events.
+void BuildStockScreens(const MachineScreen& i_screen, Vantor::SlotEvents* i_events);
 // The debug panels in the settings menu and on the popup canvas (debug_panels_scene.cpp).
 class SettingsSubMenu;
 void AddDebugPanels(SettingsSubMenu* i_settings, Engine::GameObject* i_popups);

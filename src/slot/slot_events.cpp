@@ -13,8 +13,8 @@ void SlotEvents::AddLevelProgress(float i_progress)
 
 void SlotEvents::ShowChestMiniGame()
 {
-    if (!chestsTemplate) return;
-    if (SlotGuiController* gui = SlotGuiController::Instance()) gui->ShowPopUp(chestsTemplate);
+    if (!chestsTemplate || chestGame.exists()) return;
+    if (SlotGuiController* gui = SlotGuiController::Instance()) chestGame = gui->ShowPopUp(chestsTemplate);
 }
 
 void SlotEvents::ShowFortuneWheel()

@@ -6,7 +6,7 @@
 
 namespace Vantor {
 
-// Opens the fortune-wheel mini game and tells whether a wheel is open.
+// Opens the fortune-wheel mini game and tells whether a wheel is open; the bonus wheel implements it.
 class FortuneWheelCreator
 {
 public:
@@ -28,10 +28,12 @@ public:
     FortuneWheelCreator* Instantiator = nullptr;
     bool autoStartMiniGame = false;
 
-    bool MiniGameStarted() const { return Instantiator && Instantiator->IsWheelOpen(); }
+    // A wheel is open, or the chest window opened here has not finished closing.
+    bool MiniGameStarted() const { return (Instantiator && Instantiator->IsWheelOpen()) || chestGame.exists(); }
 
     void AddLevelProgress_100() { AddLevelProgress(100); }
     void AddLevelProgress_50() { AddLevelProgress(50); }
+    // At most one chest window at a time.
     void ShowChestMiniGame();
     void ShowFortuneWheel();
 
@@ -46,6 +48,7 @@ private:
     static void AddLevelProgress(float i_progress);
 
     static inline Engine::Handle<SlotEvents> instance;
+    Engine::Handle<PopUpsController> chestGame;
 };
 
 } // namespace Vantor

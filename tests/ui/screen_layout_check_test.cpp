@@ -25,6 +25,9 @@
 #include "slot/win/victory_effect.h"
 #include "slot/settings_sub_menu_pay_table.h"
 #include "slot/paytable/pay_table_system.h"
+#include "slot/slot_events.h"
+#include "slot/stock/chest_mini_game.h"
+#include "slot/stock/daily_reward_popup.h"
 #include "timed_bonus/timed_bonus_controller.h"
 #include "timed_bonus/timed_bonus_panel.h"
 #include "ui/localization_manager.h"
@@ -237,6 +240,26 @@ TEST_F(ScreenLayoutCheck, Machines)
     EnterMachine2();
     showBoost();
     Check({{"machine 2", kNothing, kNothing}}, true);
+}
+
+// The slot kit's stock windows on machine 1: the chest opened with its coins, the seven-day list.
+TEST_F(ScreenLayoutCheck, StockScreens)
+{
+    Boot();
+    const auto closeKitPopups = [] {
+        for (Engine::GameObject* root : Engine::Runtime::Current()->RootObjects())
+            for (auto* popup : root->GetComponentsInChildren<Vantor::PopUpsController>()) popup->CloseWindow(false);
+    };
+    Check({{"chest",
+            [this] {
+                Engine::Runtime::Current()->FindObject("ChestButton")->GetComponent<Vantor::ChestOffer>()->Fill(1234500);
+                Press("ChestButton");
+                loop->RunFor(1.0);
+                Press("Chest");
+            },
+            closeKitPopups},
+           {"daily reward list", [] { Press("DailyRewardButton"); }, closeKitPopups}},
+          true);
 }
 
 TEST_F(ScreenLayoutCheck, TemplatePopups)

@@ -5,7 +5,7 @@
     /usr/bin/python3 tools/art/generate.py symbols ui # only some groups
     /usr/bin/python3 tools/art/generate.py --sheet /tmp/sheet.png  # also a contact sheet to review
 
-Groups: symbols, icons, ui, scenes (piggy, wheel, logo), backgrounds.
+Groups: symbols, icons, ui, scenes (piggy, wheel, logo), backgrounds, chests.
 """
 
 import os
@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cairo  # noqa: E402
 
 import backgrounds  # noqa: E402
+import chests  # noqa: E402
 import icons  # noqa: E402
 import scenes  # noqa: E402
 import symbols  # noqa: E402
@@ -27,6 +28,7 @@ GROUPS = {
     "ui": ui.generate,
     "scenes": scenes.generate,
     "backgrounds": backgrounds.generate,
+    "chests": chests.generate,
 }
 
 

@@ -69,9 +69,13 @@ SpinHistoryPanel* SpinHistoryPanel::Build(Engine::Scene& i_scene, Engine::GameOb
     RectTransform* rect = nullptr;
     GameObject* root = RectObject(i_scene, objectName, i_canvasRoot, &rect);
     rect->Stretch();
-    // The overlay dims the game and takes every press, so nothing under the panel can be touched.
-    root->AddComponent<Image>()->color = Color(0, 0, 0, 0.72f);
     auto* panel = root->AddComponent<SpinHistoryPanel>();
+    // The overlay dims the game and takes every press, so nothing under the panel can be touched; it
+    // reaches past the safe area, over the banner's band too, as the popups' overlays do.
+    RectObject(i_scene, "SpinHistoryOverlay", root, &rect);
+    rect->Stretch();
+    rect->coversCanvas = true;
+    rect->gameObject()->AddComponent<Image>()->color = Color(0, 0, 0, 0.72f);
 
     GameObject* frame = RectObject(i_scene, "SpinHistoryFrame", root, &rect);
     rect->Place({0.5f, 0.5f}, {0, 30}, {980, 1560});
