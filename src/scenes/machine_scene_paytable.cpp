@@ -62,9 +62,9 @@ Vantor::PayTable_System* BuildPayTableScreen(const MachineScreen& i_screen, Game
     Vantor::PayTable_System* payTable =
         Vantor::BuildPayTable(i_popups, i_screen.controller, i_screen.layout->symbolArt, i_screen.bonus,
                               "art/symbols/bonus");
-    // Every machine: the info button at the start of the title's row.
-    Button* info = AddButton(*i_screen.scene, "PayTableInfoButton", i_screen.root, {0.0f, 0.0f}, {44, 250},
-                             {96, 80}, "art/ui/button_small", nullptr, "i", 46);
+    // Every machine: the info button at the start of the title's row, right of DAILY.
+    Button* info = AddButton(*i_screen.scene, "PayTableInfoButton", i_screen.root, {0.0f, 0.0f}, {226, 250},
+                             {80, 80}, "art/ui/button_small", nullptr, "i", 46);
     info->gameObject()->AddComponent<Vantor::PayTable_Button>();
     info->gameObject()->AddComponent<ButtonSound>()->soundType = SoundType::TransitionClick;
     if (!i_screen.bonus) BuildPayTableCorner(i_screen);

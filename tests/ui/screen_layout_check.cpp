@@ -188,12 +188,14 @@ std::vector<Finding> Judge(const Engine::UiLayoutProbe& i_probe, const Context& 
                                              detail::Size({tap.bounds.w, tap.bounds.h}));
         if (i_context.banner && !ofBanner && Engine::UiLayoutProbe::Overlap(tap.bounds, *i_context.banner, 1))
             add(kUnderBanner, tap.path, "", "bottom at " + std::to_string(int(tap.bounds.y + tap.bounds.h)));
-        // The banner's own overlaps are the banner rule's; one drawn wholly over an earlier one covers it.
+        // The banner's own overlaps are the banner rule's. A cover or backdrop (four times the area or more)
+        // drawn wholly over an earlier tappable covers it on purpose; a button over a button hides it.
         for (size_t j = 0; j < i && !ofBanner; ++j) {
             const auto& other = *taps[j];
             if (Engine::UiLayoutProbe::IsAncestor(other.object, tap.object) ||
                 Engine::UiLayoutProbe::IsAncestor(tap.object, other.object) ||
-                Engine::UiLayoutProbe::Within(other.bounds, tap.bounds, 0.5f))
+                (tap.bounds.w * tap.bounds.h >= 4 * other.bounds.w * other.bounds.h &&
+                 Engine::UiLayoutProbe::Within(other.bounds, tap.bounds, 0.5f)))
                 continue;
             if (Engine::UiLayoutProbe::Overlap(tap.bounds, other.bounds, 1))
                 add(kOverlap, tap.path, "", "with " + other.path);
