@@ -212,6 +212,7 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     BuildControls(screen);
     if (screen.bonus) BuildBonusReel(screen);
     BuildPiggyBank(screen);
+    BuildPayoutProgress(screen);
     BuildWinPresentation(screen);
 
     // On a canvas of its own in front of the world, so the history covers the machine and its win show.
