@@ -98,6 +98,8 @@ void PayoutProgressView::OnDisable()
 {
     LocalizationManager::OnLanguageChanged.Unregister({this, &PayoutProgressView::RefreshLabels});
     Unsubscribe();
+    // Hiding stops the celebration's routine: left set, the flag would bar every later celebration.
+    isPayoutAnimPlaying = false;
 }
 
 void PayoutProgressView::OnDestroy()

@@ -173,6 +173,25 @@ TEST_F(PayoutProgressTest, EachTierIsCelebratedOnceAndNotAgainAfterARestart)
     EXPECT_EQ(View()->celebrations(), 2);
 }
 
+TEST_F(PayoutProgressTest, ABarHiddenMidCelebrationStillCelebratesTheNextTier)
+{
+    EnterMachine1();
+    Offer({ProviderOffering({5, 10, 20})});
+    Wallet(300000);
+    Online::Balance reached;
+    reached.amount = 750000;
+    OnlineManager::instance()->onlineSdk->SetWalletBalance(reached);
+    ASSERT_TRUE(loop->RunUntil([] { return View()->isPayoutAnimPlaying; }, 3.0));
+    Engine::GameObject* band = View()->gameObject();
+    band->SetActive(false);
+    loop->RunFor(1.0);
+    band->SetActive(true);
+    loop->RunFor(1.0);
+    Wallet(1100000);
+    EXPECT_EQ(View()->celebrations(), 2);
+    EXPECT_EQ(Shown(), "$10.00 $20.00 $10.00");
+}
+
 TEST_F(PayoutProgressTest, TheBackgroundLeavesAReminderOfAReachedTierForAnHourLater)
 {
     constexpr int64_t now = 1767225600; // 2026-01-01 00:00 UTC
