@@ -22,8 +22,6 @@ bool TiersReady()
 void PayoutProgressController::Awake()
 {
     StartCoroutine(WaitForTiers());
-    LocalNotificationsManager::OnLocalNotificationsWillSchedule.Register(
-        {this, &PayoutProgressController::ScheduleReminder});
 }
 
 void PayoutProgressController::OnDestroy()
@@ -42,6 +40,9 @@ Engine::Routine PayoutProgressController::WaitForTiers()
     };
     if (!usable()) co_await Engine::WaitUntil(usable);
     initFinished = true;
+    // The notifications may hear of a pause before this does and hand their table over without it.
+    LocalNotificationsManager::OnLocalNotificationsWillSchedule.Register(
+        {this, &PayoutProgressController::ScheduleReminder});
 }
 
 ProgressBarData PayoutProgressController::GetProgressBarData()

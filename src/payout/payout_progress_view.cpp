@@ -15,6 +15,8 @@
 #include "ui/localization_manager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 float PayoutProgressView::CelebratedTier()
 {
@@ -67,7 +69,9 @@ Engine::Routine PayoutProgressView::StartUp()
     if (!controllerReady()) co_await Engine::WaitUntil(controllerReady);
     if (content) content->SetActive(true);
     SetCurrentPayoutProgress(controller->GetProgressBarData());
-    const auto clientReady = [] { return OnlineManager::instance() && OnlineManager::instance()->OnlineSdkRawObject(); };
+    const auto clientReady = [] {
+        return OnlineManager::instance() && OnlineManager::instance()->OnlineSdkRawObject();
+    };
     if (!clientReady()) co_await Engine::WaitUntil(clientReady);
     Subscribe();
     initFinished = true;
@@ -144,8 +148,11 @@ void PayoutProgressView::Refresh(bool i_clampValue)
     if (!bar) return;
     bar->minValue = data.startValue;
     bar->maxValue = data.endValue;
-    const float value = i_clampValue ? std::clamp(data.currentValue, data.startValue, data.endValue)
-                                     : data.currentValue;
+    // At the top tier both ends are that tier, which a slider shows as empty: it is full.
+    if (bar->maxValue <= bar->minValue)
+        bar->maxValue = std::nextafter(bar->minValue, std::numeric_limits<float>::infinity());
+    const float value =
+        i_clampValue ? std::clamp(data.currentValue, bar->minValue, bar->maxValue) : data.currentValue;
     bar->SetValueWithoutNotify(value);
 }
 
@@ -216,8 +223,9 @@ void PayoutProgressView::Pulse(Engine::GameObject* i_object, float i_hold)
 {
     if (!i_object) return;
     const Engine::Vec3 home = Effects::LocalScale(i_object);
-    const Engine::Accessor<Engine::Vec3> scale{[i_object] { return Effects::LocalScale(i_object); },
-                                               [i_object](Engine::Vec3 s) { Effects::SetLocalScale(i_object, s); }};
+    const Engine::Accessor<Engine::Vec3> scale{
+        [i_object] { return Effects::LocalScale(i_object); },
+        [i_object](Engine::Vec3 s) { Effects::SetLocalScale(i_object, s); }};
     Engine::ScaleTo(*this, scale, home * scaleFactorSprite, transitionTime).SetEase(Engine::Ease::OutBack);
     Engine::ScaleTo(*this, scale, home, transitionTime)
         .SetDelay(transitionTime + i_hold)

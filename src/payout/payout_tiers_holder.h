@@ -15,7 +15,10 @@ public:
     // Game seconds between attempts while the service cannot be read.
     float retrySeconds = 30;
 
-    const std::optional<std::vector<Online::PayoutProvider>>& CachedProvider() const { return cachedProvider; }
+    const std::optional<std::vector<Online::PayoutProvider>>& CachedProvider() const
+    {
+        return cachedProvider;
+    }
     bool HasCachedTiers() const { return cachedProvider && !cachedProvider->empty(); }
     // The first provider's options, or none.
     const std::vector<Online::PayoutOption>* FirstProviderOptions() const;

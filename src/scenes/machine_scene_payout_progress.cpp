@@ -78,7 +78,8 @@ Effects::ABCurveTween* Trail(Scene& i_scene, GameObject* i_root, GameObject* i_t
     };
     GameObject* pool = UiObject(i_scene, "Pool", holder, &rect);
     rect->Place({0.0f, 0.0f}, {0, 0}, {0, 0});
-    for (int i = 0; i < 8; ++i) spark("Spark", pool, 44);
+    for (int i = 0; i < 8; ++i)
+        spark("Spark", pool, 44);
     auto* trail = holder->AddComponent<Effects::ABCurveTween>();
     trail->specials = {spark("Leader", holder, 64)};
     trail->startPoint = from;

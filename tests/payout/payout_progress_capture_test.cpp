@@ -68,7 +68,8 @@ protected:
     void MoveIntoWallet(int32_t i_vouchers)
     {
         OnlineManager* online = OnlineManager::instance();
-        ASSERT_EQ(backend->Admin({"credit", online->OnlineSdkRawObject()->userId, std::to_string(i_vouchers)}), 0);
+        ASSERT_EQ(
+            backend->Admin({"credit", online->OnlineSdkRawObject()->userId, std::to_string(i_vouchers)}), 0);
         const Engine::RoutineHandle refresh = online->RefreshVault();
         ASSERT_TRUE(RunUntilWall([&] { return !refresh.IsRunning(); }));
         std::optional<bool> moved;

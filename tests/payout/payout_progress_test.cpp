@@ -13,6 +13,7 @@
 #include "payout/payout_progress_view.h"
 #include "payout/payout_tiers_holder.h"
 #include "payout/paypal_button.h"
+#include "platform/notifications/local_notification_service.h"
 #include "slot/slot_controller.h"
 #include "ui/local_notifications_manager.h"
 
@@ -34,6 +35,21 @@ Online::PayoutProvider ProviderOffering(const std::vector<double>& i_amounts)
     }
     return provider;
 }
+
+// What the device was handed, as the phone's notification service would keep it.
+class HandedToDevice : public Platform::LocalNotificationService
+{
+public:
+    void RegisterChannel(const Platform::NotificationChannel&) override {}
+    bool SendNotification(const Platform::LocalNotification& i_notification, const std::string&) override
+    {
+        handed.push_back(i_notification);
+        return true;
+    }
+    void CancelAllNotifications() override { handed.clear(); }
+
+    std::vector<Platform::LocalNotification> handed;
+};
 
 class PayoutProgressTest : public BootTest
 {
@@ -169,6 +185,7 @@ TEST_F(PayoutProgressTest, EachTierIsCelebratedOnceAndNotAgainAfterARestart)
     Wallet(2500000);
     EXPECT_EQ(Shown(), "$20.00 $20.00 $20.00");
     EXPECT_EQ(View()->celebrations(), 2);
+    EXPECT_FLOAT_EQ(View()->bar->normalizedValue(), 1) << "full, not empty";
     Wallet(2600000);
     EXPECT_EQ(View()->celebrations(), 2);
 }
@@ -192,7 +209,7 @@ TEST_F(PayoutProgressTest, ABarHiddenMidCelebrationStillCelebratesTheNextTier)
     EXPECT_EQ(Shown(), "$10.00 $20.00 $10.00");
 }
 
-TEST_F(PayoutProgressTest, TheBackgroundLeavesAReminderOfAReachedTierForAnHourLater)
+TEST_F(PayoutProgressTest, TheBackgroundHandsTheDeviceAReminderOfAReachedTierForAnHourLater)
 {
     constexpr int64_t now = 1767225600; // 2026-01-01 00:00 UTC
     TimerUtility::SetUtcSource([] { return TimerUtility::ConvertToDateTime(now); });
@@ -200,34 +217,39 @@ TEST_F(PayoutProgressTest, TheBackgroundLeavesAReminderOfAReachedTierForAnHourLa
     Offer({ProviderOffering({5, 10, 20})});
     LocalNotificationsManager* reminders = LocalNotificationsManager::instance();
     ASSERT_NE(reminders, nullptr);
+    auto device = std::make_shared<HandedToDevice>();
+    reminders->service = device;
     const auto pause = [this](bool i_paused) {
         runtime().SetApplicationPaused(i_paused);
         loop->RunFrames(2);
     };
+    const auto handedPayout = [&]() -> const Platform::LocalNotification* {
+        for (const auto& notification : device->handed)
+            if (notification.title == "Payout available") return &notification;
+        return nullptr;
+    };
 
     Wallet(300000);
     pause(true);
-    EXPECT_EQ(reminders->ScheduledNotifications.count(PayoutProgressController::notificationID), 0u)
-        << "no tier reached";
+    EXPECT_EQ(handedPayout(), nullptr) << "no tier reached";
     pause(false);
 
     Wallet(750000);
     pause(true);
-    ASSERT_EQ(reminders->ScheduledNotifications.count("Payout available"), 1u);
-    const auto& reminder = reminders->ScheduledNotifications.at("Payout available");
-    EXPECT_EQ(reminder.message, "Tap to claim your money! You can get 5$!");
-    EXPECT_EQ(reminder.utcTimestamp, now + 3600);
-    EXPECT_TRUE(reminders->handedOver());
+    // Handed over at the pause itself, whichever of the two heard of it first.
+    const Platform::LocalNotification* reminder = handedPayout();
+    ASSERT_NE(reminder, nullptr);
+    EXPECT_EQ(reminder->text, "Tap to claim your money! You can get 5$!");
+    EXPECT_EQ(reminder->fireTime, Platform::ToLocalTime(now + 3600));
     pause(false);
-    EXPECT_EQ(reminders->ScheduledNotifications.count("Payout available"), 0u) << "withdrawn on return";
+    EXPECT_EQ(handedPayout(), nullptr) << "withdrawn on return";
+    EXPECT_EQ(reminders->ScheduledNotifications.count(PayoutProgressController::notificationID), 0u);
 
     // Paid out meanwhile: the next pause does not remind of money that is gone.
-    Wallet(750000);
-    pause(true);
-    pause(false);
     Wallet(100000);
     pause(true);
-    EXPECT_EQ(reminders->ScheduledNotifications.count("Payout available"), 0u);
+    EXPECT_EQ(handedPayout(), nullptr);
+    EXPECT_EQ(reminders->ScheduledNotifications.count(PayoutProgressController::notificationID), 0u);
 }
 
 } // namespace

@@ -43,9 +43,11 @@ TEST(PayoutTiers, AreZeroAndTheFirstProvidersAmountsAscendingOnce)
         {"several unsorted", {ProviderPaying({20, 5, 10})}, std::vector<float>{0, 5, 10, 20}},
         {"duplicate amounts", {ProviderPaying({5, 10, 5, 10})}, std::vector<float>{0, 5, 10}},
         {"a fraction of a dollar", {ProviderPaying({2.5, 1})}, std::vector<float>{0, 1, 2.5f}},
-        {"only the first provider counts", {ProviderPaying({5}), ProviderPaying({1, 50})},
+        {"only the first provider counts",
+         {ProviderPaying({5}), ProviderPaying({1, 50})},
          std::vector<float>{0, 5}},
-        {"amounts that are no money are left out", {ProviderPaying({-5, 0, nan, 10, HUGE_VAL})},
+        {"amounts that are no money are left out",
+         {ProviderPaying({-5, 0, nan, 10, HUGE_VAL})},
          std::vector<float>{0, 10}},
         {"nothing usable", {ProviderPaying({0, -1, nan})}, std::nullopt},
     };
