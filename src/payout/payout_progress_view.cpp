@@ -136,7 +136,10 @@ void PayoutProgressView::Unsubscribe()
 
 void PayoutProgressView::RefreshLabels()
 {
-    if (initFinished && controller) SetCurrentPayoutProgress(controller->GetProgressBarData());
+    if (!initFinished || !controller) return;
+    const ProgressBarData data = controller->GetProgressBarData();
+    SetCurrentPayoutProgress(data);
+    if (PPButton) PPButton->UpdateBtnData(data.startValue);
 }
 
 void PayoutProgressView::Refresh(bool i_clampValue)

@@ -15,6 +15,7 @@
 #include "payout/paypal_button.h"
 #include "platform/notifications/local_notification_service.h"
 #include "slot/slot_controller.h"
+#include "ui/localization_manager.h"
 #include "ui/local_notifications_manager.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,22 @@ TEST_F(PayoutProgressTest, OptionsWithoutAUsableAmountLeaveTheBarHiddenUntilGood
     EXPECT_TRUE(BarShown());
     EXPECT_EQ(Shown(), "$5.00 $10.00 $5.00");
     EXPECT_FLOAT_EQ(View()->bar->value(), 7.5f);
+}
+
+TEST_F(PayoutProgressTest, TheTiersAndTheButtonAreCashInThePlayersLanguage)
+{
+    const auto shipped = std::filesystem::path(REELVAULT_SOURCE_DIR) / "assets" / "sheets" / "Data";
+    std::filesystem::create_directories(sheets / "Data");
+    for (const char* file : {"Localization.csv", "LocalizationBinary.bytes"})
+        std::filesystem::copy_file(shipped / file, sheets / "Data" / file);
+    EnterMachine1();
+    ASSERT_TRUE(loop->RunUntil([] { return LocalizationManager::instance()->localizationManagerLoaded; }, 2.0));
+    Offer({ProviderOffering({5, 10, 20})});
+    Wallet(750000);
+    EXPECT_EQ(Shown(), "$5.00 $10.00 $5.00");
+    LocalizationManager::instance()->ChangeLocale("DE");
+    loop->RunFrames(2);
+    EXPECT_EQ(Shown(), "5,00 $ 10,00 $ 5,00 $") << "written again on the change, not at the next wallet move";
 }
 
 TEST_F(PayoutProgressTest, EachTierIsCelebratedOnceAndNotAgainAfterARestart)
