@@ -1,6 +1,7 @@
 // The process-wide service objects of the boot scene: the save manager, the tracking manager, the online
-// manager, the welcome bonus, the ads manager, the offerwall manager, the local notifications and the
-// image cache, and the no-internet cover when the settings name a service to be online with.
+// manager, the payout tiers, the welcome bonus, the ads manager, the offerwall manager, the local
+// notifications and the image cache, and the no-internet cover when the settings name a service to be
+// online with.
 #include "ads/adjoe_manager.h"
 #include "ads/ads_manager.h"
 #include "ads/iron_source_adapter_impl.h"
@@ -12,6 +13,7 @@
 #include "online/api_keys.h"
 #include "online/no_internet_listener.h"
 #include "online/online_manager.h"
+#include "payout/payout_tiers_holder.h"
 #include "persistence/save_manager.h"
 #include "platform/sdk/desktop_ad_mediation_sdk.h"
 #include "scenes/game_scenes.h"
@@ -55,6 +57,8 @@ bool AddBootServices(Engine::Scene& i_scene)
     }
     OnlineManager* online = i_scene.CreateObject("OnlineManager")->AddComponent<OnlineManager>();
     if (online && settings) online->UseApiKeys(Online::ApiKeys::FromSettings(*settings));
+    // The payout options, for the machines' progress bar: loaded once the online manager is up.
+    i_scene.CreateObject("PayoutTiersHolder")->AddComponent<PayoutTiersHolder>();
     // Asks for the welcome bonus once the online manager is up and the profile is held.
     i_scene.CreateObject("WelcomeBonusManager")->AddComponent<WelcomeBonusManager>();
     AdjoeManager* offerwall = i_scene.CreateObject("AdjoeManager")->AddComponent<AdjoeManager>();

@@ -174,6 +174,7 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     BuildControls(screen);
     if (screen.bonus) BuildBonusReel(screen);
     BuildPiggyBank(screen);
+    BuildPayoutProgress(screen);
     BuildWinPresentation(screen);
     BuildSpinCycle(screen);
 

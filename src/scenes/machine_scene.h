@@ -67,6 +67,8 @@ class PayTable_System;
 Vantor::PayTable_System* BuildPayTableScreen(const MachineScreen& i_screen, Engine::GameObject* i_popups);
 // The chest, the deal and the daily rewards (machine_scene_stock.cpp); the chest opens through i_events.
 void BuildStockScreens(const MachineScreen& i_screen, Vantor::SlotEvents* i_events);
+// The payout bar under the bet row and its PayPal button (machine_scene_payout_progress.cpp).
+void BuildPayoutProgress(const MachineScreen& i_screen);
 // The debug panels in the settings menu and on the popup canvas (debug_panels_scene.cpp).
 class SettingsSubMenu;
 void AddDebugPanels(SettingsSubMenu* i_settings, Engine::GameObject* i_popups);

@@ -14,6 +14,7 @@
 #include "persistence/save_object.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "platform/sdk/desktop_ad_mediation_sdk.h"
 #include "platform/sdk/desktop_ad_views.h"
 #include "platform/sdk/desktop_offerwall_sdk.h"
@@ -34,6 +35,10 @@
 #include "online/payout_messages.h"
 #include "payout/debug_transactions.h"
 #include "payout/payout_texts.h"
+#include "payout/payout_progress_view.h"
+#include "payout/payout_tiers_holder.h"
+#include "payout/paypal_button.h"
+#include "online/online_manager.h"
 #include "ui/popup_factory.h"
 #include "ui/popup_kinds.h"
 #include "ui/settings_sub_menu.h"
@@ -214,6 +219,23 @@ TEST_F(ScreenLayoutCheck, Machines)
             ETimedBonusState::Waiting);
     };
     showBoost();
+    // The payout bar and its button, as a wallet past the $10 tier of $5, $10 and $20 shows them.
+    OnlineManager* online = OnlineManager::instance();
+    ASSERT_NE(online, nullptr);
+    online->StopAllCoroutines();
+    online->onlineSdk = std::make_unique<Online::OnlineSdk>("player-1", "", Online::ApiKeys{});
+    Online::PayoutProvider payPal;
+    for (double amount : {5.0, 10.0, 20.0}) payPal.options.emplace_back().payout.amount = amount;
+    PayoutTiersHolder::instance()->OptionsFunc({payPal});
+    Online::Balance wallet;
+    wallet.amount = 1050000;
+    online->onlineSdk->SetWalletBalance(wallet);
+    const auto payoutButtonShown = [] {
+        Engine::GameObject* band = Engine::GameObject::Find("PayoutProgress");
+        return band && band->GetComponent<PayoutProgressView>()->PPButton->shown() &&
+               !band->GetComponent<PayoutProgressView>()->isPayoutAnimPlaying;
+    };
+    ASSERT_TRUE(loop->RunUntil(payoutButtonShown, 10.0));
     const auto controls = [] { return &Vantor::SlotController::CurrentSlot()->controls; };
     const auto settle = [this] {
         loop->RunUntil([] { return Vantor::SlotController::CurrentSlot()->inputActive(); }, 10.0);
@@ -239,6 +261,7 @@ TEST_F(ScreenLayoutCheck, Machines)
     Check({{"machine 1", kNothing, kNothing}, states[0], states[1]}, true);
     EnterMachine2();
     showBoost();
+    ASSERT_TRUE(loop->RunUntil(payoutButtonShown, 10.0));
     Check({{"machine 2", kNothing, kNothing}}, true);
 }
 
