@@ -1,5 +1,6 @@
 #include "bot/bot_player.h"
 
+#include "bot/bot_feature_actions.h"
 #include "bot/bot_touch.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -27,6 +29,14 @@ constexpr const char* kPopupYesButton = "YesButton";
 constexpr const char* kBetMinusButton = "BetMinusButton";
 constexpr const char* kAdOverlay = Platform::DesktopAdOverlay::objectName;
 constexpr const char* kAdCloseButton = Platform::DesktopAdOverlay::closeButtonName;
+// The timed boost's icon, the badge it shows while a boost runs, and the pictures of the two boosts.
+constexpr const char* kBoostOfferIcon = "TimedBonusButton";
+constexpr const char* kBoostRunning = "TimedBonusOn";
+constexpr std::array<std::pair<const char*, const char*>, 2> kBoostPictures{{
+    {"DoubleCoins", "x2 COINS"},
+    {"ExtraWilds", "WILDS"},
+}};
+constexpr int kBoostTriesPerMachine = 6;
 
 // The bet and line buttons the bot may press, and how often it picks each one.
 struct BetChange
@@ -135,6 +145,7 @@ Engine::Routine BotPlayer::Play()
 Engine::Routine BotPlayer::PlayMachine()
 {
     spinsHere = 0;
+    boostTries = 0;
     bool triedAutomaticMode = false;
     Say("bot: machine " + BotSessionReport::MachineName(machineKey) + ": " + std::to_string(spinsPerMachine) +
         " spins from " +
@@ -151,6 +162,11 @@ Engine::Routine BotPlayer::PlayMachine()
             const double deadline = Now() + spinLimitSeconds;
             co_await Engine::WaitUntil(
                 [this, before, deadline] { return bonusSpins > before || Now() > deadline; });
+            continue;
+        }
+
+        if (takeBoosts && boostTries < kBoostTriesPerMachine && !BoostOffered().empty()) {
+            co_await TakeBoost();
             continue;
         }
 
@@ -226,6 +242,28 @@ Engine::Routine BotPlayer::PlayMachine()
     co_await WaitUntilIdle(); // a free-spin series plays out
     Capture("end");
     co_await LookAtHistory();
+}
+
+std::string BotPlayer::BoostOffered()
+{
+    if (!BotTouch::Interactable(kBoostOfferIcon) || BotTouch::Find(kBoostRunning)) return {};
+    for (const auto& [picture, name] : kBoostPictures)
+        if (BotTouch::Find(picture)) return name;
+    return {};
+}
+
+Engine::Routine BotPlayer::TakeBoost()
+{
+    const std::string boost = BoostOffered();
+    ++boostTries;
+    BotFeatureActions actions;
+    actions.limitSeconds = spinLimitSeconds;
+    actions.print = [this](const std::string& i_line) { Say(i_line); };
+    BotFeatureActions::Outcome outcome;
+    co_await actions.TakeTimedBoost(true, outcome);
+    Say("bot: " + std::string(outcome.done ? "took the boost " : "did not get the boost ") + boost + " on machine " +
+        BotSessionReport::MachineName(machineKey));
+    co_await WaitUntilIdle();
 }
 
 Engine::Routine BotPlayer::Tap(std::string i_button)

@@ -68,6 +68,9 @@ public:
     static inline Engine::UiEvent<int> OnGlobalCoinsAwarded;
     // What a spin's coin win is multiplied by (a running boost may double it); unset: 1.
     static inline std::function<int()> coinWinFactor;
+    // Whether the extra-wilds boost runs: each spin that starts meanwhile stops with the machine's boost
+    // wilds in their cells (MachineDefinition::boostWilds), for that spin only. Unset: never.
+    static inline std::function<bool()> wildBoostRunning;
     static inline Engine::UiEvent<int> OnPiggyPointsForJustSpinningAwarded;
     static inline Engine::UiEvent<float> OnGlobalDollarsAwarded;
 
@@ -107,6 +110,8 @@ public:
     const RNG* randomStops() const { return rng ? &*rng : nullptr; }
     // The last finished spin: the stops it stood at, what they evaluated to and the coins paid.
     const std::vector<int>& lastStops() const { return spinStops; }
+    // The symbols the extra-wilds boost placed on the last spin's window (none without the boost).
+    const std::vector<PlacedSymbol>& lastPlacedWilds() const { return placedWilds; }
     const SpinResult& lastResult() const { return result; }
     int64_t lastCoinsPaid() const { return coinsPaid; }
     const SpinHistory& history() const { return spinHistory; }
@@ -123,6 +128,8 @@ private:
     Engine::Routine RunSlotsAsync();
     bool Build();
     void PayWin(int64_t i_bet);
+    // Writes the running wild boost's wilds into the cells the reels will stop them in (placedWilds).
+    void PlaceBoostWilds(std::span<const int> i_stops);
     // A spin started after spin i_spin (the player spun during its popups or its win show).
     bool LaterSpinStarted(int i_spin) const { return spinsStarted != i_spin; }
 
@@ -133,6 +140,7 @@ private:
     bool coinsOffered = false;
     SheetSet usedSheets = SheetSet::Regular;
     std::vector<int> spinStops;
+    std::vector<PlacedSymbol> placedWilds;
     SpinResult result;
     SpinHistory spinHistory;
     int64_t coinsPaid = 0;

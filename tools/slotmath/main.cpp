@@ -1,6 +1,6 @@
 // slotmath: the designers' proof of a machine's math, through the evaluation code the game pays with.
 //
-//   slotmath [--machine 1|2|bonus] [--ftue] [--tables] [--exact] [--monte-carlo N] [--json] ...
+//   slotmath [--machine 1|2|bonus] [--ftue] [--tables] [--exact] [--monte-carlo N] [--wild-boost] [--json]
 //   slotmath replay FILE
 //
 // Exit codes: 0 done (replay: every payment matches); 1 replay found a payment that differs, or the figures
@@ -105,6 +105,9 @@ int main(int argc, char** argv)
                  "triples: evaluate every combination of one triple per reel");
     app.add_flag("--random-combinations", o.randomCombinations,
                  "triples: evaluate 10,000 random combinations");
+    app.add_flag("--wild-boost", o.wildBoost,
+                 "every figure with the extra-wilds boost's wilds on each spin (--exact also prints what "
+                 "each boost returns without this)");
     app.add_flag("--json", o.json, "print JSON");
     std::string replayFile;
     bool quiet = false;

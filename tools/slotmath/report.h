@@ -26,6 +26,7 @@ struct Options
     bool combinations = false;
     bool randomCombinations = false;
     bool json = false;
+    bool wildBoost = false; // every spin with the machine's extra-wilds boost
 };
 
 // Prints what the options ask for; the process exit code.

@@ -55,6 +55,13 @@ public:
     // The strip entry at a position, wrapping both ways.
     int SymbolAt(int i_position) const;
     int GetNextSymb();
+    // Writes i_symbID over the strip entry at i_position (wrapping) until ReleasePlacedSymbols.
+    void PlaceSymbol(int i_position, int i_symbID);
+    // The placed entries go back to their own symbols: each once the reel no longer shows it (so no
+    // standing tile changes under the player's eyes), and all of them by the time the reel next stands.
+    void ReleasePlacedSymbols();
+    // The stop a turn asked for i_drawn ends at (simPos while simulating), within the strip.
+    int TargetFor(int i_drawn) const;
 
     const ReelData& strip() const { return reelStrip; }
     int windowSize() const { return rows; }
@@ -83,6 +90,16 @@ private:
     // Moves the tape to start - i_travelDeg / anglePerTile: positive travel turns the reel forward.
     void SetTravel(double i_start, float i_travelDeg);
 
+    // Gives back the released entries: all of them, or those the reel does not show.
+    void RestoreReleased(bool i_all);
+
+    struct Placed
+    {
+        int position;
+        int own; // the strip's symbol there
+        bool released;
+    };
+    std::vector<Placed> placed;
     ReelData reelStrip;
     int rows = 3;
     int tiles = 30;
