@@ -261,6 +261,8 @@ Engine::Routine BotPlayer::TakeBoost()
     actions.print = [this](const std::string& i_line) { Say(i_line); };
     BotFeatureActions::Outcome outcome;
     co_await actions.TakeTimedBoost(true, outcome);
+    // An offer whose video does not come is not tapped again on this machine.
+    if (!outcome.done) boostTries = kBoostTriesPerMachine;
     Say("bot: " + std::string(outcome.done ? "took the boost " : "did not get the boost ") + boost + " on machine " +
         BotSessionReport::MachineName(machineKey));
     co_await WaitUntilIdle();
