@@ -1,6 +1,6 @@
 // The extra-wilds boost on the machines as the game builds them: a boosted spin stops with the wild in its
 // cell and pays it, the spin after the boost pays the strips as shipped, and the history replays both.
-#include "../core/boot_fixture.h"
+#include "../core/capture_fixture.h"
 #include "../slot/slot_fixture.h"
 
 #include "core/scene_index.h"
@@ -65,7 +65,7 @@ int ChangedEntries(const SlotController& i_slot)
     return changed;
 }
 
-class WildBoostOnTheMachine : public BootTest
+class WildBoostOnTheMachine : public CaptureTest
 {
 protected:
     WildBoostOnTheMachine() { Engine::PlayerPrefs::DeleteAll(); }
@@ -79,6 +79,17 @@ protected:
     {
         i_slot->SpinPress();
         return loop->RunUntil([i_slot] { return !i_slot->slotsRunned(); }, 15.0);
+    }
+
+    // The boost as the offer's video starts it, after an offer of double coins.
+    static TimedBonusController* StartWildBoost()
+    {
+        auto* bonus = Engine::Runtime::Current()->FindObject("TimedBonus")->GetComponent<TimedBonusController>();
+        if (!bonus) return nullptr;
+        bonus->lastReward = static_cast<int>(ETimedBonusReward::DoubleRewards);
+        bonus->ChangeState(ETimedBonusState::Waiting);
+        bonus->GiveReward();
+        return bonus;
     }
 };
 
@@ -101,13 +112,9 @@ TEST_F(WildBoostOnTheMachine, ABoostedSpinShowsAndPaysTheWildAndTheSpinAfterTheB
         const std::vector<PlacedSymbol> wilds = slot->machine->BoostWildCells();
         ASSERT_EQ(wilds.size(), 1u);
         const PlacedSymbol cell = wilds[0];
-        auto* bonus = runtime().FindObject("TimedBonus")->GetComponent<TimedBonusController>();
+        TimedBonusController* bonus = StartWildBoost();
         ASSERT_NE(bonus, nullptr);
         EXPECT_TRUE(bonus->offersWilds) << "the machine places the wilds, so they are offered";
-        bonus->lastReward = static_cast<int>(ETimedBonusReward::DoubleRewards);
-        bonus->ChangeState(ETimedBonusState::Waiting);
-        ASSERT_EQ(bonus->currentReward, static_cast<int>(ETimedBonusReward::DoubleWild));
-        bonus->GiveReward(); // as the offer's video pays
         ASSERT_EQ(TimedBonusController::bonusReward, ETimedBonusReward::DoubleWild);
         slot->controls.autoPlayFreeSpins = false;
         SlotPlayer& purse = *SlotPlayer::Instance();
@@ -157,5 +164,34 @@ TEST_F(WildBoostOnTheMachine, ABoostedSpinShowsAndPaysTheWildAndTheSpinAfterTheB
         EXPECT_TRUE(after.wilds.empty());
         EXPECT_FALSE(after.ToJson().contains("wilds"));
         EXPECT_TRUE(replayer.Replay(after).matches);
+    }
+}
+
+// Looked at in docs/screens: the wild stands in its cell on each machine, under the running boost's icon.
+TEST_F(WildBoostOnTheMachine, CapturedOnBothMachines)
+{
+    ASSERT_TRUE(EnterMachine1());
+    ASSERT_TRUE(StartDrawing());
+    for (const char* key : {"1", "2"}) {
+        SCOPED_TRACE("machine " + std::string(key));
+        if (std::string(key) == "2") {
+            Engine::SceneManager::LoadScene(static_cast<int>(SceneIndex::Gameplay));
+            ASSERT_TRUE(loop->RunUntil(
+                [] {
+                    const SlotController* slot = SlotController::CurrentSlot();
+                    return slot && slot->ready() && slot->machine->key == "2";
+                },
+                5.0));
+        }
+        SlotController* slot = SlotController::CurrentSlot();
+        ASSERT_NE(StartWildBoost(), nullptr);
+        slot->controls.autoPlayFreeSpins = false;
+        const Pinned pinned = StopsTheWildsPayOn(*slot, 5);
+        ASSERT_FALSE(pinned.stops.empty());
+        Pin(slot, pinned.stops);
+        ASSERT_TRUE(Spin(slot));
+        loop->RunFor(8); // past the big-win show: the window and its lit lines
+        EXPECT_EQ(slot->lastPlacedWilds(), slot->machine->BoostWildCells());
+        EXPECT_TRUE(Capture(("wild-boost-machine" + std::string(key) + ".png").c_str()));
     }
 }
