@@ -3,19 +3,21 @@
 #include "slot_fixture.h"
 
 #include "engine/random.h"
-#include "slot/math/return_analysis.h"
 #include "slot/math/rng.h"
 #include "slot/math/spin_record.h"
+
+#include <cstdio>
+#include <sys/wait.h>
 
 using namespace Vantor;
 
 namespace {
 
-std::optional<MachineMath> Shipped(const std::string& i_key, SheetSet i_set = SheetSet::Regular)
+std::optional<MachineMath> Shipped(const std::string& i_key, std::optional<uint64_t> i_shuffle = 11)
 {
     std::string error;
-    std::optional<MachineMath> math =
-        MachineMath::Load(*MachineDefinition::ByKey(i_key), SlotTest::ShippedSheet, i_set, 11, &error);
+    std::optional<MachineMath> math = MachineMath::Load(*MachineDefinition::ByKey(i_key), SlotTest::ShippedSheet,
+                                                        SheetSet::Regular, i_shuffle, &error);
     EXPECT_TRUE(math) << error;
     return math;
 }
@@ -34,6 +36,18 @@ std::vector<int> StopsTheWildsPayOn(const MachineMath& i_math, std::span<const P
         if (i_math.CoinsPaid(wild, 100) > i_math.CoinsPaid(plain, 100)) return rng.GetRandSymbols();
     }
     return {};
+}
+
+std::string RunCommand(const std::string& i_command, int& o_status)
+{
+    std::string output;
+    FILE* pipe = ::popen((i_command + " 2>&1").c_str(), "r");
+    char buffer[4096];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pipe ? ::pclose(pipe) : -1;
+    o_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
 }
 
 } // namespace
@@ -88,9 +102,9 @@ TEST(BoostWilds, APlacedSymbolCoversItsCellOnlyAndBadPlacementsAreNamed)
     }
 }
 
-TEST(BoostWilds, TheExactCountWithPlacedWildsIsTheSpinOfEveryStop)
+TEST(BoostWilds, TheExactCountWithPlacedWildsIsTheSpinOfEveryStopAndSlotmathReportsIt)
 {
-    const std::optional<MachineMath> math = Shipped("2");
+    const std::optional<MachineMath> math = Shipped("2", std::nullopt); // sheet order, as slotmath reads it
     ASSERT_TRUE(math);
     const std::vector<uint16_t> lines = FirstLines(math->evaluator().LineCount());
     // On an inner reel (the prefix path) and on the last reel, which the count turns innermost.
@@ -113,14 +127,22 @@ TEST(BoostWilds, TheExactCountWithPlacedWildsIsTheSpinOfEveryStop)
             EXPECT_EQ(stop, math->strips()[4].Length());
         }
     }
-    // A wild in the middle of the window wins more: the boost's return is above the plain one.
-    PlaySetup play;
-    play.lines = lines;
-    const ReturnFigures plain = ExactReturn(*math, play, 2);
-    play.placed = MachineDefinition::Machine2().BoostWildCells();
-    const ReturnFigures boosted = ExactReturn(*math, play, 2);
-    EXPECT_GT(boosted.rtp, plain.rtp);
-    EXPECT_EQ(boosted.tally.spins, plain.tally.spins);
+    // slotmath counts the same way and gives the boosts' returns beside the plain one: on machine 2 the
+    // wild in the middle of the window wins more than the symbol it covers.
+    int status = -1;
+    const std::string output =
+        RunCommand(std::string(REELVAULT_BINARY_DIR) + "/slotmath --sheets '" + SlotTest::ShippedSheets().string() +
+                       "' --packed --machine 2 --exact --json --threads 2",
+                   status);
+    ASSERT_EQ(status, 0) << output;
+    const nlohmann::json report = nlohmann::json::parse(output, nullptr, false);
+    ASSERT_TRUE(report.contains("boosts")) << output;
+    const nlohmann::json& boosts = report["boosts"];
+    const double plain = report["exactFigures"]["rtp"].get<double>();
+    EXPECT_DOUBLE_EQ(boosts["plainRtp"].get<double>(), plain);
+    EXPECT_DOUBLE_EQ(boosts["doubleCoinsRtp"].get<double>(), 2 * plain);
+    EXPECT_GT(boosts["extraWilds"]["rtp"].get<double>(), plain);
+    EXPECT_EQ(boosts["extraWilds"]["cells"], nlohmann::json::parse(R"([{"reel": 2, "row": 1, "symbol": 10}])"));
 }
 
 TEST(BoostWilds, ARecordCarriesItsWildsThroughReplayAndOldRecordsStillRead)
