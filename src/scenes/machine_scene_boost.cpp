@@ -163,6 +163,7 @@ void BuildTimedBonus(const MachineScreen& i_screen, GameObject* i_popups)
 
     // The wilds are offered only where the machine places them.
     controller->offersWilds = i_screen.controller && i_screen.controller->machine &&
+                              i_screen.controller->debugPredictSymbols &&
                               !i_screen.controller->machine->boostWilds.empty();
     controller->timedBonusPanel = BuildOfferPanel(scene, i_popups, *i_screen.layout);
     controller->timedBonusPanel->timedBonusController = controller;

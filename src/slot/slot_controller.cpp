@@ -213,7 +213,7 @@ void SlotController::PlaceBoostWilds(std::span<const int> i_stops)
     for (SlotGroupBehavior* reel : slotGroupsBeh)
         reel->ReleasePlacedSymbols();
     placedWilds.clear();
-    if (!wildBoostRunning || !wildBoostRunning()) return;
+    if (!debugPredictSymbols || !wildBoostRunning || !wildBoostRunning()) return;
     std::vector<PlacedSymbol> cells = machine->BoostWildCells();
     if (const std::string error = math->PlacementError(cells); !error.empty()) {
         Engine::Debug::LogError("SlotController " + machine->title + ": boost wilds not placed: " + error);

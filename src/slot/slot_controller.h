@@ -50,6 +50,8 @@ public:
     float loseSpinLevelProgress = 0.5f;
     float winSpinLevelProgress = 2;
     WinLineFlashing winLineFlashing = WinLineFlashing::Sequenced;
+    // Walk the window cells at each spin: what places the wild boost's wilds (both machine scenes walk).
+    bool debugPredictSymbols = true;
     bool winSymbolParticles = true;
     // Win effects every symbol may play, the ones of single symbols (by id, looked at first), the
     // sparkles of winning symbols and where a jumping symbol goes (world units).

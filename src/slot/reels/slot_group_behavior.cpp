@@ -42,14 +42,15 @@ void SlotGroupBehavior::PlaceSymbol(int i_position, int i_symbID)
     const int length = reelStrip.Length();
     if (length == 0) return;
     const int wrapped = ((i_position % length) + length) % length;
-    int& entry = reelStrip.symbOrder[static_cast<size_t>(wrapped)];
-    const auto it = std::find_if(placed.begin(), placed.end(),
-                                 [wrapped](const Placed& i_placed) { return i_placed.position == wrapped; });
-    if (it != placed.end())
-        it->released = false;
-    else
-        placed.push_back({wrapped, entry, false});
-    entry = i_symbID;
+    auto it = std::find_if(placed.begin(), placed.end(),
+                           [wrapped](const Placed& i_placed) { return i_placed.position == wrapped; });
+    if (it == placed.end()) {
+        placed.push_back({wrapped, reelStrip.symbOrder[static_cast<size_t>(wrapped)], i_symbID, false});
+        it = placed.end() - 1;
+    }
+    it->symbol = i_symbID;
+    it->released = false;
+    SettlePlaced(false);
 }
 
 void SlotGroupBehavior::ReleasePlacedSymbols()
@@ -58,18 +59,22 @@ void SlotGroupBehavior::ReleasePlacedSymbols()
         entry.released = true;
 }
 
-void SlotGroupBehavior::RestoreReleased(bool i_all)
+bool SlotGroupBehavior::Shows(int i_position) const
 {
     const int length = reelStrip.Length();
     // The drawn tape: two entries either side of the window.
     const int first = static_cast<int>(std::floor(position)) - 2;
-    const int shown = rows + 5;
+    const int offset = (((i_position - first) % length) + length) % length;
+    return offset < rows + 5;
+}
+
+void SlotGroupBehavior::SettlePlaced(bool i_all)
+{
     std::erase_if(placed, [&](const Placed& i_placed) {
-        if (!i_placed.released) return false;
-        const int offset = (((i_placed.position - first) % length) + length) % length;
-        if (!i_all && offset < shown) return false;
-        reelStrip.symbOrder[static_cast<size_t>(i_placed.position)] = i_placed.own;
-        return true;
+        if (!i_all && Shows(i_placed.position)) return false;
+        int& entry = reelStrip.symbOrder[static_cast<size_t>(i_placed.position)];
+        entry = i_placed.released ? i_placed.own : i_placed.symbol;
+        return i_placed.released;
     });
 }
 
@@ -115,7 +120,7 @@ void SlotGroupBehavior::CancelRotation()
         if (NextOrderPosition >= 0) CurrOrderPosition = NextOrderPosition;
         position = lastPosition = CurrOrderPosition;
         rotating = false;
-        RestoreReleased(true);
+        SettlePlaced(true);
     }
     NextOrderPosition = -1;
     tapeSpeed = 0;
@@ -197,7 +202,7 @@ Engine::Routine SlotGroupBehavior::RotateRoutine(ReelRotation i_rotation, int i_
     NextOrderPosition = -1;
     position = CurrOrderPosition;
     rotating = false;
-    RestoreReleased(true);
+    SettlePlaced(true);
     if (i_rotCallBack) i_rotCallBack();
 }
 
@@ -206,7 +211,7 @@ void SlotGroupBehavior::Update()
     const float dt = Engine::Time::deltaTime();
     tapeSpeed = dt > 0 ? static_cast<float>(std::abs(position - lastPosition) / dt) : 0.0f;
     lastPosition = position;
-    if (rotating && !placed.empty()) RestoreReleased(false);
+    if (rotating && !placed.empty()) SettlePlaced(false);
 }
 
 } // namespace Vantor
