@@ -263,8 +263,8 @@ Engine::Routine BotPlayer::TakeBoost()
     co_await actions.TakeTimedBoost(true, outcome);
     // An offer whose video does not come is not tapped again on this machine.
     if (!outcome.done) boostTries = kBoostTriesPerMachine;
-    Say("bot: " + std::string(outcome.done ? "took the boost " : "did not get the boost ") + boost + " on machine " +
-        BotSessionReport::MachineName(machineKey));
+    Say("bot: " + std::string(outcome.done ? "took the boost " : "did not get the boost ") + boost +
+        " on machine " + BotSessionReport::MachineName(machineKey));
     co_await WaitUntilIdle();
 }
 

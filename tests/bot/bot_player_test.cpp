@@ -13,10 +13,10 @@
 #include "engine/ui/rect_transform.h"
 #include "platform/sdk/desktop_ad_mediation_sdk.h"
 #include "platform/thread_pool.h"
-#include "slot/slot_controller.h"
-#include "slot/slot_player.h"
 #include "slot/history/spin_history_panel.h"
 #include "slot/history/spin_history_store.h"
+#include "slot/slot_controller.h"
+#include "slot/slot_player.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -131,7 +131,8 @@ TEST_F(BotSession, AThousandSpinsThroughTheButtonsAllReplayWithTheSamePayments)
     const int64_t start = TimerUtility::CurrentTs();
     TimerUtility::SetUtcSource([this, start] {
         return TimerUtility::ConvertToDateTime(start) +
-               std::chrono::duration_cast<TimerUtility::Ticks>(std::chrono::duration<double>(loop->clock().Now()));
+               std::chrono::duration_cast<TimerUtility::Ticks>(
+                   std::chrono::duration<double>(loop->clock().Now()));
     });
     BotPlayer* bot = StartBot(500, 7, 2'000'000);
     // Rewarded videos for the boosts; no interstitials, whose pauses the session's counts do not expect.

@@ -16,8 +16,8 @@ namespace {
 std::optional<MachineMath> Shipped(const std::string& i_key, std::optional<uint64_t> i_shuffle = 11)
 {
     std::string error;
-    std::optional<MachineMath> math = MachineMath::Load(*MachineDefinition::ByKey(i_key), SlotTest::ShippedSheet,
-                                                        SheetSet::Regular, i_shuffle, &error);
+    std::optional<MachineMath> math = MachineMath::Load(
+        *MachineDefinition::ByKey(i_key), SlotTest::ShippedSheet, SheetSet::Regular, i_shuffle, &error);
     EXPECT_TRUE(math) << error;
     return math;
 }
@@ -111,7 +111,8 @@ TEST(BoostWilds, TheExactCountWithPlacedWildsIsTheSpinOfEveryStopAndSlotmathRepo
     for (const std::vector<PlacedSymbol>& placed :
          {std::vector<PlacedSymbol>{{2, 1, 10}}, std::vector<PlacedSymbol>{{4, 0, 10}, {1, 2, 10}}}) {
         SCOPED_TRACE(placed.size());
-        for (const std::vector<int>& stops : {std::vector<int>{0, 5, 9, 13, 0}, std::vector<int>{31, 30, 1, 2, 0}}) {
+        for (const std::vector<int>& stops :
+             {std::vector<int>{0, 5, 9, 13, 0}, std::vector<int>{31, 30, 1, 2, 0}}) {
             SpinResult each, single;
             int stop = 0;
             math->SpinEveryLastStop(
@@ -130,10 +131,10 @@ TEST(BoostWilds, TheExactCountWithPlacedWildsIsTheSpinOfEveryStopAndSlotmathRepo
     // slotmath counts the same way and gives the boosts' returns beside the plain one: on machine 2 the
     // wild in the middle of the window wins more than the symbol it covers.
     int status = -1;
-    const std::string output =
-        RunCommand(std::string(REELVAULT_BINARY_DIR) + "/slotmath --sheets '" + SlotTest::ShippedSheets().string() +
-                       "' --packed --machine 2 --exact --json --threads 2",
-                   status);
+    const std::string output = RunCommand(std::string(REELVAULT_BINARY_DIR) + "/slotmath --sheets '" +
+                                              SlotTest::ShippedSheets().string() +
+                                              "' --packed --machine 2 --exact --json --threads 2",
+                                          status);
     ASSERT_EQ(status, 0) << output;
     const nlohmann::json report = nlohmann::json::parse(output, nullptr, false);
     ASSERT_TRUE(report.contains("boosts")) << output;
@@ -142,7 +143,8 @@ TEST(BoostWilds, TheExactCountWithPlacedWildsIsTheSpinOfEveryStopAndSlotmathRepo
     EXPECT_DOUBLE_EQ(boosts["plainRtp"].get<double>(), plain);
     EXPECT_DOUBLE_EQ(boosts["doubleCoinsRtp"].get<double>(), 2 * plain);
     EXPECT_GT(boosts["extraWilds"]["rtp"].get<double>(), plain);
-    EXPECT_EQ(boosts["extraWilds"]["cells"], nlohmann::json::parse(R"([{"reel": 2, "row": 1, "symbol": 10}])"));
+    EXPECT_EQ(boosts["extraWilds"]["cells"],
+              nlohmann::json::parse(R"([{"reel": 2, "row": 1, "symbol": 10}])"));
 }
 
 TEST(BoostWilds, ARecordCarriesItsWildsThroughReplayAndOldRecordsStillRead)
@@ -160,7 +162,8 @@ TEST(BoostWilds, ARecordCarriesItsWildsThroughReplayAndOldRecordsStillRead)
         const SpinRecord record =
             SpinRecord::Of(*math, SheetSet::Regular, stops, 500, lines, false, false, result, 1, wilds);
         std::string error;
-        const std::optional<SpinRecord> back = SpinRecord::FromJson(nlohmann::json::parse(record.ToJson().dump()), &error);
+        const std::optional<SpinRecord> back =
+            SpinRecord::FromJson(nlohmann::json::parse(record.ToJson().dump()), &error);
         ASSERT_TRUE(back) << error;
         EXPECT_EQ(back->wilds, wilds);
         EXPECT_EQ(back->ToJson(), record.ToJson());
@@ -176,9 +179,10 @@ TEST(BoostWilds, ARecordCarriesItsWildsThroughReplayAndOldRecordsStillRead)
         const SpinReplayer::Outcome off = replayer.Replay(*SpinRecord::FromJson(claimed, &error));
         EXPECT_FALSE(off.matches);
         EXPECT_NE(off.message.find("off the window"), std::string::npos) << off.message;
-        for (const nlohmann::json& bad : {nlohmann::json(3), nlohmann::json::array({5}),
-                                          nlohmann::json::array({{{"reel", 0}, {"row", 1}}}),
-                                          nlohmann::json::array({{{"reel", 0.5}, {"row", 1}, {"symbol", 6}}})}) {
+        for (const nlohmann::json& bad :
+             {nlohmann::json(3), nlohmann::json::array({5}),
+              nlohmann::json::array({{{"reel", 0}, {"row", 1}}}),
+              nlohmann::json::array({{{"reel", 0.5}, {"row", 1}, {"symbol", 6}}})}) {
             claimed["wilds"] = bad;
             EXPECT_FALSE(SpinRecord::FromJson(claimed, &error)) << bad.dump();
             EXPECT_NE(error.find("wilds"), std::string::npos) << error;

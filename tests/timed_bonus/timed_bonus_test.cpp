@@ -113,9 +113,9 @@ TEST_F(TimedBonusTest, TheSavedLastBoostChoosesTheNextOfferEvenWhenLoadedInTheCo
         bool offersWilds = true;
     };
     // A machine that places no wilds is offered double coins every time.
-    for (const Case c : {Case{-1, kDoubleRewards}, Case{kDoubleRewards, kDoubleWild},
-                         Case{kDoubleWild, kDoubleRewards}, Case{kDoubleRewards, kDoubleRewards, false},
-                         Case{kDoubleWild, kDoubleRewards, false}}) {
+    for (const Case c :
+         {Case{-1, kDoubleRewards}, Case{kDoubleRewards, kDoubleWild}, Case{kDoubleWild, kDoubleRewards},
+          Case{kDoubleRewards, kDoubleRewards, false}, Case{kDoubleWild, kDoubleRewards, false}}) {
         SCOPED_TRACE(std::to_string(c.saved) + (c.offersWilds ? "" : " without wilds"));
         Stored() = {Now() - 10, Now() - 500, c.saved};
         TimedBonusController* bonus = Controller(c.offersWilds);

@@ -84,7 +84,8 @@ protected:
     // The boost as the offer's video starts it, after an offer of double coins.
     static TimedBonusController* StartWildBoost()
     {
-        auto* bonus = Engine::Runtime::Current()->FindObject("TimedBonus")->GetComponent<TimedBonusController>();
+        auto* bonus =
+            Engine::Runtime::Current()->FindObject("TimedBonus")->GetComponent<TimedBonusController>();
         if (!bonus) return nullptr;
         bonus->lastReward = static_cast<int>(ETimedBonusReward::DoubleRewards);
         bonus->ChangeState(ETimedBonusState::Waiting);
@@ -154,9 +155,10 @@ TEST_F(WildBoostOnTheMachine, ABoostedSpinShowsAndPaysTheWildAndTheSpinAfterTheB
         EXPECT_TRUE(slot->lastPlacedWilds().empty());
         EXPECT_EQ(ChangedEntries(*slot), 0) << "no wild stays behind in the strips";
         const MachineMath& math = *slot->machineMath();
-        const int shipped = math.strips()[static_cast<size_t>(cell.reel)].symbOrder[static_cast<size_t>(
-            (first.stops[static_cast<size_t>(cell.reel)] + cell.row) %
-            math.strips()[static_cast<size_t>(cell.reel)].Length())];
+        const int shipped =
+            math.strips()[static_cast<size_t>(cell.reel)]
+                .symbOrder[static_cast<size_t>((first.stops[static_cast<size_t>(cell.reel)] + cell.row) %
+                                               math.strips()[static_cast<size_t>(cell.reel)].Length())];
         EXPECT_EQ(slot->slotGroupsBeh[static_cast<size_t>(cell.reel)]->SymbolInRow(cell.row), shipped);
         EXPECT_EQ(slot->lastCoinsPaid(), first.plainCoins);
         EXPECT_EQ(purse.Coins(), between - bet + first.plainCoins);

@@ -122,8 +122,9 @@ std::string CellsText(const MachineDefinition& i_machine, const std::vector<Plac
     for (const PlacedSymbol& cell : i_cells) {
         if (!text.empty()) text += ", ";
         const std::size_t symbol = static_cast<std::size_t>(cell.symbol);
-        text += "reel " + std::to_string(cell.reel + 1) + " row " + std::to_string(cell.row + 1) + " " +
-                (symbol < i_machine.iconNames.size() ? i_machine.iconNames[symbol] : std::to_string(cell.symbol));
+        text +=
+            "reel " + std::to_string(cell.reel + 1) + " row " + std::to_string(cell.row + 1) + " " +
+            (symbol < i_machine.iconNames.size() ? i_machine.iconNames[symbol] : std::to_string(cell.symbol));
     }
     return text;
 }
@@ -166,8 +167,9 @@ std::optional<nlohmann::json> BoostReturns(const MachineMath& i_math, const Play
     if (!o.json)
         std::printf("  WILDS                  %s (%s: base %s, hit frequency %s, %.4f free spins per paid "
                     "spin, %.4f dollars per 1,000)\n",
-                    Percent(wild.rtp).c_str(), CellsText(machine, i_wilds).c_str(), Percent(wild.baseRtp).c_str(),
-                    Percent(wild.hitFrequency).c_str(), wild.freeSpinsPerPaidSpin, wild.dollarsPer1000);
+                    Percent(wild.rtp).c_str(), CellsText(machine, i_wilds).c_str(),
+                    Percent(wild.baseRtp).c_str(), Percent(wild.hitFrequency).c_str(),
+                    wild.freeSpinsPerPaidSpin, wild.dollarsPer1000);
     return out;
 }
 
@@ -254,8 +256,10 @@ int Report(const Options& o, const MachineMath& i_math, SheetSet i_set, const Sh
             PrintFigures("exact (every stop combination)", *exact);
         if (!exact->costsNothing() && !o.wildBoost && exitCode == 0) {
             const std::optional<nlohmann::json> boosts = BoostReturns(i_math, play, *exact, boostWilds, o);
-            if (!boosts) exitCode = 1;
-            else if (o.json) out["boosts"] = *boosts;
+            if (!boosts)
+                exitCode = 1;
+            else if (o.json)
+                out["boosts"] = *boosts;
         }
     }
     if (o.monteCarlo) {

@@ -80,8 +80,9 @@ public:
         Window window;
         MakeWindow(i_stops, window, i_placed);
         const int lastReel = static_cast<int>(reels.size()) - 1;
-        const bool placedOnLast = std::any_of(i_placed.begin(), i_placed.end(),
-                                              [lastReel](const PlacedSymbol& i_cell) { return i_cell.reel == lastReel; });
+        const bool placedOnLast =
+            std::any_of(i_placed.begin(), i_placed.end(),
+                        [lastReel](const PlacedSymbol& i_cell) { return i_cell.reel == lastReel; });
         if (placedOnLast) {
             // The last reel changes at every step: its placed cells are written again after it.
             for (int stop = 0; stop < last; ++stop) {
