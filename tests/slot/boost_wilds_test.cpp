@@ -145,6 +145,21 @@ TEST(BoostWilds, TheExactCountWithPlacedWildsIsTheSpinOfEveryStopAndSlotmathRepo
     EXPECT_GT(boosts["extraWilds"]["rtp"].get<double>(), plain);
     EXPECT_EQ(boosts["extraWilds"]["cells"],
               nlohmann::json::parse(R"([{"reel": 2, "row": 1, "symbol": 10}])"));
+
+    // The same wild asked for by its cell (from 1) plays every figure with it; a cell off the window is
+    // refused.
+    const std::string command = std::string(REELVAULT_BINARY_DIR) + "/slotmath --sheets '" +
+                                SlotTest::ShippedSheets().string() + "' --packed --machine 2 --exact --json";
+    const std::string placed = RunCommand(command + " --threads 2 --wild-at 3:2", status);
+    ASSERT_EQ(status, 0) << placed;
+    const nlohmann::json atCell = nlohmann::json::parse(placed, nullptr, false);
+    ASSERT_TRUE(atCell.contains("exactFigures")) << placed;
+    EXPECT_DOUBLE_EQ(atCell["exactFigures"]["rtp"].get<double>(), boosts["extraWilds"]["rtp"].get<double>());
+    for (const char* bad : {"6:2", "3:0", "3-2"}) {
+        const std::string refused = RunCommand(command + " --wild-at " + bad, status);
+        EXPECT_EQ(status, 2) << bad << ": " << refused;
+        EXPECT_NE(refused.find("--wild-at"), std::string::npos) << refused;
+    }
 }
 
 TEST(BoostWilds, ARecordCarriesItsWildsThroughReplayAndOldRecordsStillRead)

@@ -186,6 +186,8 @@ int Report(const Options& o, const MachineMath& i_math, SheetSet i_set, const Sh
     play.bet = o.bet;
     const std::vector<PlacedSymbol> boostWilds = machine.BoostWildCells();
     if (o.wildBoost) play.placed = boostWilds;
+    if (!o.wildAt.empty()) play.placed = o.wildAt;
+    const bool placesWilds = !play.placed.empty();
     int exitCode = 0;
 
     nlohmann::json out{{"machine", machine.key},
@@ -196,14 +198,19 @@ int Report(const Options& o, const MachineMath& i_math, SheetSet i_set, const Sh
                        {"ftueDollars", play.ftueDollars},
                        {"bet", machine.isMainController ? play.bet : 0}};
     if (o.shuffle) out["shuffleSeed"] = *o.shuffle;
-    if (o.wildBoost) out["wildBoost"] = true;
+    if (placesWilds) {
+        nlohmann::json cells = nlohmann::json::array();
+        for (const PlacedSymbol& cell : play.placed)
+            cells.push_back({{"reel", cell.reel}, {"row", cell.row}, {"symbol", cell.symbol}});
+        out["placedWilds"] = cells;
+    }
     if (!o.json)
         std::printf("machine %s (%s), %s strips, %zu lines, %s dollars, bet %lld, sheet hash %s%s\n",
                     machine.key.c_str(), machine.title.c_str(), SheetSetName(i_set), play.lines.size(),
                     play.ftueDollars ? "first-time" : "regular",
                     static_cast<long long>(machine.isMainController ? play.bet : 0),
                     MachineMath::HashText(i_math.SheetHash()).c_str(),
-                    o.wildBoost ? ", every spin with the extra-wilds boost" : "");
+                    placesWilds ? (", every spin with wilds at " + CellsText(machine, play.placed)).c_str() : "");
 
     PayTableAnalysis analysis(i_math, play.lines, play.ftueDollars);
     if (o.tables) {
@@ -254,7 +261,7 @@ int Report(const Options& o, const MachineMath& i_math, SheetSet i_set, const Sh
             out["exactFigures"] = FiguresJson(*exact);
         else
             PrintFigures("exact (every stop combination)", *exact);
-        if (!exact->costsNothing() && !o.wildBoost && exitCode == 0) {
+        if (!exact->costsNothing() && !placesWilds && exitCode == 0) {
             const std::optional<nlohmann::json> boosts = BoostReturns(i_math, play, *exact, boostWilds, o);
             if (!boosts)
                 exitCode = 1;
