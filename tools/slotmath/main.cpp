@@ -1,6 +1,7 @@
 // slotmath: the designers' proof of a machine's math, through the evaluation code the game pays with.
 //
-//   slotmath [--machine 1|2|bonus] [--ftue] [--tables] [--exact] [--monte-carlo N] [--wild-boost] [--json]
+//   slotmath [--machine 1|2|bonus] [--ftue] [--tables] [--exact] [--monte-carlo N] [--json]
+//            [--wild-boost | --wild-at REEL:ROW ...] ...
 //   slotmath replay FILE
 //
 // Exit codes: 0 done (replay: every payment matches); 1 replay found a payment that differs, or the figures

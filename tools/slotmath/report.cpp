@@ -210,7 +210,8 @@ int Report(const Options& o, const MachineMath& i_math, SheetSet i_set, const Sh
                     play.ftueDollars ? "first-time" : "regular",
                     static_cast<long long>(machine.isMainController ? play.bet : 0),
                     MachineMath::HashText(i_math.SheetHash()).c_str(),
-                    placesWilds ? (", every spin with wilds at " + CellsText(machine, play.placed)).c_str() : "");
+                    placesWilds ? (", every spin with wilds at " + CellsText(machine, play.placed)).c_str()
+                                : "");
 
     PayTableAnalysis analysis(i_math, play.lines, play.ftueDollars);
     if (o.tables) {
