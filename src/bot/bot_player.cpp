@@ -1,5 +1,6 @@
 #include "bot/bot_player.h"
 
+#include "bot/bot_feature_actions.h"
 #include "bot/bot_touch.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,14 @@ bool ExtraSpinsOffered()
     const Vantor::ExtraSpinWindow* window = Vantor::ExtraSpinWindow::instance();
     return window && window->IsOffered();
 }
+// The timed boost's icon, the badge it shows while a boost runs, and the pictures of the two boosts.
+constexpr const char* kBoostOfferIcon = "TimedBonusButton";
+constexpr const char* kBoostRunning = "TimedBonusOn";
+constexpr std::array<std::pair<const char*, const char*>, 2> kBoostPictures{{
+    {"DoubleCoins", "x2 COINS"},
+    {"ExtraWilds", "WILDS"},
+}};
+constexpr int kBoostTriesPerMachine = 6;
 
 // The bet and line buttons the bot may press, and how often it picks each one.
 struct BetChange
@@ -143,6 +153,7 @@ Engine::Routine BotPlayer::Play()
 Engine::Routine BotPlayer::PlayMachine()
 {
     spinsHere = 0;
+    boostTries = 0;
     bool triedAutomaticMode = false;
     Say("bot: machine " + BotSessionReport::MachineName(machineKey) + ": " + std::to_string(spinsPerMachine) +
         " spins from " +
@@ -159,6 +170,11 @@ Engine::Routine BotPlayer::PlayMachine()
             const double deadline = Now() + spinLimitSeconds;
             co_await Engine::WaitUntil(
                 [this, before, deadline] { return bonusSpins > before || Now() > deadline; });
+            continue;
+        }
+
+        if (takeBoosts && boostTries < kBoostTriesPerMachine && !BoostOffered().empty()) {
+            co_await TakeBoost();
             continue;
         }
 
@@ -241,6 +257,30 @@ Engine::Routine BotPlayer::PlayMachine()
     co_await WaitUntilIdle(); // a free-spin series plays out
     Capture("end");
     co_await LookAtHistory();
+}
+
+std::string BotPlayer::BoostOffered()
+{
+    if (!BotTouch::Interactable(kBoostOfferIcon) || BotTouch::Find(kBoostRunning)) return {};
+    for (const auto& [picture, name] : kBoostPictures)
+        if (BotTouch::Find(picture)) return name;
+    return {};
+}
+
+Engine::Routine BotPlayer::TakeBoost()
+{
+    const std::string boost = BoostOffered();
+    ++boostTries;
+    BotFeatureActions actions;
+    actions.limitSeconds = spinLimitSeconds;
+    actions.print = [this](const std::string& i_line) { Say(i_line); };
+    BotFeatureActions::Outcome outcome;
+    co_await actions.TakeTimedBoost(true, outcome);
+    // An offer whose video does not come is not tapped again on this machine.
+    if (!outcome.done) boostTries = kBoostTriesPerMachine;
+    Say("bot: " + std::string(outcome.done ? "took the boost " : "did not get the boost ") + boost +
+        " on machine " + BotSessionReport::MachineName(machineKey));
+    co_await WaitUntilIdle();
 }
 
 Engine::Routine BotPlayer::Tap(std::string i_button)

@@ -29,6 +29,8 @@ public:
     int betChangeEvery = 8;   // on average, spins between two bet or line changes
     int autoSpins = 3;        // spins automatic mode runs before the tap that ends it
     double holdSeconds = 1.5; // longer than the spin button's hold
+    // Takes every timed boost offered between spins (its video watched through the offer's buttons).
+    bool takeBoosts = true;
     double spinLimitSeconds =
         90; // game time a spin (or a wait for the buttons) may take before the bot gives up
     // Each printed line, without its end; stdout when empty.
@@ -54,6 +56,9 @@ private:
     Engine::Routine MaybeChangeBet();
     Engine::Routine LookAtHistory();
     Engine::Routine WaitUntilIdle();
+    Engine::Routine TakeBoost();
+    // The name of the boost the icon offers now ("x2 COINS", "WILDS"); empty without an open offer.
+    static std::string BoostOffered();
     bool PopupAsks() const;
     // Automatic mode on again after an interstitial ended it (the ad's end resumes it).
     bool AutoAfterAd() const;
@@ -75,6 +80,7 @@ private:
     std::set<std::string> notes; // what was said once
     int spinsHere = 0;           // spins of the machine being played
     int bonusSpins = 0;          // spins of a bonus machine beside it
+    int boostTries = 0;          // offers tapped on this machine; a few that pay nothing end the tries
     int64_t lastPaid = 0;
     int listener = 0;
     bool done = false;

@@ -70,6 +70,8 @@ void BotSessionReport::Count(const Vantor::SpinRecord& i_record)
     tally->coinsWon += i_record.paid.coins;
     tally->dollarsWon += i_record.paid.dollars;
     tally->biggestWin = std::max(tally->biggestWin, i_record.paid.coins);
+    if (i_record.coinFactor > 1) ++tally->doubledSpins;
+    if (!i_record.wilds.empty()) ++tally->wildSpins;
 }
 
 const BotSessionReport::MachineTally* BotSessionReport::Machine(const std::string& i_key) const
@@ -91,6 +93,9 @@ std::vector<std::string> BotSessionReport::SummaryLines() const
              << " coins, won " << tally.coinsWon << " coins (" << Percent(tally.coinsWon, tally.coinsBet)
              << " of the bet), " << Dollars(tally.dollarsWon) << " dollars, " << tally.freeSpinsWon
              << " free spins, biggest win " << tally.biggestWin;
+        if (tally.doubledSpins > 0 || tally.wildSpins > 0)
+            line << "; boosted: " << tally.doubledSpins << " with x2 coins, " << tally.wildSpins
+                 << " with extra wilds";
         lines.push_back(line.str());
         bet += tally.coinsBet;
         won += tally.coinsWon;

@@ -21,6 +21,8 @@ public:
         int64_t coinsWon = 0;
         int64_t biggestWin = 0;
         double dollarsWon = 0;
+        int doubledSpins = 0; // played under the double-coins boost
+        int wildSpins = 0;    // with the extra-wilds boost's wilds placed
     };
 
     // "spin 12: machine 1 (Classic Fruit), bet 100, 20 lines, stops 12 3 30 7 19, paid 150 coins 0.00

@@ -1,5 +1,6 @@
 // The timed boost beside the spin button: its icon with the boost's name and countdown, and the offer panel
-// on the popup canvas. The machine reads the running boost through the slot controller's coin factor.
+// on the popup canvas. The machine reads the running boost through the slot controller's coin factor and
+// its wild boost.
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
@@ -30,6 +31,11 @@ const Color kBoostGold = Color::FromBytes(255, 229, 138);
 int CoinFactorOfBoost()
 {
     return TimedBonusController::bonusReward == ETimedBonusReward::DoubleRewards ? 2 : 1;
+}
+
+bool WildBoostRuns()
+{
+    return TimedBonusController::bonusReward == ETimedBonusReward::DoubleWild;
 }
 
 size_t Index(ETimedBonusReward i_reward)
@@ -113,6 +119,7 @@ void BuildTimedBonus(const MachineScreen& i_screen, GameObject* i_popups)
 {
     Scene& scene = *i_screen.scene;
     Vantor::SlotController::coinWinFactor = &CoinFactorOfBoost;
+    Vantor::SlotController::wildBoostRunning = &WildBoostRuns;
 
     constexpr float kIconSize = 200;
     RectTransform* rect = nullptr;
@@ -154,6 +161,10 @@ void BuildTimedBonus(const MachineScreen& i_screen, GameObject* i_popups)
         AddLabel(scene, "TimedBonusTimer", pill, {1.0f, 0.0f}, {-6, 2}, {96, 40}, 36, Color::White());
     icon->onClick.AddListener([controller] { controller->OpenPanel(); });
 
+    // The wilds are offered only where the machine places them.
+    controller->offersWilds = i_screen.controller && i_screen.controller->machine &&
+                              i_screen.controller->debugPredictSymbols &&
+                              !i_screen.controller->machine->boostWilds.empty();
     controller->timedBonusPanel = BuildOfferPanel(scene, i_popups, *i_screen.layout);
     controller->timedBonusPanel->timedBonusController = controller;
     controller->Load();

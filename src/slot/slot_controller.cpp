@@ -204,12 +204,33 @@ void SlotController::OfferForShortPurse()
 void SlotController::RotateSlots(std::function<void()> i_rotCallBack)
 {
     const std::vector<int> stops = rng->GetRandSymbols();
+    PlaceBoostWilds(stops);
     reelsRotating = static_cast<int>(slotGroupsBeh.size());
     auto done = std::make_shared<std::function<void()>>(std::move(i_rotCallBack));
     for (size_t reel = 0; reel < slotGroupsBeh.size(); ++reel)
         slotGroupsBeh[reel]->NextRotateCylinderEase(rotation, stops[reel], [this, done] {
             if (--reelsRotating == 0 && *done) (*done)();
         });
+}
+
+void SlotController::PlaceBoostWilds(std::span<const int> i_stops)
+{
+    // The last spin's wilds leave the strips: a placed wild pays on the spin of its boost only.
+    for (SlotGroupBehavior* reel : slotGroupsBeh)
+        reel->ReleasePlacedSymbols();
+    placedWilds.clear();
+    if (!debugPredictSymbols || !wildBoostRunning || !wildBoostRunning()) return;
+    std::vector<PlacedSymbol> cells = machine->BoostWildCells();
+    if (const std::string error = math->PlacementError(cells); !error.empty()) {
+        Engine::Debug::LogError("SlotController " + machine->title + ": boost wilds not placed: " + error);
+        return;
+    }
+    for (const PlacedSymbol& cell : cells) {
+        SlotGroupBehavior* reel = slotGroupsBeh[static_cast<size_t>(cell.reel)];
+        // The cell stops on the strip entry target + row: that entry shows the wild.
+        reel->PlaceSymbol(reel->TargetFor(i_stops[static_cast<size_t>(cell.reel)]) + cell.row, cell.symbol);
+    }
+    placedWilds = std::move(cells);
 }
 
 Engine::Routine SlotController::RunSlotsAsync()
@@ -260,7 +281,7 @@ Engine::Routine SlotController::RunSlotsAsync()
     player = SlotPlayer::Instance(); // the scene may have gone while the reels turned
     const bool ftueDollars = !player || ftue.PaysFtueDollars(player->Dollars());
     const int64_t bet = controls.TotalBet();
-    math->Spin(spinStops, controls.selectedLines, ftueDollars, result);
+    math->Spin(spinStops, controls.selectedLines, ftueDollars, result, placedWilds);
     coinsPaid = 0;
     spinCoinFactor = coinWinFactor ? std::clamp(coinWinFactor(), 1, 2) : 1;
 
@@ -293,7 +314,7 @@ Engine::Routine SlotController::RunSlotsAsync()
         if (sound) sound->PlayCurrentMusic();
     }
     SpinRecord record = SpinRecord::Of(*math, usedSheets, spinStops, bet, controls.selectedLines, freeSpin,
-                                       ftueDollars, result, spinCoinFactor);
+                                       ftueDollars, result, spinCoinFactor, placedWilds);
     SpinHistoryStore::Shared().Add(record);
     spinHistory.Add(std::move(record));
 

@@ -50,6 +50,8 @@ public:
     float loseSpinLevelProgress = 0.5f;
     float winSpinLevelProgress = 2;
     WinLineFlashing winLineFlashing = WinLineFlashing::Sequenced;
+    // Walk the window cells at each spin: what places the wild boost's wilds (both machine scenes walk).
+    bool debugPredictSymbols = true;
     bool winSymbolParticles = true;
     // Win effects every symbol may play, the ones of single symbols (by id, looked at first), the
     // sparkles of winning symbols and where a jumping symbol goes (world units).
@@ -68,6 +70,9 @@ public:
     static inline Engine::UiEvent<int> OnGlobalCoinsAwarded;
     // What a spin's coin win is multiplied by (a running boost may double it); unset: 1.
     static inline std::function<int()> coinWinFactor;
+    // Whether the extra-wilds boost runs: each spin that starts meanwhile stops with the machine's boost
+    // wilds in their cells (MachineDefinition::boostWilds), for that spin only. Unset: never.
+    static inline std::function<bool()> wildBoostRunning;
     static inline Engine::UiEvent<int> OnPiggyPointsForJustSpinningAwarded;
     static inline Engine::UiEvent<float> OnGlobalDollarsAwarded;
 
@@ -111,6 +116,8 @@ public:
     const RNG* randomStops() const { return rng ? &*rng : nullptr; }
     // The last finished spin: the stops it stood at, what they evaluated to and the coins paid.
     const std::vector<int>& lastStops() const { return spinStops; }
+    // The symbols the extra-wilds boost placed on the last spin's window (none without the boost).
+    const std::vector<PlacedSymbol>& lastPlacedWilds() const { return placedWilds; }
     const SpinResult& lastResult() const { return result; }
     int64_t lastCoinsPaid() const { return coinsPaid; }
     const SpinHistory& history() const { return spinHistory; }
@@ -129,6 +136,8 @@ private:
     void PayWin(int64_t i_bet);
     // Asks for the owed interstitial; true when it shows (automatic mode then pauses until it closes).
     bool RequestOwedInterstitial();
+    // Writes the running wild boost's wilds into the cells the reels will stop them in (placedWilds).
+    void PlaceBoostWilds(std::span<const int> i_stops);
     // A spin started after spin i_spin (the player spun during its popups or its win show).
     bool LaterSpinStarted(int i_spin) const { return spinsStarted != i_spin; }
 
@@ -139,6 +148,7 @@ private:
     bool coinsOffered = false;
     SheetSet usedSheets = SheetSet::Regular;
     std::vector<int> spinStops;
+    std::vector<PlacedSymbol> placedWilds;
     SpinResult result;
     SpinHistory spinHistory;
     int64_t coinsPaid = 0;

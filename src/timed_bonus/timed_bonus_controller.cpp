@@ -23,9 +23,9 @@ TimedBonusSave* ProfileRecord()
     return &saves->saveObject()->TimedBonusSave();
 }
 
-int NextReward(int i_lastReward)
+int NextReward(int i_lastReward, bool i_offersWilds)
 {
-    if (i_lastReward == static_cast<int>(ETimedBonusReward::DoubleRewards))
+    if (i_offersWilds && i_lastReward == static_cast<int>(ETimedBonusReward::DoubleRewards))
         return static_cast<int>(ETimedBonusReward::DoubleWild);
     return static_cast<int>(ETimedBonusReward::DoubleRewards);
 }
@@ -82,7 +82,7 @@ void TimedBonusController::ChangeState(ETimedBonusState i_newState)
         bonusReward = static_cast<ETimedBonusReward>(currentReward);
         break;
     case ETimedBonusState::Waiting:
-        currentReward = NextReward(lastReward);
+        currentReward = NextReward(lastReward, offersWilds);
         ownRecord.lastAppear = TimerUtility::CurrentTs();
         PersistRecord();
         if (visuals) visuals->SetActive(true);

@@ -49,6 +49,9 @@ public:
     float destroyDelay = 90;
     int lastReward = -1;
     int currentReward = -1;
+    // Whether the machine on the screen places the extra wilds: without, only double coins are offered
+    // (a player must never pay a video for a boost that changes nothing).
+    bool offersWilds = false;
 
     // Starts the state machine from the profile's record.
     void Load();

@@ -2,17 +2,21 @@
 // buttons, every spin of it replayed by slotmath with the game's evaluation.
 #include "../core/boot_fixture.h"
 
+#include "ads/ads_manager.h"
+#include "analytics/tracking_manager.h"
 #include "bot/bot_player.h"
+#include "core/timer_utility.h"
 #include "engine/game_object.h"
 #include "engine/player_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/sdk/desktop_ad_mediation_sdk.h"
 #include "platform/thread_pool.h"
-#include "slot/slot_controller.h"
-#include "slot/slot_player.h"
 #include "slot/history/spin_history_panel.h"
 #include "slot/history/spin_history_store.h"
+#include "slot/slot_controller.h"
+#include "slot/slot_player.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,6 +60,7 @@ protected:
     }
     ~BotSession() override
     {
+        TimerUtility::Reset();
         loop.reset();
         SpinHistoryStore::Shared().SetSpinLog({});
         SpinHistoryStore::Shared().Close();
@@ -97,6 +102,15 @@ protected:
         object->AddComponent<Engine::Button>()->onClick.AddListener(std::move(i_click));
     }
 
+    // The bot's last lines, to say why a session stopped.
+    std::string LastPrinted(size_t i_count = 30) const
+    {
+        std::string text;
+        for (size_t i = printed.size() > i_count ? printed.size() - i_count : 0; i < printed.size(); ++i)
+            text += printed[i] + "\n";
+        return text;
+    }
+
     size_t Printed(const std::string& i_fragment) const
     {
         return static_cast<size_t>(
@@ -113,14 +127,27 @@ TEST_F(BotSession, AThousandSpinsThroughTheButtonsAllReplayWithTheSamePayments)
 {
     std::string why;
     ASSERT_TRUE(SpinHistoryStore::Shared().SetSpinLog(data / "spins.jsonl", &why)) << why;
+    // The game clock follows the session's, so that the timed boost's cooldowns pass while the bot plays.
+    const int64_t start = TimerUtility::CurrentTs();
+    TimerUtility::SetUtcSource([this, start] {
+        return TimerUtility::ConvertToDateTime(start) +
+               std::chrono::duration_cast<TimerUtility::Ticks>(
+                   std::chrono::duration<double>(loop->clock().Now()));
+    });
     BotPlayer* bot = StartBot(500, 7, 2'000'000);
+    // Rewarded videos for the boosts; no interstitials, whose pauses the session's counts do not expect.
+    auto* ads = dynamic_cast<Platform::DesktopAdMediationSdk*>(AdsManager::instance()->adSdk());
+    ASSERT_NE(ads, nullptr);
+    ads->settings().interstitialFill = false;
+    ads->Init("test-key1", [] { TrackingManager::instance()->ironsourceInitialized = true; });
+    ASSERT_TRUE(loop->RunUntil([ads] { return ads->isRewardedVideoAvailable(); }, 5.0));
     int clicks = 0;
     Engine::GameObject* spinButton = Engine::GameObject::Find("SpinButton");
     ASSERT_NE(spinButton, nullptr);
     spinButton->GetComponent<Engine::Button>()->onClick.AddListener([&clicks] { ++clicks; });
 
     ASSERT_TRUE(loop->RunUntil([bot] { return bot->finished(); }, 24 * 3600.0));
-    EXPECT_TRUE(bot->succeeded());
+    EXPECT_TRUE(bot->succeeded()) << LastPrinted();
     const int spins = bot->report().totalSpins();
     ASSERT_GE(spins, 1000);
     for (const char* machine : {"1", "2"}) {
@@ -136,6 +163,16 @@ TEST_F(BotSession, AThousandSpinsThroughTheButtonsAllReplayWithTheSamePayments)
     const auto* tally = bot->report().Machine("1");
     EXPECT_GE(clicks, tally->spins - tally->freeSpinsPlayed - 3);
     EXPECT_EQ(SpinHistoryStore::Shared().spinsLogged(), static_cast<size_t>(spins));
+    // Both timed boosts were taken through their buttons, and their spins are among those replayed below.
+    EXPECT_GE(Printed("bot: took the boost x2 COINS"), 1u);
+    EXPECT_GE(Printed("bot: took the boost WILDS"), 1u);
+    int doubled = 0, wild = 0;
+    for (const BotSessionReport::MachineTally& machine : bot->report().machines()) {
+        doubled += machine.doubledSpins;
+        wild += machine.wildSpins;
+    }
+    EXPECT_GT(doubled, 0);
+    EXPECT_GT(wild, 0);
 
     SpinHistoryStore::Shared().SetSpinLog({});
     int status = -1;

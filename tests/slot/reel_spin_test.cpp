@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -404,6 +405,56 @@ TEST_F(ReelRotation, TurnsForwardToItsTargetWithBackSwingAndOvershoot)
         Engine::Destroy(reel->gameObject());
         loop->RunFrames(1);
     }
+}
+
+// A symbol placed over a strip entry for one stop: written and given back only where the reel does not
+// show it, so no tile the player sees changes, and the strip is its own again once released and turned.
+TEST_F(ReelRotation, APlacedSymbolChangesNoTileInSightAndLeavesTheStripAfterItsTurn)
+{
+    std::vector<int> own(20);
+    for (int i = 0; i < 20; ++i)
+        own[static_cast<size_t>(i)] = i;
+    auto* reel = Engine::GameObject::Create("Reel")->AddComponent<SlotGroupBehavior>();
+    reel->CreateSlotCylinder(Vantor::ReelData(own), 3, 30);
+    Vantor::ReelRotation rotation;
+    rotation.mainRotTime = 1.0f;
+    rotation.mainRotateTimeRandomize = 0;
+    constexpr int kWild = 99;
+    // Every drawn entry keeps its symbol from one frame to the next while it stays drawn.
+    const auto turnTo = [&](int i_target) {
+        std::map<int, int> drawn;
+        bool done = false;
+        reel->NextRotateCylinderEase(rotation, i_target, [&done] { done = true; });
+        for (int frame = 0; !done && frame < 2000; ++frame) {
+            std::map<int, int> now;
+            const int first = static_cast<int>(std::floor(reel->shownPosition())) - 2;
+            for (int entry = first; entry <= first + 3 + 4; ++entry) {
+                const int at = ((entry % 20) + 20) % 20;
+                now[at] = reel->SymbolAt(at);
+                if (drawn.contains(at)) {
+                    EXPECT_EQ(now[at], drawn[at]) << "entry " << at << " changed in sight";
+                }
+            }
+            drawn = std::move(now);
+            loop->RunFrames(1);
+        }
+        ASSERT_TRUE(done);
+    };
+
+    reel->PlaceSymbol(11, kWild); // out of sight: written now
+    reel->PlaceSymbol(2, kWild);  // in the window: written once the turn has taken it away
+    EXPECT_EQ(reel->SymbolAt(11), kWild);
+    EXPECT_EQ(reel->SymbolAt(2), 2);
+    turnTo(10);
+    EXPECT_EQ(reel->SymbolInRow(1), kWild);
+    EXPECT_EQ(reel->SymbolAt(2), kWild) << "written by the time the reel stands";
+
+    reel->ReleasePlacedSymbols();
+    EXPECT_EQ(reel->SymbolInRow(1), kWild) << "the standing reel keeps what it shows";
+    turnTo(0);
+    EXPECT_EQ(reel->strip().symbOrder, own);
+    Engine::Destroy(reel->gameObject());
+    loop->RunFrames(1);
 }
 
 } // namespace

@@ -197,6 +197,7 @@ TEST(SpinHistoryPanelText, ShowsTheWindowTheStopsMadeAndNothingForWhatARecordCan
         std::vector<std::vector<int>> strips;
         std::vector<int> stops;
         std::vector<std::vector<int>> window;
+        std::vector<Vantor::PlacedSymbol> wilds = {};
     };
     const Case cases[] = {
         {"rows read down the strip from the stop, wrapping",
@@ -205,10 +206,16 @@ TEST(SpinHistoryPanelText, ShowsTheWindowTheStopsMadeAndNothingForWhatARecordCan
          {{3, 0, 1}, {5, 6, 4}}},
         {"a stop off its strip", {{0, 1, 2}, {4, 5, 6}}, {3, -1}, {{-1, -1, -1}, {-1, -1, -1}}},
         {"an empty strip, a missing stop", {{}, {1, 2}}, {0}, {{-1, -1, -1}, {-1, -1, -1}}},
+        {"the boost's wilds in their cells, none off the window or on a reel it cannot tell",
+         {{0, 1, 2, 3}, {4, 5, 6}},
+         {0, -1},
+         {{0, 6, 2}, {-1, -1, -1}},
+         {{0, 1, 6}, {1, 0, 6}, {0, 3, 6}, {2, 0, 6}}},
     };
     for (const Case& c : cases) {
         record.strips = c.strips;
         record.stops = c.stops;
+        record.wilds = c.wilds;
         EXPECT_EQ(SpinHistoryPanel::WindowSymbols(record), c.window) << c.name;
     }
 

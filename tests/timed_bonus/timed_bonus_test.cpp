@@ -45,11 +45,13 @@ protected:
     TimedBonusSave& Stored() { return saves->saveObject()->TimedBonusSave(); }
     int64_t Now() { return TimerUtility::CurrentTs(); }
 
-    // The slot screen's controller with its label, icons and an offer panel; loaded.
-    TimedBonusController* Controller()
+    // The slot screen's controller with its label, icons and an offer panel; loaded. i_offersWilds: the
+    // machine places the extra wilds.
+    TimedBonusController* Controller(bool i_offersWilds = true)
     {
         GameObject* object = GameObject::Create("TimedBonus");
         auto* controller = object->AddComponent<TimedBonusController>();
+        controller->offersWilds = i_offersWilds;
         controller->visuals = GameObject::Create("Visuals");
         controller->lights = GameObject::Create("Lights");
         for (size_t i = 1; i < controller->icons.size(); ++i)
@@ -108,12 +110,15 @@ TEST_F(TimedBonusTest, TheSavedLastBoostChoosesTheNextOfferEvenWhenLoadedInTheCo
     {
         int saved;
         int offered;
+        bool offersWilds = true;
     };
+    // A machine that places no wilds is offered double coins every time.
     for (const Case c :
-         {Case{-1, kDoubleRewards}, Case{kDoubleRewards, kDoubleWild}, Case{kDoubleWild, kDoubleRewards}}) {
-        SCOPED_TRACE(c.saved);
+         {Case{-1, kDoubleRewards}, Case{kDoubleRewards, kDoubleWild}, Case{kDoubleWild, kDoubleRewards},
+          Case{kDoubleRewards, kDoubleRewards, false}, Case{kDoubleWild, kDoubleRewards, false}}) {
+        SCOPED_TRACE(std::to_string(c.saved) + (c.offersWilds ? "" : " without wilds"));
         Stored() = {Now() - 10, Now() - 500, c.saved};
-        TimedBonusController* bonus = Controller();
+        TimedBonusController* bonus = Controller(c.offersWilds);
         ASSERT_EQ(bonus->state, ETimedBonusState::OnCooldown);
         EXPECT_EQ(Stored().lastReward, c.saved) << "loading into the cooldown keeps the last boost";
         loop->RunFor(51);

@@ -323,7 +323,8 @@ void SimPlayer::OnSpin(const Vantor::SpinRecord& i_record)
 {
     if (done) return;
     result.spins.Count(i_record);
-    {
+    // A spin with the boost's wilds placed plays another window than the sheets' (slotmath --wild-boost).
+    if (i_record.wilds.empty()) {
         auto& [bet, won] = (i_record.sheetSet == Vantor::SheetSet::Regular ? result.regularBetWon
                                                                              : result.ftueBetWon)[i_record.machine];
         if (!i_record.freeSpin) bet += i_record.bet;

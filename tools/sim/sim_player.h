@@ -29,8 +29,8 @@ struct SimPlayerTally
     int sessions = 0;
     int stalls = 0;  // times the bot stopped behind a popup and was helped out of it
     int bigWins = 0; // coin wins of at least kBigWinTimesBet times the spin's bet
-    // Spins on the regular sheets, by machine: coins bet and won with a boost's doubling taken out, for the
-    // return beside slotmath's exact figure of those sheets.
+    // Spins on the regular sheets, by machine: coins bet and won with a boost's doubling taken out and the
+    // spins of the extra-wilds boost left out, for the return beside slotmath's exact figure of those sheets.
     std::map<std::string, std::pair<int64_t, int64_t>> regularBetWon;
     // The same on the first-time sheets, which a machine plays until the player holds their thresholds (six
     // million coins): a casual player's spins all month.

@@ -1,6 +1,7 @@
 // slotmath: the designers' proof of a machine's math, through the evaluation code the game pays with.
 //
-//   slotmath [--machine 1|2|bonus] [--ftue] [--tables] [--exact] [--monte-carlo N] [--json] ...
+//   slotmath [--machine 1|2|bonus] [--ftue] [--tables] [--exact] [--monte-carlo N] [--json]
+//            [--wild-boost | --wild-at REEL:ROW ...] ...
 //   slotmath replay FILE
 //
 // Exit codes: 0 done (replay: every payment matches); 1 replay found a payment that differs, or the figures
@@ -105,6 +106,13 @@ int main(int argc, char** argv)
                  "triples: evaluate every combination of one triple per reel");
     app.add_flag("--random-combinations", o.randomCombinations,
                  "triples: evaluate 10,000 random combinations");
+    app.add_flag("--wild-boost", o.wildBoost,
+                 "every figure with the extra-wilds boost's wilds on each spin (--exact also prints what "
+                 "each boost returns without this)");
+    std::vector<std::string> wildAt;
+    app.add_option("--wild-at", wildAt,
+                   "REEL:ROW (from 1, row 1 top): every figure with the machine's wild there, as a boost "
+                   "placing it would play (repeatable)");
     app.add_flag("--json", o.json, "print JSON");
     std::string replayFile;
     bool quiet = false;
@@ -123,6 +131,28 @@ int main(int argc, char** argv)
     if (*replay) return RunReplay(replayFile, sheets, o.json, quiet);
 
     const MachineDefinition& machine = *MachineDefinition::ByKey(o.machine);
+    for (const std::string& cell : wildAt) {
+        int reel = 0, row = 0;
+        char colon = 0, rest = 0;
+        if (std::sscanf(cell.c_str(), "%d%c%d%c", &reel, &colon, &row, &rest) != 3 || colon != ':') {
+            std::cerr << "slotmath: --wild-at " << cell << ": not REEL:ROW\n";
+            return kExitFailed;
+        }
+        if (reel < 1 || reel > machine.nrReels || row < 1 || row > machine.rowsPerReel) {
+            std::cerr << "slotmath: --wild-at " << cell << ": the window has reels 1 to " << machine.nrReels
+                      << " and rows 1 to " << machine.rowsPerReel << "\n";
+            return kExitFailed;
+        }
+        if (machine.wild_id < 0) {
+            std::cerr << "slotmath: machine " << machine.key << " has no wild\n";
+            return kExitFailed;
+        }
+        o.wildAt.push_back({reel - 1, row - 1, machine.wild_id});
+    }
+    if (o.wildBoost && !o.wildAt.empty()) {
+        std::cerr << "slotmath: --wild-boost and --wild-at place different wilds: give one\n";
+        return kExitFailed;
+    }
     const SheetSet set = o.ftue ? SheetSet::Ftue : SheetSet::Regular;
     std::string error;
     const std::optional<MachineMath> math = MachineMath::Load(
@@ -134,6 +164,10 @@ int main(int argc, char** argv)
     if (!o.tables && !o.exact && !o.monteCarlo && !o.combinations && !o.randomCombinations && !o.shuffles) {
         o.tables = true;
         o.exact = true;
+    }
+    if (const std::string placement = math->PlacementError(o.wildAt); !placement.empty()) {
+        std::cerr << "slotmath: --wild-at: " << placement << "\n";
+        return kExitFailed;
     }
     const bool showProgress = !o.json && ::isatty(STDERR_FILENO);
     return Report(o, *math, set, sheets, showProgress ? Progress(ProgressBar) : Progress());

@@ -116,6 +116,63 @@ void PrintFigures(const char* i_title, const ReturnFigures& f)
     if (!f.error.empty()) std::printf("  error: %s\n", f.error.c_str());
 }
 
+std::string CellsText(const MachineDefinition& i_machine, const std::vector<PlacedSymbol>& i_cells)
+{
+    std::string text;
+    for (const PlacedSymbol& cell : i_cells) {
+        if (!text.empty()) text += ", ";
+        const std::size_t symbol = static_cast<std::size_t>(cell.symbol);
+        text +=
+            "reel " + std::to_string(cell.reel + 1) + " row " + std::to_string(cell.row + 1) + " " +
+            (symbol < i_machine.iconNames.size() ? i_machine.iconNames[symbol] : std::to_string(cell.symbol));
+    }
+    return text;
+}
+
+// What each timed boost returns while it runs (its every spin, free spins included) beside the plain
+// figure: the cost of a boost to the house. None when the boosted figure cannot be formed.
+std::optional<nlohmann::json> BoostReturns(const MachineMath& i_math, const PlaySetup& i_play,
+                                           const ReturnFigures& i_plain,
+                                           const std::vector<PlacedSymbol>& i_wilds, const Options& o)
+{
+    const MachineDefinition& machine = i_math.definition();
+    // The double-coins boost doubles every coin win and nothing else: the coin return doubles.
+    const double doubleCoins = 2.0 * i_plain.rtp;
+    nlohmann::json out{{"plainRtp", i_plain.rtp}, {"doubleCoinsRtp", doubleCoins}};
+    if (!o.json) {
+        std::printf("\nboosts (every spin while one runs, its free spins included)\n");
+        std::printf("  plain                  %s\n", Percent(i_plain.rtp).c_str());
+        std::printf("  x2 COINS               %s (every coin win doubled)\n", Percent(doubleCoins).c_str());
+    }
+    if (i_wilds.empty()) {
+        if (!o.json) std::printf("  WILDS                  none on this machine (never offered here)\n");
+        return out;
+    }
+    PlaySetup boosted = i_play;
+    boosted.placed = i_wilds;
+    const ReturnFigures wild = ExactReturn(i_math, boosted, o.threads);
+    if (!wild.error.empty()) {
+        std::fprintf(stderr, "slotmath: with the extra wilds: %s\n", wild.error.c_str());
+        return std::nullopt;
+    }
+    nlohmann::json cells = nlohmann::json::array();
+    for (const PlacedSymbol& cell : i_wilds)
+        cells.push_back({{"reel", cell.reel}, {"row", cell.row}, {"symbol", cell.symbol}});
+    out["extraWilds"] = {{"cells", cells},
+                         {"rtp", wild.rtp},
+                         {"baseRtp", wild.baseRtp},
+                         {"hitFrequency", wild.hitFrequency},
+                         {"freeSpinsPerPaidSpin", wild.freeSpinsPerPaidSpin},
+                         {"dollarsPer1000Spins", wild.dollarsPer1000}};
+    if (!o.json)
+        std::printf("  WILDS                  %s (%s: base %s, hit frequency %s, %.4f free spins per paid "
+                    "spin, %.4f dollars per 1,000)\n",
+                    Percent(wild.rtp).c_str(), CellsText(machine, i_wilds).c_str(),
+                    Percent(wild.baseRtp).c_str(), Percent(wild.hitFrequency).c_str(),
+                    wild.freeSpinsPerPaidSpin, wild.dollarsPer1000);
+    return out;
+}
+
 } // namespace
 
 int Report(const Options& o, const MachineMath& i_math, SheetSet i_set, const SheetSource& i_sheets,
@@ -127,6 +184,10 @@ int Report(const Options& o, const MachineMath& i_math, SheetSet i_set, const Sh
                                     : i_math.evaluator().LineCount());
     play.ftueDollars = o.playerDollars ? FtueThresholds{}.PaysFtueDollars(*o.playerDollars) : o.ftue;
     play.bet = o.bet;
+    const std::vector<PlacedSymbol> boostWilds = machine.BoostWildCells();
+    if (o.wildBoost) play.placed = boostWilds;
+    if (!o.wildAt.empty()) play.placed = o.wildAt;
+    const bool placesWilds = !play.placed.empty();
     int exitCode = 0;
 
     nlohmann::json out{{"machine", machine.key},
@@ -137,12 +198,20 @@ int Report(const Options& o, const MachineMath& i_math, SheetSet i_set, const Sh
                        {"ftueDollars", play.ftueDollars},
                        {"bet", machine.isMainController ? play.bet : 0}};
     if (o.shuffle) out["shuffleSeed"] = *o.shuffle;
+    if (placesWilds) {
+        nlohmann::json cells = nlohmann::json::array();
+        for (const PlacedSymbol& cell : play.placed)
+            cells.push_back({{"reel", cell.reel}, {"row", cell.row}, {"symbol", cell.symbol}});
+        out["placedWilds"] = cells;
+    }
     if (!o.json)
-        std::printf("machine %s (%s), %s strips, %zu lines, %s dollars, bet %lld, sheet hash %s\n",
+        std::printf("machine %s (%s), %s strips, %zu lines, %s dollars, bet %lld, sheet hash %s%s\n",
                     machine.key.c_str(), machine.title.c_str(), SheetSetName(i_set), play.lines.size(),
                     play.ftueDollars ? "first-time" : "regular",
                     static_cast<long long>(machine.isMainController ? play.bet : 0),
-                    MachineMath::HashText(i_math.SheetHash()).c_str());
+                    MachineMath::HashText(i_math.SheetHash()).c_str(),
+                    placesWilds ? (", every spin with wilds at " + CellsText(machine, play.placed)).c_str()
+                                : "");
 
     PayTableAnalysis analysis(i_math, play.lines, play.ftueDollars);
     if (o.tables) {
@@ -193,6 +262,13 @@ int Report(const Options& o, const MachineMath& i_math, SheetSet i_set, const Sh
             out["exactFigures"] = FiguresJson(*exact);
         else
             PrintFigures("exact (every stop combination)", *exact);
+        if (!exact->costsNothing() && !placesWilds && exitCode == 0) {
+            const std::optional<nlohmann::json> boosts = BoostReturns(i_math, play, *exact, boostWilds, o);
+            if (!boosts)
+                exitCode = 1;
+            else if (o.json)
+                out["boosts"] = *boosts;
+        }
     }
     if (o.monteCarlo) {
         const ReturnFigures mc = MonteCarloReturn(i_math, play, *o.monteCarlo, o.seed, o.threads, i_progress);

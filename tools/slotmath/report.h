@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct Options
 {
@@ -26,6 +27,9 @@ struct Options
     bool combinations = false;
     bool randomCombinations = false;
     bool json = false;
+    bool wildBoost = false; // every spin with the machine's extra-wilds boost
+    // Every spin with the machine's wild in these cells instead (reel, row from 0): a placement to weigh.
+    std::vector<Vantor::PlacedSymbol> wildAt;
 };
 
 // Prints what the options ask for; the process exit code.

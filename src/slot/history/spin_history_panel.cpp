@@ -177,6 +177,12 @@ std::vector<std::vector<int>> SpinHistoryPanel::WindowSymbols(const SpinRecord& 
         for (int row = 0; row < rowsPerReel; ++row)
             column[static_cast<std::size_t>(row)] = strip[(static_cast<std::size_t>(stop) + row) % strip.size()];
     }
+    // The boost's wilds stood in their cells: the window shows what was paid.
+    for (const PlacedSymbol& cell : i_record.wilds)
+        if (cell.reel >= 0 && static_cast<std::size_t>(cell.reel) < window.size() && cell.row >= 0 &&
+            cell.row < rowsPerReel &&
+            window[static_cast<std::size_t>(cell.reel)][static_cast<std::size_t>(cell.row)] >= 0)
+            window[static_cast<std::size_t>(cell.reel)][static_cast<std::size_t>(cell.row)] = cell.symbol;
     return window;
 }
 

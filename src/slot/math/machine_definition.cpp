@@ -47,6 +47,7 @@ MachineDefinition MakeMachine1()
     m.reelSlotIds = {0, 1, 2, 3, 4};
     m.wild_id = 6;
     m.scatter_id = 10;
+    m.boostWilds = {{2, 6}};
     m.useWild = true;
     m.useScatter = true;
     m.scatterPayTable = {Scatter(3, 20, 5), Scatter(4, 50, 8), Scatter(5, 200, 10)};
@@ -70,6 +71,7 @@ MachineDefinition MakeMachine2()
     m.reelSlotIds = {0, 1, 2, 3, 4};
     m.wild_id = 10;
     m.scatter_id = 11;
+    m.boostWilds = {{8, 10}};
     m.useWild = true;
     m.useScatter = true;
     m.scatterPayTable = {Scatter(3, 30, 6), Scatter(4, 100, 10), Scatter(5, 500, 10)};
@@ -123,6 +125,15 @@ std::string MachineDefinition::ReelColumn(int i_reel) const
                            ? reelSlotIds[static_cast<std::size_t>(i_reel)]
                            : i_reel;
     return slotID == 99 ? std::string("Bonus Reel") : "Reel " + std::to_string(slotID + 1);
+}
+
+std::vector<PlacedSymbol> MachineDefinition::BoostWildCells() const
+{
+    std::vector<PlacedSymbol> cells;
+    const int rows = std::max(1, rowsPerReel);
+    for (const BoostWild& wild : boostWilds)
+        cells.push_back({(wild.visitedCell - 1) / rows, (wild.visitedCell - 1) % rows, wild.symbol});
+    return cells;
 }
 
 const MachineDefinition& MachineDefinition::Machine1()

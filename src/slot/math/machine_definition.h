@@ -20,6 +20,15 @@ enum class JackPotType : int
 
 const char* JackPotTypeName(JackPotType i_type);
 
+// A symbol written over one window cell for one spin (the extra-wilds boost); reel and row from 0, row 0 top.
+struct PlacedSymbol
+{
+    int reel = 0;
+    int row = 0;
+    int symbol = 0;
+    bool operator==(const PlacedSymbol&) const = default;
+};
+
 // One pay-line path: the window row read on each reel, reel 0 first; -1 where a reel has no cell.
 using LinePath = std::array<int8_t, PayLine::maxLength>;
 
@@ -58,6 +67,18 @@ struct MachineDefinition
     std::vector<LinePath> lines; // in line-number order; line k has number k + 1
 
     bool useLineBetMultiplier = true;
+
+    // The cells the extra-wilds boost turns wild on each spin it runs, by the order the window is walked in
+    // (1: reel 1's top row, then down each reel, reel after reel), with the wild written there. None: the
+    // machine has no such boost, and it is never offered there.
+    struct BoostWild
+    {
+        int visitedCell = 0;
+        int symbol = 0;
+    };
+    std::vector<BoostWild> boostWilds;
+    // boostWilds as window cells.
+    std::vector<PlacedSymbol> BoostWildCells() const;
 
     std::string regularSheet; // reel strips after the first-time period
     std::string ftueSheet;    // reel strips during it

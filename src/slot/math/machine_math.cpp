@@ -129,7 +129,33 @@ std::optional<MachineMath> MachineMath::Load(const MachineDefinition& i_machine,
     return Create(i_machine, std::move(*strips), *payTable, o_error);
 }
 
-void MachineMath::MakeWindow(std::span<const int> i_stops, Window& o_window) const
+void MachineMath::MakeWindow(std::span<const int> i_stops, Window& o_window,
+                             std::span<const PlacedSymbol> i_placed) const
+{
+    FillWindow(i_stops, o_window);
+    for (const PlacedSymbol& cell : i_placed)
+        o_window.Set(cell.reel, cell.row, cell.symbol);
+}
+
+std::string MachineMath::PlacementError(std::span<const PlacedSymbol> i_placed) const
+{
+    for (std::size_t i = 0; i < i_placed.size(); ++i) {
+        const PlacedSymbol& cell = i_placed[i];
+        const std::string which = "placed symbol " + std::to_string(i + 1);
+        if (cell.reel < 0 || cell.reel >= static_cast<int>(reels.size()) || cell.row < 0 ||
+            cell.row >= machine->rowsPerReel)
+            return which + " is off the window (reel " + std::to_string(cell.reel) + ", row " +
+                   std::to_string(cell.row) + ")";
+        if (cell.symbol < 0 || cell.symbol >= machine->SymbolCount())
+            return which + ": symbol " + std::to_string(cell.symbol) + " is none of the machine's";
+        for (std::size_t j = 0; j < i; ++j)
+            if (i_placed[j].reel == cell.reel && i_placed[j].row == cell.row)
+                return which + " covers a cell placed before it";
+    }
+    return {};
+}
+
+void MachineMath::FillWindow(std::span<const int> i_stops, Window& o_window) const
 {
     const std::size_t rows = static_cast<std::size_t>(machine->rowsPerReel);
     const std::size_t reelCount = reels.size();
@@ -157,10 +183,10 @@ void MachineMath::MakeWindow(std::span<const int> i_stops, Window& o_window) con
 }
 
 void MachineMath::Spin(std::span<const int> i_stops, std::span<const uint16_t> i_selectedLines,
-                       bool i_ftueDollars, SpinResult& o_result) const
+                       bool i_ftueDollars, SpinResult& o_result, std::span<const PlacedSymbol> i_placed) const
 {
     Window window;
-    MakeWindow(i_stops, window);
+    MakeWindow(i_stops, window, i_placed);
     winEvaluator->Evaluate(window, i_selectedLines, i_ftueDollars, o_result);
 }
 

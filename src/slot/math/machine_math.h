@@ -5,6 +5,7 @@
 #include "slot/math/reel_data.h"
 #include "slot/math/win_evaluator.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -50,10 +51,15 @@ public:
                                            SheetSet i_set, std::optional<uint64_t> i_shuffleSeed,
                                            std::string* o_error);
 
-    // The window the reels show when they stop at i_stops: row j of reel i shows entry stop + j.
-    void MakeWindow(std::span<const int> i_stops, Window& o_window) const;
+    // The window the reels show when they stop at i_stops: row j of reel i shows entry stop + j, except
+    // the cells i_placed writes over (checked by PlacementError first).
+    void MakeWindow(std::span<const int> i_stops, Window& o_window,
+                    std::span<const PlacedSymbol> i_placed = {}) const;
     void Spin(std::span<const int> i_stops, std::span<const uint16_t> i_selectedLines, bool i_ftueDollars,
-              SpinResult& o_result) const;
+              SpinResult& o_result, std::span<const PlacedSymbol> i_placed = {}) const;
+    // Why symbols cannot be placed so (a cell off the window, a symbol the machine lacks, a cell twice);
+    // empty when they can.
+    std::string PlacementError(std::span<const PlacedSymbol> i_placed) const;
     // Coins the purse receives: coins x pay multiplier, times bet / 10 (whole) on a main machine, times the
     // boost's coin factor. A payment past 64 bits stops at the int64 maximum: it never wraps.
     int64_t CoinsPaid(const SpinResult& i_result, int64_t i_bet, int64_t i_coinFactor = 1) const;
@@ -67,11 +73,27 @@ public:
     // enumeration, which reads the other reels once for all of them.
     template <typename Each>
     void SpinEveryLastStop(std::span<const int> i_stops, std::span<const uint16_t> i_selectedLines,
-                           bool i_ftueDollars, SpinResult& o_result, Each&& i_each) const
+                           bool i_ftueDollars, SpinResult& o_result, Each&& i_each,
+                           std::span<const PlacedSymbol> i_placed = {}) const
     {
         const int last = static_cast<int>(stripLength[reels.size() - 1]);
         Window window;
-        MakeWindow(i_stops, window);
+        MakeWindow(i_stops, window, i_placed);
+        const int lastReel = static_cast<int>(reels.size()) - 1;
+        const bool placedOnLast =
+            std::any_of(i_placed.begin(), i_placed.end(),
+                        [lastReel](const PlacedSymbol& i_cell) { return i_cell.reel == lastReel; });
+        if (placedOnLast) {
+            // The last reel changes at every step: its placed cells are written again after it.
+            for (int stop = 0; stop < last; ++stop) {
+                SetLastReel(stop, window);
+                for (const PlacedSymbol& cell : i_placed)
+                    if (cell.reel == lastReel) window.Set(cell.reel, cell.row, cell.symbol);
+                winEvaluator->Evaluate(window, i_selectedLines, i_ftueDollars, o_result);
+                i_each(static_cast<const SpinResult&>(o_result));
+            }
+            return;
+        }
         if (!winEvaluator->UsesPrefixMatches()) {
             for (int stop = 0; stop < last; ++stop) {
                 SetLastReel(stop, window);
@@ -100,6 +122,7 @@ public:
 
 private:
     MachineMath() = default;
+    void FillWindow(std::span<const int> i_stops, Window& o_window) const;
 
     std::shared_ptr<const MachineDefinition> machine; // its own copy: the math outlives whoever built it
     std::vector<ReelData> reels;

@@ -182,8 +182,9 @@ ReturnFigures ExactReturn(const MachineMath& i_math, const PlaySetup& i_play, un
                     stops[r] = static_cast<int>(rest % length);
                     rest /= length;
                 }
-                i_math.SpinEveryLastStop(stops, i_play.lines, i_play.ftueDollars, result,
-                                         [&](const SpinResult& i_result) { tally.Add(i_result); });
+                i_math.SpinEveryLastStop(
+                    stops, i_play.lines, i_play.ftueDollars, result,
+                    [&](const SpinResult& i_result) { tally.Add(i_result); }, i_play.placed);
             }
         }
     };
@@ -251,7 +252,8 @@ ReturnFigures MonteCarloReturn(const MachineMath& i_math, const PlaySetup& i_pla
                 do {
                     if (pending > 0) --pending;
                     rng.Update();
-                    i_math.Spin(rng.GetRandSymbols(), i_play.lines, i_play.ftueDollars, result);
+                    i_math.Spin(rng.GetRandSymbols(), i_play.lines, i_play.ftueDollars, result,
+                                i_play.placed);
                     out.tally.Add(result);
                     series += static_cast<uint64_t>(std::max<int64_t>(0, result.PayUnits()));
                     dollars += result.dollars;

@@ -16,6 +16,8 @@ struct PlaySetup
     std::vector<uint16_t> lines; // ascending
     bool ftueDollars = false;
     int64_t bet = 100; // 0 on a machine whose spins cost nothing
+    // Written over the window of every spin, free spins included: the extra-wilds boost running throughout.
+    std::vector<PlacedSymbol> placed;
 };
 
 // Counts over evaluated spins, summed per thread and merged.

@@ -46,7 +46,8 @@ std::string Describe(const SpinRecord::Paid& i_paid)
 
 SpinRecord SpinRecord::Of(const MachineMath& i_math, SheetSet i_set, std::span<const int> i_stops,
                           int64_t i_bet, std::span<const uint16_t> i_lines, bool i_freeSpin,
-                          bool i_ftueDollars, const SpinResult& i_result, int i_coinFactor)
+                          bool i_ftueDollars, const SpinResult& i_result, int i_coinFactor,
+                          std::span<const PlacedSymbol> i_wilds)
 {
     SpinRecord record;
     record.machine = i_math.definition().key;
@@ -61,6 +62,7 @@ SpinRecord SpinRecord::Of(const MachineMath& i_math, SheetSet i_set, std::span<c
     record.freeSpin = i_freeSpin;
     record.ftueDollars = i_ftueDollars;
     record.coinFactor = i_coinFactor;
+    record.wilds.assign(i_wilds.begin(), i_wilds.end());
     record.paid.coins = i_math.CoinsPaid(i_result, i_bet, i_coinFactor);
     record.paid.dollars = i_result.dollars;
     record.paid.freeSpins = i_result.freeSpins;
@@ -85,6 +87,12 @@ nlohmann::json SpinRecord::ToJson() const
                           {"freeSpins", paid.freeSpins},
                           {"jackPot", JackPotTypeName(paid.jackPot)}}}};
     if (coinFactor != 1) json["coinFactor"] = coinFactor;
+    if (!wilds.empty()) {
+        nlohmann::json cells = nlohmann::json::array();
+        for (const PlacedSymbol& cell : wilds)
+            cells.push_back({{"reel", cell.reel}, {"row", cell.row}, {"symbol", cell.symbol}});
+        json["wilds"] = std::move(cells);
+    }
     return json;
 }
 
@@ -119,6 +127,20 @@ std::optional<SpinRecord> SpinRecord::FromJson(const nlohmann::json& i_json, std
         if (coinFactor != i_json.end()) record.coinFactor = Whole<int>(*coinFactor, "coinFactor");
         if (record.coinFactor < 1 || record.coinFactor > 2)
             throw std::invalid_argument("coinFactor out of range");
+        const auto wilds = i_json.find("wilds");
+        if (wilds != i_json.end()) {
+            if (!wilds->is_array()) throw std::invalid_argument("wilds is not a list");
+            for (std::size_t i = 0; i < wilds->size(); ++i) {
+                const nlohmann::json& cell = (*wilds)[i];
+                const std::string name = "wilds[" + std::to_string(i) + "]";
+                if (!cell.is_object()) throw std::invalid_argument(name + " is not an object");
+                for (const char* key : {"reel", "row", "symbol"})
+                    if (!cell.contains(key)) throw std::invalid_argument(name + " has no " + key);
+                record.wilds.push_back({Whole<int>(cell["reel"], name + ".reel"),
+                                        Whole<int>(cell["row"], name + ".row"),
+                                        Whole<int>(cell["symbol"], name + ".symbol")});
+            }
+        }
         return record;
     } catch (const std::exception& e) {
         if (o_error) *o_error = std::string("not a spin record: ") + e.what();
@@ -272,8 +294,12 @@ SpinReplayer::Outcome SpinReplayer::Replay(const SpinRecord& i_record)
         }
         lines.push_back(static_cast<uint16_t>(number - 1));
     }
+    if (const std::string error = math->second.PlacementError(i_record.wilds); !error.empty()) {
+        outcome.message = error;
+        return outcome;
+    }
     SpinResult result;
-    math->second.Spin(i_record.stops, lines, i_record.ftueDollars, result);
+    math->second.Spin(i_record.stops, lines, i_record.ftueDollars, result, i_record.wilds);
     const std::optional<int64_t> coins =
         math->second.CheckedCoinsPaid(result, i_record.bet, i_record.coinFactor);
     if (!coins) {

@@ -19,7 +19,9 @@ namespace Vantor {
 //    "strips": [[ids of reel 1 as the reels held them], ...], "stops": [stop per reel],
 //    "bet": 500, "lines": [selected line numbers from 1], "freeSpin": false, "ftueDollars": true,
 //    "paid": {"coins": 1500, "dollars": 0.05, "freeSpins": 0, "jackPot": "None"}, "coinFactor": 2}
-// coinFactor is written only for a spin whose coin win a boost multiplied (absent: 1).
+// coinFactor is written only for a spin whose coin win a boost multiplied (absent: 1); "wilds" only for a
+// spin the extra-wilds boost placed symbols on: [{"reel": 0, "row": 1, "symbol": 6}] (reel and row from 0,
+// row 0 top; absent: none). The strips stay as shipped: a placed symbol covers its cell for that spin only.
 // sheetHash is MachineMath::SheetHash of those strips with the machine's pay lines and scene values.
 struct SpinRecord
 {
@@ -43,12 +45,15 @@ struct SpinRecord
     bool ftueDollars = false;
     // What the evaluated coin win was multiplied by (the double-coins boost).
     int coinFactor = 1;
+    // The symbols the extra-wilds boost wrote over the window of this spin.
+    std::vector<PlacedSymbol> wilds;
     Paid paid;
 
     // The record of a spin just evaluated by i_math.
     static SpinRecord Of(const MachineMath& i_math, SheetSet i_set, std::span<const int> i_stops,
                          int64_t i_bet, std::span<const uint16_t> i_lines, bool i_freeSpin,
-                         bool i_ftueDollars, const SpinResult& i_result, int i_coinFactor = 1);
+                         bool i_ftueDollars, const SpinResult& i_result, int i_coinFactor = 1,
+                         std::span<const PlacedSymbol> i_wilds = {});
 
     nlohmann::json ToJson() const;
     // None, with the reason, for a record that is not one: a key missing or of the wrong type, or a number

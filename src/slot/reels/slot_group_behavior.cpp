@@ -13,6 +13,7 @@ namespace Vantor {
 void SlotGroupBehavior::CreateSlotCylinder(ReelData i_strip, int i_windowRows, int i_tileCount)
 {
     CancelRotation();
+    placed.clear();
     reelStrip = std::move(i_strip);
     rows = std::max(1, i_windowRows);
     // The ring must hold the window and a tile either side of it, or the tape would show through.
@@ -34,6 +35,55 @@ int SlotGroupBehavior::SymbolAt(int i_position) const
     if (length == 0) return -1;
     const int wrapped = ((i_position % length) + length) % length;
     return reelStrip.symbOrder[static_cast<size_t>(wrapped)];
+}
+
+void SlotGroupBehavior::PlaceSymbol(int i_position, int i_symbID)
+{
+    const int length = reelStrip.Length();
+    if (length == 0) return;
+    const int wrapped = ((i_position % length) + length) % length;
+    auto it = std::find_if(placed.begin(), placed.end(),
+                           [wrapped](const Placed& i_placed) { return i_placed.position == wrapped; });
+    if (it == placed.end()) {
+        placed.push_back({wrapped, reelStrip.symbOrder[static_cast<size_t>(wrapped)], i_symbID, false});
+        it = placed.end() - 1;
+    }
+    it->symbol = i_symbID;
+    it->released = false;
+    SettlePlaced(false);
+}
+
+void SlotGroupBehavior::ReleasePlacedSymbols()
+{
+    for (Placed& entry : placed)
+        entry.released = true;
+}
+
+bool SlotGroupBehavior::Shows(int i_position) const
+{
+    const int length = reelStrip.Length();
+    // The drawn tape: two entries either side of the window.
+    const int first = static_cast<int>(std::floor(position)) - 2;
+    const int offset = (((i_position - first) % length) + length) % length;
+    return offset < rows + 5;
+}
+
+void SlotGroupBehavior::SettlePlaced(bool i_all)
+{
+    std::erase_if(placed, [&](const Placed& i_placed) {
+        if (!i_all && Shows(i_placed.position)) return false;
+        int& entry = reelStrip.symbOrder[static_cast<size_t>(i_placed.position)];
+        entry = i_placed.released ? i_placed.own : i_placed.symbol;
+        return i_placed.released;
+    });
+}
+
+int SlotGroupBehavior::TargetFor(int i_drawn) const
+{
+    const int length = reelStrip.Length();
+    if (length == 0) return 0;
+    const int target = simulate ? simPos : i_drawn;
+    return ((target % length) + length) % length;
 }
 
 int SlotGroupBehavior::GetNextSymb()
@@ -70,6 +120,7 @@ void SlotGroupBehavior::CancelRotation()
         if (NextOrderPosition >= 0) CurrOrderPosition = NextOrderPosition;
         position = lastPosition = CurrOrderPosition;
         rotating = false;
+        SettlePlaced(true);
     }
     NextOrderPosition = -1;
     tapeSpeed = 0;
@@ -85,8 +136,7 @@ void SlotGroupBehavior::NextRotateCylinderEase(const ReelRotation& i_rotation, i
         if (i_rotCallBack) i_rotCallBack();
         return;
     }
-    int target = simulate ? simPos : i_nextOrderPosition;
-    target = ((target % length) + length) % length;
+    const int target = TargetFor(i_nextOrderPosition);
     NextOrderPosition = target;
 
     const float d = std::max(0.0f, spinStartDelay);
@@ -152,6 +202,7 @@ Engine::Routine SlotGroupBehavior::RotateRoutine(ReelRotation i_rotation, int i_
     NextOrderPosition = -1;
     position = CurrOrderPosition;
     rotating = false;
+    SettlePlaced(true);
     if (i_rotCallBack) i_rotCallBack();
 }
 
@@ -160,6 +211,7 @@ void SlotGroupBehavior::Update()
     const float dt = Engine::Time::deltaTime();
     tapeSpeed = dt > 0 ? static_cast<float>(std::abs(position - lastPosition) / dt) : 0.0f;
     lastPosition = position;
+    if (rotating && !placed.empty()) SettlePlaced(false);
 }
 
 } // namespace Vantor

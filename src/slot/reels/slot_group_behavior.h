@@ -55,6 +55,14 @@ public:
     // The strip entry at a position, wrapping both ways.
     int SymbolAt(int i_position) const;
     int GetNextSymb();
+    // Writes i_symbID over the strip entry at i_position (wrapping) until ReleasePlacedSymbols: at once
+    // where the reel does not show that entry, else once a turn has taken it out of sight (so no tile
+    // changes under the player's eyes), and by the time the reel next stands in any case.
+    void PlaceSymbol(int i_position, int i_symbID);
+    // The placed entries go back to their own symbols, in the same way.
+    void ReleasePlacedSymbols();
+    // The stop a turn asked for i_drawn ends at (simPos while simulating), within the strip.
+    int TargetFor(int i_drawn) const;
 
     const ReelData& strip() const { return reelStrip; }
     int windowSize() const { return rows; }
@@ -83,6 +91,19 @@ private:
     // Moves the tape to start - i_travelDeg / anglePerTile: positive travel turns the reel forward.
     void SetTravel(double i_start, float i_travelDeg);
 
+    // Writes the placed entries still to write and gives back the released ones: all of them, or those the
+    // reel does not show.
+    void SettlePlaced(bool i_all);
+    bool Shows(int i_position) const;
+
+    struct Placed
+    {
+        int position;
+        int own;    // the strip's symbol there
+        int symbol; // the one placed over it
+        bool released;
+    };
+    std::vector<Placed> placed;
     ReelData reelStrip;
     int rows = 3;
     int tiles = 30;
