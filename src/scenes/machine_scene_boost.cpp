@@ -165,6 +165,14 @@ void BuildTimedBonus(const MachineScreen& i_screen, GameObject* i_popups)
     controller->offersWilds = i_screen.controller && i_screen.controller->machine &&
                               i_screen.controller->debugPredictSymbols &&
                               !i_screen.controller->machine->boostWilds.empty();
+    if (Vantor::SlotController* slot = i_screen.controller) {
+        const Engine::Handle<Vantor::SlotController> machine(slot);
+        controller->wildsPayMore = [machine] {
+            if (!machine.exists() || !machine->machine) return false;
+            return machine->sheetSet() == Vantor::SheetSet::Ftue ? machine->machine->boostWildsPayMoreFtue
+                                                                 : machine->machine->boostWildsPayMoreRegular;
+        };
+    }
     controller->timedBonusPanel = BuildOfferPanel(scene, i_popups, *i_screen.layout);
     controller->timedBonusPanel->timedBonusController = controller;
     controller->Load();

@@ -82,7 +82,7 @@ void TimedBonusController::ChangeState(ETimedBonusState i_newState)
         bonusReward = static_cast<ETimedBonusReward>(currentReward);
         break;
     case ETimedBonusState::Waiting:
-        currentReward = NextReward(lastReward, offersWilds);
+        currentReward = NextReward(lastReward, offersWilds && (!wildsPayMore || wildsPayMore()));
         ownRecord.lastAppear = TimerUtility::CurrentTs();
         PersistRecord();
         if (visuals) visuals->SetActive(true);

@@ -52,6 +52,8 @@ public:
     // Whether the machine on the screen places the extra wilds: without, only double coins are offered
     // (a player must never pay a video for a boost that changes nothing).
     bool offersWilds = false;
+    // Asked at each offer: whether the wilds pay the player more on the strips in play now (unset: yes).
+    std::function<bool()> wildsPayMore;
 
     // Starts the state machine from the profile's record.
     void Load();

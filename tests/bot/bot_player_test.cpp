@@ -134,7 +134,10 @@ TEST_F(BotSession, AThousandSpinsThroughTheButtonsAllReplayWithTheSamePayments)
                std::chrono::duration_cast<TimerUtility::Ticks>(
                    std::chrono::duration<double>(loop->clock().Now()));
     });
-    BotPlayer* bot = StartBot(500, 7, 2'000'000);
+    // A seasoned player's purse: the regular strips on machine 2 are where the extra wilds pay more, and so
+    // where they are offered.
+    BotPlayer* bot = StartBot(500, 7, 20'000'000);
+    Vantor::SlotPlayer::Instance()->SetDollarCount(40.0f);
     // Rewarded videos for the boosts; no interstitials, whose pauses the session's counts do not expect.
     auto* ads = dynamic_cast<Platform::DesktopAdMediationSdk*>(AdsManager::instance()->adSdk());
     ASSERT_NE(ads, nullptr);
@@ -156,7 +159,10 @@ TEST_F(BotSession, AThousandSpinsThroughTheButtonsAllReplayWithTheSamePayments)
     }
     EXPECT_EQ(Printed("bot: spin "), static_cast<size_t>(spins)) << "one line per spin";
     EXPECT_EQ(Printed("bot: automatic mode on"), 2u) << "once on each machine";
-    EXPECT_EQ(Printed("bot: tapped SPIN: automatic mode off after 3 spins"), 2u);
+    // Each run ends: by the tap, or by itself (a big win or free spins stop automatic mode).
+    EXPECT_EQ(Printed("bot: tapped SPIN: automatic mode off after ") +
+                  Printed("bot: automatic mode ended by itself"),
+              2u);
     EXPECT_EQ(Printed("bot: session: " + std::to_string(spins) + " spins"), 1u);
     // Every paid spin of machine 1 outside automatic mode and the free-spin series began with a click of
     // its scene's button (the counter sits on that scene's button only).
@@ -224,7 +230,8 @@ TEST_F(BotSession, StopsWhenThePurseCannotPayTheBetAndSaysSo)
     ASSERT_TRUE(loop->RunUntil([bot] { return bot->finished(); }, 3600.0));
     EXPECT_TRUE(bot->succeeded()) << "running out of coins is an end, not a fault";
     EXPECT_LT(bot->report().totalSpins(), 50);
-    EXPECT_EQ(Printed("bot: out of coins for a bet of 100"), 2u) << "on each machine: switching needs no coins";
+    EXPECT_EQ(Printed("bot: out of coins for a bet of 100"), 2u)
+        << "on each machine: switching needs no coins";
     EXPECT_LT(Vantor::SlotPlayer::Instance()->Coins(), 100);
 }
 

@@ -3,6 +3,7 @@
 #include "slot_fixture.h"
 
 #include "engine/random.h"
+#include "slot/math/return_analysis.h"
 #include "slot/math/rng.h"
 #include "slot/math/spin_record.h"
 
@@ -221,4 +222,28 @@ TEST(BoostWilds, ARecordCarriesItsWildsThroughReplayAndOldRecordsStillRead)
         ASSERT_EQ(history.spins().size(), 2u);
         EXPECT_EQ(history.spins().back().wilds, wilds);
     }
+}
+
+// The boost is offered only where its wilds pay the player more: the machines' flags are the exact figures.
+TEST(BoostWilds, EachMachineSaysTrulyWhetherItsWildsRaiseTheReturn)
+{
+    for (const char* key : {"1", "2"})
+        for (const SheetSet set : {SheetSet::Regular, SheetSet::Ftue}) {
+            SCOPED_TRACE(std::string("machine ") + key + (set == SheetSet::Ftue ? " first-time" : " regular"));
+            const MachineDefinition& machine = *MachineDefinition::ByKey(key);
+            std::string error;
+            const std::optional<MachineMath> math =
+                MachineMath::Load(machine, SlotTest::ShippedSheet, set, std::nullopt, &error);
+            ASSERT_TRUE(math) << error;
+            PlaySetup play;
+            play.lines = FirstLines(math->evaluator().LineCount());
+            play.ftueDollars = set == SheetSet::Ftue;
+            const ReturnFigures plain = ExactReturn(*math, play, 2);
+            play.placed = machine.BoostWildCells();
+            const ReturnFigures boosted = ExactReturn(*math, play, 2);
+            ASSERT_TRUE(plain.error.empty() && boosted.error.empty()) << plain.error << boosted.error;
+            const bool flag =
+                set == SheetSet::Ftue ? machine.boostWildsPayMoreFtue : machine.boostWildsPayMoreRegular;
+            EXPECT_EQ(flag, boosted.rtp > plain.rtp) << plain.rtp << " -> " << boosted.rtp;
+        }
 }

@@ -112,6 +112,8 @@ TEST_F(TimedBonusCapture, TheOfferNamesEachBoostSaysWhatItDoesAndKeepsItsButtons
     ASSERT_NE(offer, nullptr);
     ASSERT_NE(offer->rewardName, nullptr);
     ASSERT_NE(offer->description, nullptr);
+    // Both boosts' words on one panel: which strips the wilds are offered on is the offer's own rule.
+    bonus->wildsPayMore = {};
 
     struct Case
     {

@@ -111,14 +111,19 @@ TEST_F(TimedBonusTest, TheSavedLastBoostChoosesTheNextOfferEvenWhenLoadedInTheCo
         int saved;
         int offered;
         bool offersWilds = true;
+        bool wildsPayMore = true;
     };
-    // A machine that places no wilds is offered double coins every time.
+    // A machine that places no wilds, or whose wilds would lower the return on the strips in play, is
+    // offered double coins every time.
     for (const Case c :
          {Case{-1, kDoubleRewards}, Case{kDoubleRewards, kDoubleWild}, Case{kDoubleWild, kDoubleRewards},
-          Case{kDoubleRewards, kDoubleRewards, false}, Case{kDoubleWild, kDoubleRewards, false}}) {
-        SCOPED_TRACE(std::to_string(c.saved) + (c.offersWilds ? "" : " without wilds"));
+          Case{kDoubleRewards, kDoubleRewards, false}, Case{kDoubleWild, kDoubleRewards, false},
+          Case{kDoubleRewards, kDoubleRewards, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.saved) + (c.offersWilds ? "" : " without wilds") +
+                     (c.wildsPayMore ? "" : " paying less"));
         Stored() = {Now() - 10, Now() - 500, c.saved};
         TimedBonusController* bonus = Controller(c.offersWilds);
+        bonus->wildsPayMore = [pays = c.wildsPayMore] { return pays; };
         ASSERT_EQ(bonus->state, ETimedBonusState::OnCooldown);
         EXPECT_EQ(Stored().lastReward, c.saved) << "loading into the cooldown keeps the last boost";
         loop->RunFor(51);

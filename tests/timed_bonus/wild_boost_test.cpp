@@ -87,6 +87,8 @@ protected:
         auto* bonus =
             Engine::Runtime::Current()->FindObject("TimedBonus")->GetComponent<TimedBonusController>();
         if (!bonus) return nullptr;
+        // The placement on each machine, whether or not its strips make the wilds worth offering.
+        bonus->wildsPayMore = {};
         bonus->lastReward = static_cast<int>(ETimedBonusReward::DoubleRewards);
         bonus->ChangeState(ETimedBonusState::Waiting);
         bonus->GiveReward();

@@ -47,7 +47,7 @@ MachineDefinition MakeMachine1()
     m.reelSlotIds = {0, 1, 2, 3, 4};
     m.wild_id = 6;
     m.scatter_id = 10;
-    m.boostWilds = {{2, 6}};
+    m.boostWilds = {{2, 6}}; // lowers the return on both strips: 95.24% -> 83.43%, 107.91% -> 90.30%
     m.useWild = true;
     m.useScatter = true;
     m.scatterPayTable = {Scatter(3, 20, 5), Scatter(4, 50, 8), Scatter(5, 200, 10)};
@@ -72,6 +72,7 @@ MachineDefinition MakeMachine2()
     m.wild_id = 10;
     m.scatter_id = 11;
     m.boostWilds = {{8, 10}};
+    m.boostWildsPayMoreRegular = true; // 95.93% -> 100.07%; first-time strips 108.82% -> 108.55%
     m.useWild = true;
     m.useScatter = true;
     m.scatterPayTable = {Scatter(3, 30, 6), Scatter(4, 100, 10), Scatter(5, 500, 10)};

@@ -77,6 +77,12 @@ struct MachineDefinition
         int symbol = 0;
     };
     std::vector<BoostWild> boostWilds;
+    // Whether the boost's wilds raise the return on the regular and on the first-time strips. A wild pays
+    // only on lines that name it, so a placed wild can break more lines than it makes; where it lowers the
+    // return the boost is not offered (a video must never buy a worse machine). A test holds these to the
+    // exact figures.
+    bool boostWildsPayMoreRegular = false;
+    bool boostWildsPayMoreFtue = false;
     // boostWilds as window cells.
     std::vector<PlacedSymbol> BoostWildCells() const;
 
