@@ -22,6 +22,7 @@ work="$(mktemp -d /tmp/reelvault-window-soak.XXXXXX)"
 game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  pkill -f -- "--folder $work/data/notifications" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -33,6 +34,7 @@ sqlite3 "$work/data/preferences.sqlite" "UPDATE prefs SET value = 2000000000 WHE
 
 xvfb-run -a -s "-screen 0 1280x1024x24" "$game" --assets "$root/assets" --data-dir "$work/data" \
   --bot 5 --bot-rounds 100000 --seed 7 >"$work/game.log" 2>&1 &
+xvfb_pid=$!
 started=$(date +%s)
 
 # The game's resident kilobytes, and those of the GL driver's code pages among them.
@@ -47,7 +49,7 @@ echo "seconds rss_kb driver_kb" >"$work/samples"
 deadline=$((started + minutes * 60))
 while [ "$(date +%s)" -lt "$deadline" ]; do
   sleep 15
-  game_pid="$(pgrep -n -x reelvault || true)"
+  game_pid="$(pgrep -P "$xvfb_pid" -x reelvault || true)"
   [ -n "$game_pid" ] || { echo "window_soak: the game ended early" >&2; tail -5 "$work/game.log" >&2; exit 1; }
   echo "$(($(date +%s) - started)) $(sample "$game_pid")" >>"$work/samples"
 done

@@ -24,7 +24,8 @@ public:
     struct Limits
     {
         size_t strings = 600;
-        size_t bytes = size_t{24} << 20; // of rendered pixels, four bytes each
+        // Of rendered pixels, four bytes each: a few screens of text; the window soak grew 10.5% with 24 MB.
+        size_t bytes = size_t{8} << 20;
         size_t fonts = 24;
         // A string goes once this many texts have been drawn since it last was (a second or two of frames).
         uint64_t idleUses = 6000;
