@@ -212,16 +212,18 @@ TEST_F(SlotScreenEvents, TheLevelHandlersAddTheirProgressAndAHundredIsALevel)
     struct Case
     {
         float start;
-        void (Vantor::SlotEvents::*handler)();
+        bool hundred; // AddLevelProgress_100, else AddLevelProgress_50
         int levels;
         float progress;
     };
-    for (const Case& c : {Case{30, &Vantor::SlotEvents::AddLevelProgress_50, 0, 80},
-                          Case{30, &Vantor::SlotEvents::AddLevelProgress_100, 1, 0},
-                          Case{60, &Vantor::SlotEvents::AddLevelProgress_50, 1, 0}}) {
+    const Case cases[] = {{30, false, 0, 80}, {30, true, 1, 0}, {60, false, 1, 0}};
+    for (const Case& c : cases) {
         player->SetLevelProgress(c.start, false);
         const int level = player->Level();
-        (events->*c.handler)();
+        if (c.hundred)
+            events->AddLevelProgress_100();
+        else
+            events->AddLevelProgress_50();
         EXPECT_EQ(player->Level(), level + c.levels) << "from " << c.start;
         EXPECT_FLOAT_EQ(player->LevelProgress(), c.progress) << "from " << c.start;
     }
