@@ -191,6 +191,7 @@ bool AdjoeManager::RequestOfferwall()
     if (!CanShowOfferwall()) return false;
     sdk->ShowOfferwall();
     if (TrackingManager::exists()) TrackingManager::instance()->TrackAdjoeOpened();
+    OnOfferwallOpened.NotifyAction();
     return true;
 }
 

@@ -67,6 +67,8 @@ public:
     // Notified with the points after each successful collection. The piggy bank registers while it is
     // enabled and refreshes its meters; the points are already in the profile's piggy-bank record (axp).
     CallbackGenerics::GenericVoidDelegate<int> OnAdjoePayoutClaimedDelegate;
+    // After the offerwall was opened for the player (the reward popup waits for the visit's collection).
+    CallbackGenerics::EmptyVoidDelegate OnOfferwallOpened;
     Engine::RoutineHandle refreshRewardsRoutine;
     Engine::AsyncLock payoutSemaphore;
     std::string appHash = defaultAppHash; // scene-set; 32 lower-case hexadecimal digits

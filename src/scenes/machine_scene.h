@@ -55,6 +55,8 @@ void BuildPiggyBank(const MachineScreen& i_screen);
 void BuildWinPresentation(const MachineScreen& i_screen);
 // The timed boost's icon beside the spin button and its offer on the popup canvas (machine_scene_boost.cpp).
 void BuildTimedBonus(const MachineScreen& i_screen, Engine::GameObject* i_popups);
+// The way to the offerwall beside the balances and the popup of what a visit paid (machine_scene_rewards.cpp).
+void BuildRewardMoments(const MachineScreen& i_screen);
 // The debug panels in the settings menu and on the popup canvas (debug_panels_scene.cpp).
 class SettingsSubMenu;
 void AddDebugPanels(SettingsSubMenu* i_settings, Engine::GameObject* i_popups);

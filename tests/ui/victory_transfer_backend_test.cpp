@@ -1,0 +1,105 @@
+// The victory popup's voucher move against the real reelvault-server on loopback: a move the service
+// refuses is tried again on the growing waits until it goes through, and one popup moves its vouchers once.
+#include "../online/backend_process.h"
+#include "../online/online_manager_fixture.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "ui/animation_curve_holder.h"
+#include "ui/popup_factory.h"
+#include "ui/popup_layouts.h"
+
+#include <gtest/gtest.h>
+
+using Testing::BackendProcess;
+
+namespace {
+
+class VictoryTransferBackendTest : public OnlineManagerTest
+{
+protected:
+    static void SetUpTestSuite() { backend = std::make_unique<BackendProcess>(); }
+    static void TearDownTestSuite() { backend.reset(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend->running()) << backend->output();
+        Engine::Scene scene(runtime(), 0, "Empty");
+        runtime().BeginConstruction();
+        scene.CreateObject("GameScreen")->AddComponent<Engine::Canvas>();
+        scene.CreateObject("EventSystem")->AddComponent<Engine::EventSystem>();
+        BuildAnimationCurves(scene);
+        factory = BuildPopupFactory(scene);
+        runtime().EndConstruction();
+        StartManagers(Settings(backend->RootUrl()));
+        ASSERT_TRUE(RunUntilInitialized());
+        Refresh();
+    }
+
+    void Credit(int32_t i_vouchers)
+    {
+        ASSERT_EQ(backend->Admin({"credit", *tracking->userId, std::to_string(i_vouchers)}), 0);
+    }
+
+    void Refresh()
+    {
+        const Engine::RoutineHandle vault = online->RefreshVault();
+        ASSERT_TRUE(RunUntilWall([&] { return !vault.IsRunning(); }));
+        const Engine::RoutineHandle wallet = online->RefreshWallet();
+        ASSERT_TRUE(RunUntilWall([&] { return !wallet.IsRunning(); }));
+    }
+
+    bool Locked() const
+    {
+        return factory->canvas->gameObject()->GetComponentInChildren<BlockingPopupBehaviour>() != nullptr;
+    }
+
+    static inline std::unique_ptr<BackendProcess> backend;
+    PopupFactory* factory = nullptr;
+};
+
+TEST_F(VictoryTransferBackendTest, ARefusedMoveIsTriedAgainUntilItGoesThroughAndIsMadeOnce)
+{
+    const int32_t vault = online->VaultAmount();
+    const int32_t wallet = online->WalletAmount();
+    ASSERT_GE(vault, 0);
+    const int32_t reward = vault + 30000; // more than the vault holds: the service refuses the move
+
+    Engine::Handle<VictoryPopupBehaviour> popup(
+        factory->ShowVictoryPopup({{Currency::Dollar, reward + 0.75}, {Currency::Coin, 500}}));
+    ASSERT_TRUE(popup.exists());
+    EXPECT_TRUE(Locked());
+    // Refused at once, then again after the first wait of 1 s.
+    ASSERT_TRUE(RunUntilWall([&] { return popup->transferAttempts() >= 2; }));
+    EXPECT_FALSE(popup->vouchersMoved());
+    EXPECT_TRUE(Locked()) << "the lock stays until a move succeeds";
+    // A second voucher reward on the same popup is not moved.
+    popup->SetRewardData({{Currency::Dollar, 1000}});
+
+    Credit(40000);
+    ASSERT_TRUE(RunUntilWall([&] { return popup->vouchersMoved(); }, 30));
+    const int attempts = popup->transferAttempts();
+    EXPECT_LE(attempts, 4) << "waits of 1, 3 and 9 s at most before the credit is seen";
+    EXPECT_TRUE(loop->RunUntil([&] { return !Locked(); }, 2.0));
+
+    // Long after, nothing more has moved.
+    loop->RunFor(600);
+    EXPECT_EQ(popup->transferAttempts(), attempts);
+    Refresh();
+    EXPECT_EQ(online->WalletAmount(), wallet + reward) << "the whole part, once";
+    EXPECT_EQ(online->VaultAmount(), vault + 40000 - reward);
+}
+
+TEST_F(VictoryTransferBackendTest, CoinsFirstMoveNothing)
+{
+    const int32_t wallet = online->WalletAmount();
+    Engine::Handle<VictoryPopupBehaviour> popup(
+        factory->ShowVictoryPopup({{Currency::Coin, 2500}, {Currency::Dollar, 5000}}));
+    ASSERT_TRUE(popup.exists());
+    EXPECT_FALSE(Locked());
+    loop->RunFor(5);
+    EXPECT_EQ(popup->transferAttempts(), 0);
+    Refresh();
+    EXPECT_EQ(online->WalletAmount(), wallet);
+}
+
+} // namespace
