@@ -30,6 +30,8 @@ AdjoeRewardPopup* Build(Engine::GameObject* i_parent)
     popup->okAction->GetComponent<Engine::RectTransform>()->anchoredPosition = {180, row};
     popup->moreOffers = Frames::AnswerButton("OffersButton", body, {-180, row}, Frames::Look::Green, "OFFERS");
     popup->moreOffers->gameObject()->AddComponent<CallAdjoeOfferWall>();
+    // The close button (and so the back key) closes it too, as the other notices close.
+    popup->closeButton = Frames::CloseButton(frame);
     Engine::Layout::Picture("VoucherIcon", body, {0.5f, 0.5f}, {0, -140}, {130, 130},
                             MoneyText::IconOf(MoneyText::Unit::Vouchers));
     popup->valueLabel = Frames::Text("Value", body, {0, 10}, {760, 130}, 84, Frames::kTitleColor);

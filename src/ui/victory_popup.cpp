@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "online/online_manager.h"
+#include "online/session_api.h"
 #include "ui/localization_manager.h"
 #include "ui/money_text.h"
 #include "ui/popup_factory.h"
@@ -110,13 +111,14 @@ Engine::Routine VictoryPopupBehaviour::AddVouchers(double i_vouchers,
 {
     std::optional<int> backoff = i_retryBackoff;
     const auto amount = static_cast<int32_t>(std::trunc(i_vouchers));
+    if (moveKey.empty()) moveKey = Online::SessionApi::NewIdempotencyKey();
     for (;;) {
         co_await Engine::WaitUntil(CanTransfer);
         // The answer outlives this routine if the popup goes first; it must not reach into it then.
         auto answer = std::make_shared<std::optional<bool>>();
         ++attempts;
         Engine::RoutineHandle call =
-            OnlineManager::instance()->TransferToWallet(amount, [answer](bool i_ok) { *answer = i_ok; });
+            OnlineManager::instance()->TransferToWallet(amount, [answer](bool i_ok) { *answer = i_ok; }, moveKey);
         const auto answered = [answer, call] { return answer->has_value() || !call.IsRunning(); };
         co_await Engine::WaitUntil(answered);
         if (answer->value_or(false)) {

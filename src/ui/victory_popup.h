@@ -51,6 +51,9 @@ public:
     static std::string RewardLine(const CurrencyValue& i_reward);
 
     int transferAttempts() const { return attempts; }
+    // Every try of this popup's move carries it: the service applies the move once, even when an answer
+    // that it went through was lost and the move is tried again.
+    const std::string& transferKey() const { return moveKey; }
     bool vouchersMoved() const { return moved; }
     bool moving() const { return transfer.IsRunning(); }
 
@@ -61,6 +64,7 @@ private:
     Engine::RoutineHandle transfer;
     int attempts = 0;
     bool moved = false;
+    std::string moveKey;
 };
 
 // A plain panel: the coins won, counted up beside a coin, and OK.

@@ -1,5 +1,6 @@
 // The victory popup's voucher move against the real reelvault-server on loopback: a move the service
-// refuses is tried again on the growing waits until it goes through, and one popup moves its vouchers once.
+// refuses is tried again on the growing waits until it goes through, and one popup moves its vouchers once,
+// its tries carrying one key.
 #include "../online/backend_process.h"
 #include "../online/online_manager_fixture.h"
 
@@ -86,6 +87,18 @@ TEST_F(VictoryTransferBackendTest, ARefusedMoveIsTriedAgainUntilItGoesThroughAnd
     EXPECT_EQ(popup->transferAttempts(), attempts);
     Refresh();
     EXPECT_EQ(online->WalletAmount(), wallet + reward) << "the whole part, once";
+    EXPECT_EQ(online->VaultAmount(), vault + 40000 - reward);
+
+    // Had the answer of the move that went through been lost, the next try would carry the same key: the
+    // service answers it as done and moves nothing more.
+    std::optional<bool> repeated;
+    ASSERT_FALSE(popup->transferKey().empty());
+    const Engine::RoutineHandle again =
+        online->TransferToWallet(reward, [&](bool i_ok) { repeated = i_ok; }, popup->transferKey());
+    ASSERT_TRUE(RunUntilWall([&] { return repeated.has_value(); }));
+    EXPECT_TRUE(*repeated);
+    Refresh();
+    EXPECT_EQ(online->WalletAmount(), wallet + reward);
     EXPECT_EQ(online->VaultAmount(), vault + 40000 - reward);
 }
 
