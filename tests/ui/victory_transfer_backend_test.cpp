@@ -102,6 +102,26 @@ TEST_F(VictoryTransferBackendTest, ARefusedMoveIsTriedAgainUntilItGoesThroughAnd
     EXPECT_EQ(online->VaultAmount(), vault + 40000 - reward);
 }
 
+TEST_F(VictoryTransferBackendTest, WithoutAValidServerTimeNothingMovesUntilItIsBack)
+{
+    Credit(20000);
+    Refresh();
+    const int32_t wallet = online->WalletAmount();
+    runtime().SetApplicationPaused(true); // the server time is no longer valid until a new one arrives
+    loop->RunFrames(1);
+    ASSERT_FALSE(online->IsCurrentTimeValid());
+    Engine::Handle<VictoryPopupBehaviour> popup(factory->ShowVictoryPopup({{Currency::Dollar, 20000}}));
+    loop->RunFor(20);
+    EXPECT_EQ(popup->transferAttempts(), 0);
+    EXPECT_TRUE(Locked());
+
+    runtime().SetApplicationPaused(false);
+    ASSERT_TRUE(RunUntilWall([&] { return popup->vouchersMoved(); }));
+    EXPECT_EQ(popup->transferAttempts(), 1);
+    Refresh();
+    EXPECT_EQ(online->WalletAmount(), wallet + 20000);
+}
+
 TEST_F(VictoryTransferBackendTest, CoinsFirstMoveNothing)
 {
     const int32_t wallet = online->WalletAmount();
