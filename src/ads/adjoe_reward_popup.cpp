@@ -120,8 +120,10 @@ void AdjoeRewardAnnouncer::OnVouchersClaimed(int i_vouchers)
 
 Engine::Routine AdjoeRewardAnnouncer::Announce()
 {
-    // One frame first, so a landing told of the same collection has begun.
+    // One frame first, so a landing told of the same collection has begun; and not over the offerwall.
     co_await Engine::NextFrame();
+    const auto offerwallOpen = [] { return AdjoeManager::exists() && AdjoeManager::instance()->offerwallShown(); };
+    co_await Engine::WaitWhile(offerwallOpen);
     if (holdWhile) co_await Engine::WaitWhile(holdWhile);
     const int32_t vouchers = collected;
     collected = 0;

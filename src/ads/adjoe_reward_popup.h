@@ -28,8 +28,9 @@ public:
 };
 
 // Tells the player what a visit to the offerwall paid: the first collection after the offerwall was
-// opened opens an AdjoeRewardPopup with its vouchers, once holdWhile no longer holds (the piggy bank's
-// landing shows the vouchers flying in first). Collections during play have only the piggy's landing.
+// opened opens an AdjoeRewardPopup with its vouchers, once the offerwall is closed and holdWhile no longer
+// holds (the piggy bank's landing shows the vouchers flying in first). Collections during play have only
+// the piggy's landing.
 class AdjoeRewardAnnouncer : public Engine::Component
 {
 public:

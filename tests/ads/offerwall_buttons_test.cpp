@@ -149,6 +149,13 @@ TEST_F(OfferwallButtonsTest, AVisitsFirstCollectionIsToldAfterTheLandingAndPlayC
     adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(9000);
     adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(50); // a later poll has only the landing
     loop->RunFrames(3);
+    landing = false;
+    loop->RunFrames(3);
+    EXPECT_TRUE(shown().empty()) << "not over the offerwall";
+    sdk->overlay()->closeButton->onClick.Invoke();
+    landing = true;
+    loop->RunFrames(3);
+    EXPECT_FALSE(adjoe->offerwallShown());
     EXPECT_TRUE(shown().empty()) << "the popup waits while the vouchers fly into the piggy";
     landing = false;
     loop->RunFrames(2);
@@ -160,7 +167,6 @@ TEST_F(OfferwallButtonsTest, AVisitsFirstCollectionIsToldAfterTheLandingAndPlayC
     EXPECT_EQ(shown().size(), 1u);
 
     // OFFERS takes the player back to the offerwall and closes the popup.
-    sdk->overlay()->closeButton->onClick.Invoke();
     loop->RunFor(1);
     shown()[0]->moreOffers->onClick.Invoke();
     EXPECT_NE(sdk->overlay(), nullptr);
