@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using Testing::BackendProcess;
 
 namespace {
@@ -100,6 +102,42 @@ TEST_F(VictoryTransferBackendTest, ARefusedMoveIsTriedAgainUntilItGoesThroughAnd
     Refresh();
     EXPECT_EQ(online->WalletAmount(), wallet + reward);
     EXPECT_EQ(online->VaultAmount(), vault + 40000 - reward);
+}
+
+TEST_F(VictoryTransferBackendTest, RefusedMovesAreTriedAfterOneThreeNineAndFiveHundredThirteenSecondsThenAtOnce)
+{
+    const double reward = online->VaultAmount() + 1000000.0; // refused every time
+    // The online manager tells of every answered move: the wait runs from there to the next try.
+    struct Answers
+    {
+        explicit Answers(Engine::HeadlessLoop& i_loop) : loop(i_loop)
+        {
+            OnlineManager::OnWalletRefreshed.Register({this, &Answers::Heard});
+        }
+        ~Answers() { OnlineManager::OnWalletRefreshed.Unregister({this, &Answers::Heard}); }
+        void Heard(int32_t) { at.push_back(loop.clock().Now()); }
+        Engine::HeadlessLoop& loop;
+        std::vector<double> at;
+    } answers(*loop);
+    const std::vector<double>& answeredAt = answers.at;
+    Engine::Handle<VictoryPopupBehaviour> popup(factory->ShowVictoryPopup({{Currency::Dollar, reward}}));
+    std::vector<double> triedAt;
+    ASSERT_TRUE(RunUntilWall(
+        [&] {
+            while (static_cast<int>(triedAt.size()) < popup->transferAttempts())
+                triedAt.push_back(Now());
+            return triedAt.size() >= 8;
+        },
+        60));
+    ASSERT_GE(answeredAt.size(), 7u);
+    const double waits[] = {1, 3, 9, 513, 0, 1, 3};
+    for (size_t i = 0; i < std::size(waits); ++i) {
+        const double wait = triedAt[i + 1] - answeredAt[i];
+        EXPECT_GE(wait, waits[i] - 0.05) << "after try " << i + 1;
+        EXPECT_LT(wait, waits[i] + 0.5) << "after try " << i + 1;
+    }
+    EXPECT_FALSE(popup->vouchersMoved());
+    EXPECT_TRUE(Locked());
 }
 
 TEST_F(VictoryTransferBackendTest, WithoutAValidServerTimeNothingMovesUntilItIsBack)
