@@ -84,6 +84,7 @@ void AdjoeManager::Start()
 
 void AdjoeManager::OnApplicationPause(bool i_paused)
 {
+    if (!i_paused) shown = false;
     if (initState == InitState::InitInProgress) return;
     if (i_paused) {
         initState = InitState::NotInitialized;
@@ -124,6 +125,7 @@ void AdjoeManager::ListenToOfferwall()
 
 void AdjoeManager::OnOfferwallClosed()
 {
+    shown = false;
     if (initState != InitState::Initialized) return;
     StopCoroutine(refreshRewardsRoutine);
     refreshRewardsRoutine = StartCoroutine(RefreshRewardsRoutine(1));
@@ -190,7 +192,9 @@ bool AdjoeManager::RequestOfferwall()
 {
     if (!CanShowOfferwall()) return false;
     sdk->ShowOfferwall();
+    shown = true;
     if (TrackingManager::exists()) TrackingManager::instance()->TrackAdjoeOpened();
+    OnOfferwallOpened.NotifyAction();
     return true;
 }
 

@@ -67,6 +67,10 @@ public:
     // Notified with the points after each successful collection. The piggy bank registers while it is
     // enabled and refreshes its meters; the points are already in the profile's piggy-bank record (axp).
     CallbackGenerics::GenericVoidDelegate<int> OnAdjoePayoutClaimedDelegate;
+    // After the offerwall was opened for the player (the reward popup waits for the visit's collection).
+    CallbackGenerics::EmptyVoidDelegate OnOfferwallOpened;
+    // Opened and not yet closed (a resume counts as closed: on a phone it is the way back to the game).
+    bool offerwallShown() const { return shown; }
     Engine::RoutineHandle refreshRewardsRoutine;
     Engine::AsyncLock payoutSemaphore;
     std::string appHash = defaultAppHash; // scene-set; 32 lower-case hexadecimal digits
@@ -145,6 +149,7 @@ private:
     std::unique_ptr<Platform::OfferwallSdk> sdk;
     Engine::RoutineHandle initRoutine;
     EScreenOrientation orientation = EScreenOrientation::Portrait;
+    bool shown = false;
     int32_t onTheirWay = 0;
     std::shared_ptr<char> lifetime = std::make_shared<char>();
 };

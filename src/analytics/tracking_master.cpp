@@ -1,9 +1,20 @@
 #include "analytics/tracking_master.h"
 
 #include "analytics/tracking_manager.h"
+#include "engine/game_object.h"
+
+void TrackingMaster::Awake()
+{
+    if (current.exists() && current.get() != this) {
+        Engine::Destroy(this);
+        return;
+    }
+    current = Engine::Handle<TrackingMaster>(this);
+}
 
 void TrackingMaster::Start()
 {
+    if (current.get() != this) return;
     StartCoroutine(CountMinutes());
 }
 

@@ -326,8 +326,10 @@ Engine::Routine BotFeatureActions::ClosePopups()
     static constexpr std::array<const char*, 5> closers{kBoostBack, "GetMoreGoldButton", "NoButton",
                                                         "CloseButton", kAdClose};
     // A piggy popup comes over the boost's panel, whose back button still takes a touch by its name: the
-    // popup's own closers go first, found under it.
-    static constexpr std::array<const char*, 3> piggyPopups{kPiggyBreakMenu, kPiggyMainPopup, kPiggyFirstPopup};
+    // popup's own closers go first, found under it. So do those of the offerwall's reward notice, whose
+    // close button shares its name with the hidden ones of other popups.
+    static constexpr std::array<const char*, 4> piggyPopups{kPiggyBreakMenu, kPiggyMainPopup, kPiggyFirstPopup,
+                                                            "AdjoeRewardPopup"};
     for (int round = 0; round < 4; ++round) {
         bool tapped = false;
         for (const char* popup : piggyPopups)

@@ -29,8 +29,9 @@ public:
 
     // None at all (neither payload nor error) when no session is bound; callers count that as a failure.
     // Faults when the service's error answer could not be read; the endpoint's slot is free again either way.
+    // i_idempotencyKey: see SessionApi::MakeApiCall (empty: a new one for this call).
     Engine::Task<std::optional<AsyncResponse<TResult>>>
-    MakeApiCall(std::optional<TRequest> i_request = std::nullopt);
+    MakeApiCall(std::optional<TRequest> i_request = std::nullopt, std::string i_idempotencyKey = {});
 
     const std::string endpoint;
     const ApiMethodType methodType;
@@ -42,7 +43,7 @@ public:
 
 template <class TRequest, class TResult>
 Engine::Task<std::optional<AsyncResponse<TResult>>>
-AsyncRequest<TRequest, TResult>::MakeApiCall(std::optional<TRequest> i_request)
+AsyncRequest<TRequest, TResult>::MakeApiCall(std::optional<TRequest> i_request, std::string i_idempotencyKey)
 {
     if (!internalApi) {
         Engine::Debug::LogError("[Online] No internal api set");
@@ -67,7 +68,8 @@ AsyncRequest<TRequest, TResult>::MakeApiCall(std::optional<TRequest> i_request)
         response->error = std::move(i_error);
     };
     Engine::Task<void> call = api->template MakeApiCall<TRequest, TResult>(
-        path, message, std::move(onResult), std::move(onError), method, bareArray, 1, redirect);
+        path, message, std::move(onResult), std::move(onError), method, bareArray, 1, redirect,
+        std::move(i_idempotencyKey));
     co_await call; // a fault passes on; `held` frees the slot on the way out
     held.Release();
     co_return std::move(*response);

@@ -107,7 +107,10 @@ public:
 
     Engine::RoutineHandle RefreshVault();
     Engine::RoutineHandle RefreshWallet();
-    Engine::RoutineHandle TransferToWallet(int32_t i_amount, std::function<void(bool)> i_successCallback);
+    // i_idempotencyKey: the same on each try of one action the caller repeats after a failure (a lost
+    // answer then cannot move the vouchers twice); empty: a new action.
+    Engine::RoutineHandle TransferToWallet(int32_t i_amount, std::function<void(bool)> i_successCallback,
+                                           std::string i_idempotencyKey = {});
     Engine::RoutineHandle PostAdImpression(std::function<void(bool)> i_successCallback);
     Engine::RoutineHandle
     RetrieveDynamicPayoutOptions(std::function<void(std::optional<Online::PayoutOption>)> i_callback);
@@ -135,7 +138,8 @@ private:
     Engine::Routine UploadRoutine(SaveObject* i_saveObject, Stored i_stored);
     Engine::Routine RefreshVaultRoutine();
     Engine::Routine RefreshWalletRoutine();
-    Engine::Routine TransferToWalletRoutine(int32_t i_amount, std::function<void(bool)> i_successCallback);
+    Engine::Routine TransferToWalletRoutine(int32_t i_amount, std::function<void(bool)> i_successCallback,
+                                            std::string i_idempotencyKey);
     Engine::Routine PostAdImpressionRoutine(std::function<void(bool)> i_successCallback);
     Engine::Routine
     DynamicPayoutOptionsRoutine(std::function<void(std::optional<Online::PayoutOption>)> i_callback);

@@ -68,19 +68,22 @@ Engine::Routine OnlineManager::RefreshWalletRoutine()
 }
 
 Engine::RoutineHandle OnlineManager::TransferToWallet(int32_t i_amount,
-                                                      std::function<void(bool)> i_successCallback)
+                                                      std::function<void(bool)> i_successCallback,
+                                                      std::string i_idempotencyKey)
 {
     if (!initialized) {
         if (i_successCallback) i_successCallback(false);
         return {};
     }
-    return StartCoroutine(TransferToWalletRoutine(i_amount, std::move(i_successCallback)));
+    return StartCoroutine(
+        TransferToWalletRoutine(i_amount, std::move(i_successCallback), std::move(i_idempotencyKey)));
 }
 
 Engine::Routine OnlineManager::TransferToWalletRoutine(int32_t i_amount,
-                                                       std::function<void(bool)> i_successCallback)
+                                                       std::function<void(bool)> i_successCallback,
+                                                       std::string i_idempotencyKey)
 {
-    Engine::Task<bool> transfer = onlineSdk->TransferVaultCurrency(i_amount);
+    Engine::Task<bool> transfer = onlineSdk->TransferVaultCurrency(i_amount, std::move(i_idempotencyKey));
     co_await Engine::WaitForTaskCompletion(transfer);
     const bool succeeded = transfer.IsCompletedSuccessfully() && transfer.Result();
     if (i_successCallback) i_successCallback(succeeded);

@@ -28,13 +28,13 @@ int64_t NextDelay(int64_t i_delaySeconds)
 template <class TRequest, class TResult>
 Engine::Task<std::optional<AsyncResponse<TResult>>>
 OnlineSdk::CallHolding(Engine::AsyncLock& i_lock, AsyncRequest<TRequest, TResult>& i_endpoint,
-                       std::optional<TRequest> i_request)
+                       std::optional<TRequest> i_request, std::string i_idempotencyKey)
 {
     const std::weak_ptr<char> alive = Alive();
     Engine::Task<Engine::AsyncLock::Releaser> locking = i_lock.LockAsync();
     Engine::AsyncLock::Releaser held = co_await locking;
     if (alive.expired()) co_return std::nullopt;
-    Engine::Task<std::optional<AsyncResponse<TResult>>> call = i_endpoint.MakeApiCall(std::move(i_request));
+    Engine::Task<std::optional<AsyncResponse<TResult>>> call = i_endpoint.MakeApiCall(std::move(i_request), std::move(i_idempotencyKey));
     co_return co_await call;
 }
 
@@ -209,7 +209,7 @@ Engine::Task<bool> OnlineSdk::InitializeWalletSystem()
     co_return co_await wallet;
 }
 
-Engine::Task<bool> OnlineSdk::TransferVaultCurrency(int32_t i_amount)
+Engine::Task<bool> OnlineSdk::TransferVaultCurrency(int32_t i_amount, std::string i_idempotencyKey)
 {
     if (currencyName.empty()) co_return false;
     const std::weak_ptr<char> alive = Alive();
@@ -218,7 +218,8 @@ Engine::Task<bool> OnlineSdk::TransferVaultCurrency(int32_t i_amount)
     request.value.amount = i_amount;
     request.value.currency = currencyName;
     Engine::Task<std::optional<AsyncResponse<VaultTransferResponse>>> call =
-        CallHolding(walletSemaphore, transferVaultBalanceAsyncRequest, std::optional(std::move(request)));
+        CallHolding(walletSemaphore, transferVaultBalanceAsyncRequest, std::optional(std::move(request)),
+                    std::move(i_idempotencyKey));
     const std::optional<AsyncResponse<VaultTransferResponse>> response = co_await call;
     if (alive.expired() || HasError(response) || !response->payload) co_return false;
     SetVaultBalance(response->payload->vaultBalance);

@@ -52,7 +52,8 @@ public:
     Engine::Task<bool> RefreshWallet();
     Engine::Task<bool> InitializeWalletSystem();
     // Needs a known vault currency (a vault refresh first); false without sending anything otherwise.
-    Engine::Task<bool> TransferVaultCurrency(int32_t i_amount);
+    // One action tried again by its caller passes the same i_idempotencyKey each time, so it moves once.
+    Engine::Task<bool> TransferVaultCurrency(int32_t i_amount, std::string i_idempotencyKey = {});
     Engine::Task<bool> PostImpressionCompleted();
     Engine::Task<std::optional<WalletLog>> RetrieveWalletLog();
     // The offerwall play-time rewards not yet collected; none (logged) on any failure or another kind.
@@ -138,7 +139,7 @@ private:
     template <class TRequest, class TResult>
     Engine::Task<std::optional<AsyncResponse<TResult>>>
     CallHolding(Engine::AsyncLock& i_lock, AsyncRequest<TRequest, TResult>& i_endpoint,
-                std::optional<TRequest> i_request = std::nullopt);
+                std::optional<TRequest> i_request = std::nullopt, std::string i_idempotencyKey = {});
 
     template <class TResult>
     Engine::Task<std::optional<EndpointError>>

@@ -82,13 +82,15 @@ public:
     // attempt 5, after waits of 5^attempt seconds. A POST is one action of the player: every attempt of
     // the call carries the same Idempotency-Key, and the next call a new one, so the back end applies it
     // once however many attempts reach it. A redirect is a failure (code = its status) unless
-    // i_redirect says it leads to the login page.
+    // i_redirect says it leads to the login page. An action the caller tries again itself after a failed
+    // call gives its own i_idempotencyKey, the same on each try.
     template <class TRequest, class TResult>
     Engine::Task<void> MakeApiCall(std::string i_api, std::shared_ptr<TRequest> i_request,
                                    std::function<void(std::optional<TResult>)> i_resultCallback,
                                    std::function<void(EndpointError)> i_errorCallback,
                                    ApiMethodType i_requestType, bool i_isResponseContainerlessArray,
-                                   int i_attempt, RedirectAnswer i_redirect = RedirectAnswer::Failure);
+                                   int i_attempt, RedirectAnswer i_redirect = RedirectAnswer::Failure,
+                                   std::string i_idempotencyKey = {});
 
 private:
     static constexpr int kLastRetriedAttempt = 4;
@@ -122,12 +124,15 @@ Engine::Task<void> SessionApi::MakeApiCall(std::string i_api, std::shared_ptr<TR
                                            std::function<void(std::optional<TResult>)> i_resultCallback,
                                            std::function<void(EndpointError)> i_errorCallback,
                                            ApiMethodType i_requestType, bool i_isResponseContainerlessArray,
-                                           int i_attempt, RedirectAnswer i_redirect)
+                                           int i_attempt, RedirectAnswer i_redirect,
+                                           std::string i_idempotencyKey)
 {
     // The client outlives this call even if the session is let go meanwhile.
     const std::shared_ptr<Platform::HttpClient> client = http;
     const std::string idempotencyKey =
-        i_requestType == ApiMethodType::POST ? NewIdempotencyKey() : std::string();
+        i_requestType != ApiMethodType::POST ? std::string()
+        : i_idempotencyKey.empty()           ? NewIdempotencyKey()
+                                             : std::move(i_idempotencyKey);
     for (int attempt = i_attempt;; ++attempt) {
         Platform::HttpRequest request = CreateWebRequest(i_api, i_requestType, *i_request, idempotencyKey);
         const std::string address = request.url;

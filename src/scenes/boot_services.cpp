@@ -6,6 +6,7 @@
 #include "ads/ads_manager.h"
 #include "ads/iron_source_adapter_impl.h"
 #include "analytics/tracking_manager.h"
+#include "analytics/tracking_master.h"
 #include "config/app_settings.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
@@ -19,6 +20,7 @@
 #include "scenes/game_scenes.h"
 #include "ui/local_notifications_manager.h"
 #include "ui/sprite_downloader.h"
+#include "ui/ui_need_logic.h"
 #include "welcome_bonus/welcome_bonus_manager.h"
 
 #include <filesystem>
@@ -39,6 +41,10 @@ bool AddBootServices(Engine::Scene& i_scene)
     if (saves && settings) saves->SetCypher(settings->profilePassPhrase);
     TrackingManager* tracking = i_scene.CreateObject("TrackingManager")->AddComponent<TrackingManager>();
     if (tracking && settings) tracking->UseSettings(*settings);
+    // Beside the tracking manager for the whole run, so play time counts across machine switches.
+    Engine::GameObject* playTime = i_scene.CreateObject("TrackingMaster");
+    playTime->AddComponent<TrackingMaster>();
+    Engine::DontDestroyOnLoad(playTime);
     // One ad SDK for the process: the attribution initialises it, the ads manager plays its ads, its
     // stand-in network reports the rewarded ones to the service, and the impression bridge hands its
     // impressions to the attribution.
@@ -51,6 +57,7 @@ bool AddBootServices(Engine::Scene& i_scene)
     auto adSdk = std::make_shared<Platform::DesktopAdMediationSdk>(adNetwork);
     if (tracking) tracking->UseAdSdk(adSdk, std::make_shared<IronSourceAdapterImpl>(adSdk));
     AdsManager* ads = i_scene.CreateObject("AdsManager")->AddComponent<AdsManager>();
+    UiNeedLogic::SetAdsProbe([] { return AdsManager::exists(); });
     if (ads) {
         ads->UseAdSdk(adSdk);
         if (settings) ads->androidAppKey = settings->adsAppKey;

@@ -173,6 +173,7 @@ void BuildMachineScene(Scene& i_scene, const MachineSceneLayout& i_layout)
     BuildTopBar(screen);
     BuildControls(screen);
     if (screen.bonus) BuildBonusReel(screen);
+    BuildRewardMoments(screen);
     BuildPiggyBank(screen);
     BuildPayoutProgress(screen);
     BuildWinPresentation(screen);

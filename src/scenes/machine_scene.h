@@ -69,6 +69,8 @@ Vantor::PayTable_System* BuildPayTableScreen(const MachineScreen& i_screen, Engi
 void BuildStockScreens(const MachineScreen& i_screen, Vantor::SlotEvents* i_events);
 // The payout bar under the bet row and its PayPal button (machine_scene_payout_progress.cpp).
 void BuildPayoutProgress(const MachineScreen& i_screen);
+// The way to the offerwall beside the balances and the popup of what a visit paid (machine_scene_rewards.cpp).
+void BuildRewardMoments(const MachineScreen& i_screen);
 // The debug panels in the settings menu and on the popup canvas (debug_panels_scene.cpp).
 class SettingsSubMenu;
 void AddDebugPanels(SettingsSubMenu* i_settings, Engine::GameObject* i_popups);

@@ -183,6 +183,23 @@ WaitTimerPopupBehavior* PopupFactory::ShowWaitTimerPopup(std::chrono::system_clo
     return popup;
 }
 
+VictoryPopupBehaviour* PopupFactory::ShowVictoryPopup(std::vector<CurrencyValue> rewards,
+                                                     PopupAction onOkAction)
+{
+    auto* popup = Open<VictoryPopupBehaviour>(victoryPopupRef, "victoryPopupRef", CanvasObject(canvas), {});
+    if (!popup) return nullptr;
+    AddActionThenClose(popup->okAction, onOkAction, popup);
+    popup->SetRewardData(std::move(rewards));
+    return popup;
+}
+
+VictoryCoinsPopup* PopupFactory::ShowVictoryCoinsPopup(int coins)
+{
+    auto* popup = Open<VictoryCoinsPopup>(victoryCoinsPopupRef, "victoryCoinsPopupRef", CanvasObject(canvas), {});
+    if (popup) popup->SetCoins(coins);
+    return popup;
+}
+
 NotEnoughDollarsPopupBehavior* PopupFactory::ShowNotEnoughDollars(PopupAction onAdAction,
                                                                   PopupAction onNoAction)
 {

@@ -5,6 +5,8 @@
 #include "ui/popup_kinds.h"
 #include "ui/popup_layout_registry.h"
 #include "ui/resident_popups.h"
+#include "ui/victory_popup.h"
+#include "ui/wait_timer_popup.h"
 
 #include <chrono>
 #include <functional>
@@ -50,6 +52,8 @@ public:
     PopupTemplate faceErrorPopupRef;
     PopupTemplate faceTryAgainLaterPopupRef;
     PopupTemplate ageVerificationPopupRef;
+    PopupTemplate victoryPopupRef;
+    PopupTemplate victoryCoinsPopupRef;
 
     PiggyFirstPopup* piggyBankFirstPopup = nullptr;
     PiggybankMainPopup* piggybankMain = nullptr;
@@ -96,6 +100,10 @@ public:
     SimplePopupBehaviour* ShowFaceTryAgainLaterPopup(PopupAction onOkAction);
     // The over-18 confirmation; i_onResolved runs after either answer has been stored.
     AgeVerificationPopup* ShowAgeVerificationPopup(PopupAction i_onResolved = {});
+    // The rewards won; vouchers first move to the wallet behind a "please wait" lock. OK (or a tap
+    // anywhere) runs onOkAction, then closes.
+    VictoryPopupBehaviour* ShowVictoryPopup(std::vector<CurrencyValue> rewards, PopupAction onOkAction = {});
+    VictoryCoinsPopup* ShowVictoryCoinsPopup(int coins);
 
     // --- resident popups: shown by activating them; their buttons' listeners are replaced ---
     PiggybankMainPopup* ShowPiggyBankMainMenu();

@@ -75,16 +75,6 @@ public:
     void CleanUp() override {}
 };
 
-// How long until the next pack; the countdown itself belongs to the reward popups.
-class WaitTimerPopupBehavior : public BasePopup
-{
-public:
-    Engine::Label* description = nullptr;
-    std::chrono::system_clock::time_point waitUntilDt{};
-
-    void CleanUp() override {}
-};
-
 class NotEnoughDollarsPopupBehavior : public BasePopup
 {
 public:

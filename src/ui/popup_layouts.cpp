@@ -17,6 +17,7 @@
 #include "ui/popup_factory.h"
 #include "ui/popup_frames.h"
 #include "ui/popup_layout_registry.h"
+#include "ui/victory_popup_layouts.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ PopupFactory* BuildPopupFactory(Scene& i_scene)
                               {"TRY AGAIN LATER", "The verification is busy. Please try again later."});
     };
     factory->ageVerificationPopupRef = AgeVerificationTemplate;
+    AddVictoryPopupTemplates(*factory);
     BuildResidents(factory);
     return factory;
 }

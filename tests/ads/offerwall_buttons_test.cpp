@@ -3,6 +3,7 @@
 #include "ads/adjoe_buttons.h"
 #include "ads/adjoe_face_verification_example.h"
 #include "ads/adjoe_manager.h"
+#include "ads/adjoe_reward_popup.h"
 #include "core/global_callbacks.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -127,4 +128,47 @@ TEST_F(OfferwallButtonsTest, TheSampleAsksFirstAndShowsWhatCameOfTheCheck)
     example->StartVerification();
     loop->RunFrames(4);
     EXPECT_EQ(PopupTexts(), std::vector<std::string>{AdjoeFaceVerificationExample::payoutText});
+}
+
+TEST_F(OfferwallButtonsTest, AVisitsFirstCollectionIsToldAfterTheLandingAndPlayCollectionsAreNot)
+{
+    auto* announcer = Engine::GameObject::Create("Announcer")->AddComponent<AdjoeRewardAnnouncer>();
+    bool landing = true;
+    announcer->holdWhile = [&landing] { return landing; };
+    const auto shown = [] {
+        return Engine::GameObject::Find("PopupFactoryCanvas")->GetComponentsInChildren<AdjoeRewardPopup>();
+    };
+
+    adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(300); // collected during play: the landing only
+    loop->RunFrames(3);
+    EXPECT_TRUE(shown().empty());
+
+    OfferwallReady();
+    ASSERT_TRUE(adjoe->RequestOfferwall());
+    EXPECT_TRUE(announcer->visiting());
+    adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(9000);
+    adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(50); // a later poll has only the landing
+    loop->RunFrames(3);
+    landing = false;
+    loop->RunFrames(3);
+    EXPECT_TRUE(shown().empty()) << "not over the offerwall";
+    sdk->overlay()->closeButton->onClick.Invoke();
+    landing = true;
+    loop->RunFrames(3);
+    EXPECT_FALSE(adjoe->offerwallShown());
+    EXPECT_TRUE(shown().empty()) << "the popup waits while the vouchers fly into the piggy";
+    landing = false;
+    loop->RunFrames(2);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0]->valueLabel->text, "+9,000 vouchers");
+
+    adjoe->OnAdjoePayoutClaimedDelegate.NotifyAction(700); // after the visit was told
+    loop->RunFrames(3);
+    EXPECT_EQ(shown().size(), 1u);
+
+    // OFFERS takes the player back to the offerwall and closes the popup.
+    loop->RunFor(1);
+    shown()[0]->moreOffers->onClick.Invoke();
+    EXPECT_NE(sdk->overlay(), nullptr);
+    EXPECT_TRUE(announcer->visiting());
 }

@@ -285,4 +285,14 @@ TEST_F(TrackingCatalogueTest, PlayTimeIsReportedEveryFifteenMinutesOfGameTime)
     EXPECT_EQ(attribution->userEvents[2].amount, 45);
 }
 
+TEST_F(TrackingCatalogueTest, ASecondPlayTimeCounterReportsNothingTwice)
+{
+    Engine::GameObject::Create("TrackingMaster")->AddComponent<TrackingMaster>();
+    Engine::GameObject::Create("TrackingMaster")->AddComponent<TrackingMaster>();
+    loop->RunFor(1801.0);
+    ASSERT_EQ(attribution->userEvents.size(), 2u);
+    EXPECT_EQ(attribution->userEvents[0].amount, 15);
+    EXPECT_EQ(attribution->userEvents[1].amount, 30);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "ads/ad_popups.h"
 #include "ads/ad_template_popups.h"
+#include "ads/adjoe_reward_popup.h"
 #include "ads/ads_manager.h"
 #include "analytics/tracking_manager.h"
 #include "core/scene_index.h"
@@ -310,6 +311,12 @@ TEST_F(ScreenLayoutCheck, TemplatePopups)
               {"face error popup", [=] { factory->ShowFaceErrorPopup(); }, closeAll},
               {"face try later popup", [=] { factory->ShowFaceTryAgainLaterPopup([] {}); }, closeAll},
               {"age popup", [=] { factory->ShowAgeVerificationPopup(); }, closeAll},
+              {"victory popup, vouchers",
+               [=] { factory->ShowVictoryPopup({{Currency::Dollar, 150000}, {Currency::Coin, 2500}}); }, closeAll},
+              {"victory popup, coins",
+               [=] { factory->ShowVictoryPopup({{Currency::Coin, 1250000}, {Currency::Dollar, 150000}}); }, closeAll},
+              {"victory coins popup", [=] { factory->ShowVictoryCoinsPopup(1250000); }, closeAll},
+              {"offerwall reward popup", [] { AdjoeRewardPopup::Open(1234567); }, closeAll},
           },
           false);
 }
