@@ -123,7 +123,7 @@ TEST_F(RewardPopupsTest, CoinsFirstShowTheCoinPanelWithEveryRewardAndMoveNothing
     ASSERT_TRUE(popup.exists());
     EXPECT_FALSE(popup->mainPanel->gameObject()->activeSelf());
     EXPECT_TRUE(popup->coinWinPanel->activeSelf());
-    EXPECT_EQ(popup->coinRewardText->text, "2,500 coins\n$1.50");
+    EXPECT_EQ(popup->coinRewardText->text, "2\u00A0500 coins\n$1.50");
     EXPECT_EQ(popup->rewardText->text, popup->coinRewardText->text);
     EXPECT_FALSE(popup->moving());
     EXPECT_EQ(factory->canvas->gameObject()->GetComponentInChildren<BlockingPopupBehaviour>(), nullptr);
