@@ -127,7 +127,7 @@ Engine::Routine BotFeatureActions::TakeTimedBoost(bool i_watch, Outcome& o_outco
     co_await WaitFor([] { return BotTouch::Interactable(kAdClose) || !BotTouch::Find(kVideoOverlay); });
     if (!BotTouch::Interactable(kAdClose)) {
         o_outcome.note = BotTouch::Find(kVideoOverlay) ? "the video did not let itself be closed"
-                                                    : "no video came for the boost";
+                                                       : "no video came for the boost";
         Say("bot: " + o_outcome.note);
         co_await ClosePopups();
         co_return;
@@ -323,13 +323,14 @@ Engine::Routine BotFeatureActions::ConfirmBreak(Outcome& o_outcome)
 Engine::Routine BotFeatureActions::ClosePopups()
 {
     // "MORE COINS" is how the piggy's popups close while the bank cannot be broken.
-    static constexpr std::array<const char*, 5> closers{kBoostBack, "GetMoreGoldButton", "NoButton",
-                                                        "CloseButton", kAdClose};
+    // The screen's no-ad panel (no video could play) comes over the boost's panel: its OK goes first.
+    static constexpr std::array<const char*, 6> closers{"NoAdOkButton", kBoostBack,    "GetMoreGoldButton",
+                                                        "NoButton",     "CloseButton", kAdClose};
     // A piggy popup comes over the boost's panel, whose back button still takes a touch by its name: the
     // popup's own closers go first, found under it. So do those of the offerwall's reward notice, whose
     // close button shares its name with the hidden ones of other popups.
-    static constexpr std::array<const char*, 4> piggyPopups{kPiggyBreakMenu, kPiggyMainPopup, kPiggyFirstPopup,
-                                                            "AdjoeRewardPopup"};
+    static constexpr std::array<const char*, 4> piggyPopups{kPiggyBreakMenu, kPiggyMainPopup,
+                                                            kPiggyFirstPopup, "AdjoeRewardPopup"};
     for (int round = 0; round < 4; ++round) {
         bool tapped = false;
         for (const char* popup : piggyPopups)

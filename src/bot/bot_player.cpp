@@ -232,6 +232,7 @@ Engine::Routine BotPlayer::PlayMachine()
         }
         if (!machine->slotsRunned() && spinsHere == before) {
             Say("bot: a tap on SPIN started no spin on machine " + BotSessionReport::MachineName(machineKey));
+            Capture("stuck"); // what stood in the way, for whoever reads the session
             failed = true;
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "engine/component.h"
 #include "engine/debug.h"
+#include "engine/free_memory.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/player_prefs.h"
@@ -189,6 +190,7 @@ void Runtime::Frame()
     // 6. end of frame
     scheduler->ResumeEndOfFrame();
     RemoveDestroyed();
+    ReturnFreeMemoryNowAndThen();
     if (pendingScene) {
         const int next = *pendingScene;
         pendingScene.reset();
