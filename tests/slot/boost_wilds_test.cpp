@@ -1,6 +1,7 @@
 // The extra-wilds boost's placed symbols in the math: where each machine places its wild, the window and
 // the exact count with it, and the spin record that carries it through replay.
 #include "slot_fixture.h"
+#include "run_command.h"
 
 #include "engine/random.h"
 #include "slot/math/return_analysis.h"
@@ -8,7 +9,6 @@
 #include "slot/math/spin_record.h"
 
 #include <cstdio>
-#include <sys/wait.h>
 
 using namespace Vantor;
 
@@ -37,18 +37,6 @@ std::vector<int> StopsTheWildsPayOn(const MachineMath& i_math, std::span<const P
         if (i_math.CoinsPaid(wild, 100) > i_math.CoinsPaid(plain, 100)) return rng.GetRandSymbols();
     }
     return {};
-}
-
-std::string RunCommand(const std::string& i_command, int& o_status)
-{
-    std::string output;
-    FILE* pipe = ::popen((i_command + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = pipe ? ::pclose(pipe) : -1;
-    o_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The pay table: one page at a time with wrapping both ways, the buttons that open it on both machines,
 // the pays at the player's bet, and the return to player as slotmath gives it.
 #include "../core/capture_fixture.h"
+#include "run_command.h"
 #include "slot_fixture.h"
 
 #include "core/scene_index.h"
@@ -21,7 +22,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <sys/wait.h>
 
 using Vantor::PayTable_System;
 
@@ -145,18 +145,6 @@ TEST(MachineReturn, ShowsTwoDecimalsInTheLanguagesMark)
         {0.95, "EN-US", "95.00%"},     {std::numeric_limits<double>::infinity(), "EN-US", "--"},
     };
     for (const auto& c : cases) EXPECT_EQ(Vantor::ReturnText(c.rtp, c.language), c.shown) << c.rtp << " " << c.language;
-}
-
-std::string RunCommand(const std::string& i_command, int& o_status)
-{
-    std::string output;
-    FILE* pipe = ::popen(i_command.c_str(), "r");
-    char buffer[4096];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = pipe ? ::pclose(pipe) : -1;
-    o_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
 }
 
 class PayTableScreens : public CaptureTest

@@ -1,5 +1,6 @@
 // Spin records, the spin history and replay through slotmath.
 #include "slot_fixture.h"
+#include "run_command.h"
 
 #include "slot/math/rng.h"
 #include "slot/math/spin_record.h"
@@ -43,18 +44,6 @@ Session Play(const std::string& i_machine, SheetSet i_set, int i_spins, uint64_t
                                                  freeSpin, ftueDollars, result));
     }
     return session;
-}
-
-std::string RunCommand(const std::string& i_command, int& o_status)
-{
-    std::string output;
-    FILE* pipe = ::popen((i_command + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = pipe ? ::pclose(pipe) : -1;
-    o_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
 }
 
 } // namespace
